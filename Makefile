@@ -1,0 +1,60 @@
+# Thin front end over CMake. `make demo` and `make check` are the README's two commands.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+# Where the peer programs used by the interoperability tests are unpacked (make peers).
+PEERS ?= $(CURDIR)/.peers
+export KETLO_PEERS := $(PEERS)
+
+# Debian packages that building and testing need.
+DEPS = cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tmux qemu-user-static ca-certificates
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all build demo check asan-check bench fuzz peers deps install clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+
+demo: build
+	rm -rf $(BUILD)/demo && cp -r examples/demo $(BUILD)/demo
+	cd $(BUILD)/demo && ../ket386
+
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 600
+
+asan-check:
+	cmake -S . -B $(ASAN_BUILD) -DKETLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) --timeout 900
+
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DKETLO_BENCH=ON -DKETLO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKETLO_FUZZ=ON -DKETLO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@echo "fuzz targets are in $(FUZZ_BUILD)/fuzz (run one with its corpus: see fuzz/README.md)"
+
+# Unpacks the Debian peer programs (crashmail, jamnntpd) into $(PEERS); needs apt access.
+peers:
+	@for s in tests/peers/setup-*.sh; do [ -e "$$s" ] && bash "$$s" "$(PEERS)"; done; true
+
+deps:
+	$(SUDO) apt-get update
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(DEPS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

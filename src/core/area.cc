@@ -1,0 +1,114 @@
+#include "core/area.h"
+
+#include <strings.h>
+
+#include <cctype>
+
+#include "core/address.h"
+#include "core/report.h"
+
+namespace ketlo {
+namespace {
+
+int compare_nocase(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str());
+}
+
+int compare_aka(const AreaRecord& a, const AreaRecord& b) {
+  const auto& akas = own_addresses().list;
+  return address_compare(akas[a.aka % kMaxAkas], akas[b.aka % kMaxAkas]);
+}
+
+void link_before(AreaList& list, AreaRecord* record, AreaRecord* before) {
+  record->next = before;
+  record->prev = before->prev;
+  if (before->prev)
+    before->prev->next = record;
+  else
+    list.head = record;
+  before->prev = record;
+}
+
+void link_at_end(AreaList& list, AreaRecord* record) {
+  AreaRecord* last = list.head;
+  while (last && last->next) last = last->next;
+  record->prev = last;
+  record->next = nullptr;
+  if (last)
+    last->next = record;
+  else
+    list.head = record;
+}
+
+}  // namespace
+
+uint16_t kind_base_bit(uint16_t kind) {
+  switch (kind) {
+    case kKindNetmail: return kBaseNetmail;
+    case kKindLocal: return kBaseLocal;
+    case kKindEchomail: return kBaseEchomail;
+    case kKindNews: return kBaseNews;
+    case kKindMail: return kBaseMail;
+  }
+  return 0;
+}
+
+AreaList& area_list() {
+  static AreaList list;
+  return list;
+}
+
+void area_list_reset() {
+  AreaList& list = area_list();
+  AreaRecord* record = list.head;
+  while (record) {
+    AreaRecord* next = record->next;
+    delete record;
+    record = next;
+  }
+  list.head = nullptr;
+  list.sort_keys.clear();
+}
+
+std::unique_ptr<AreaRecord> area_new() { return std::make_unique<AreaRecord>(); }
+
+AreaRecord* area_insert(std::unique_ptr<AreaRecord> record) {
+  AreaList& list = area_list();
+  if (record->kind == 0) report_box("No type!!");
+  for (AreaRecord* existing = list.head; existing; existing = existing->next) {
+    if (compare_nocase(existing->tag, record->tag) != 0) continue;
+    if ((existing->base_type & kBaseMsg) && (record->base_type & kBaseSquish))
+      existing->base_type = static_cast<uint16_t>((existing->base_type & 0xFF00) | kBaseSquish);
+    return existing;
+  }
+  AreaRecord* added = record.release();
+  if (!list.sort_keys.empty()) {
+    for (AreaRecord* existing = list.head; existing; existing = existing->next) {
+      if (area_compare(*added, *existing) < 0) {
+        link_before(list, added, existing);
+        return added;
+      }
+    }
+  }
+  link_at_end(list, added);
+  return added;
+}
+
+int area_compare(const AreaRecord& a, const AreaRecord& b) {
+  const std::string& keys = area_list().sort_keys;
+  for (size_t i = 0; i < keys.size() && i < 5; ++i) {
+    int result = 0;
+    switch (std::toupper(static_cast<unsigned char>(keys[i]))) {
+      case 'A': result = compare_aka(a, b); break;
+      case 'D': result = compare_nocase(a.description, b.description); break;
+      case 'G': result = int(a.group) - int(b.group); break;
+      case 'N': result = compare_nocase(a.tag, b.tag); break;
+      case 'T': result = int(a.kind) - int(b.kind); break;
+      default: break;
+    }
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace ketlo

@@ -1,0 +1,83 @@
+// The area list: one record per configured message area, in one doubly linked list whose
+// order is the configuration's order or the configured sort keys.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/marklist.h"
+
+namespace ketlo {
+
+// Format bits (low byte) and kind bits (high byte) of AreaRecord::base_type.
+enum : uint16_t {
+  kBaseMsg = 0x0001,
+  kBaseSquish = 0x0002,
+  kBaseJam = 0x0004,
+  kBaseHudson = 0x0008,
+  kBaseLocal = 0x0100,
+  kBaseNetmail = 0x0200,
+  kBaseEchomail = 0x0400,
+  kBaseMail = 0x0800,
+  kBaseNews = 0x1000,
+};
+
+// Area kinds (AreaRecord::kind).
+enum : uint16_t {
+  kKindNetmail = 1,
+  kKindLocal = 2,
+  kKindEchomail = 3,
+  kKindNews = 4,
+  kKindMail = 5,
+};
+
+// The kind bit of base_type that belongs to a kind value; 0 for an unknown kind.
+uint16_t kind_base_bit(uint16_t kind);
+
+struct AreaRecord {
+  std::string description;  // at most 59 characters; the tag when nothing else is known
+  std::string tag;          // unique in the list, case-insensitive
+  uint8_t group = 0;
+  std::string path;  // directory, base name without extension, or Hudson board number
+  uint16_t base_type = 0;
+  uint16_t kind = 0;
+  uint32_t default_attr = 0x100;
+  int32_t lastread = -1;  // message number (position), -1 until counted
+  int32_t msg_count = 0;
+  int32_t high_msg = -1;
+  int32_t low_msg = 0;
+  uint8_t scanned = 0;
+  uint8_t tagged = 0;
+  uint8_t aka = 0;
+  uint8_t written = 0;
+  uint8_t read_only = 0;
+  std::string charset_in = "IBMPC";   // at most 8 characters
+  std::string charset_out = "ASCII";  // at most 8 characters
+  std::unique_ptr<MarkList> marks;
+  std::unique_ptr<MarkList> visible;
+  AreaRecord* next = nullptr;
+  AreaRecord* prev = nullptr;
+};
+
+// The list itself and the sort keys that order it (at most 5 of the letters A D G N T).
+struct AreaList {
+  AreaRecord* head = nullptr;
+  std::string sort_keys;
+};
+
+AreaList& area_list();
+// Frees every record and empties the sort keys (start-up, and between tests).
+void area_list_reset();
+
+// A fresh record owned by the caller until it is inserted.
+std::unique_ptr<AreaRecord> area_new();
+
+// Puts a filled record into the list: a duplicate tag is dropped (a *.MSG area redefined as
+// Squish becomes Squish), otherwise it goes before the first record that sorts after it.
+// Returns the record that stands in the list for this tag.
+AreaRecord* area_insert(std::unique_ptr<AreaRecord> record);
+
+// Negative, zero or positive by the sort keys.
+int area_compare(const AreaRecord& a, const AreaRecord& b);
+
+}  // namespace ketlo

@@ -1,0 +1,36 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+namespace ketlo {
+
+LocalTime local_now() {
+  time_t now = ::time(nullptr);
+  struct tm tm {};
+  ::localtime_r(&now, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.weekday = tm.tm_wday;
+  t.daylight = tm.tm_isdst > 0;
+  return t;
+}
+
+uint64_t monotonic_ms() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+void sleep_ms(int milliseconds) {
+  if (milliseconds <= 0) return;
+  struct timespec ts {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+}  // namespace ketlo

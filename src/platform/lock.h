@@ -1,0 +1,18 @@
+// One-byte locks on shared base files.
+//
+// Open-file-description locks (F_OFD_SETLK): they conflict with the classic POSIX fcntl locks
+// that the other FidoNet programs take, and unlike those they stay in place when another
+// descriptor of the same file is closed in this process.
+#pragma once
+#include <cstdint>
+
+namespace ketlo {
+
+// Takes a write lock on the byte at `offset`; 0, or -1 when another holder refuses it.
+int lock_byte(int fd, int64_t offset);
+// Releases it; 0, or -1.
+int unlock_byte(int fd, int64_t offset);
+// 1 when another process holds a lock on that byte, 0 when free, -1 on error.
+int byte_locked_elsewhere(int fd, int64_t offset);
+
+}  // namespace ketlo

@@ -1,0 +1,23 @@
+// Starting child programs: through the user's shell ($SHELL -c, else /bin/sh) or directly
+// (the words of a command line, no shell). The caller saves and restores the screen.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ketlo {
+
+// Runs command through the shell; the child's exit code, or -1 when it could not be started
+// (128 + signal number when a signal ended it).
+int run_through_shell(const std::string& command);
+
+// Runs argv[0] found on PATH with the arguments, without a shell; exit code as above.
+int run_direct(const std::vector<std::string>& argv);
+
+// Splits a command line into words at blanks; double quotes group words and are removed.
+std::vector<std::string> split_command_words(const std::string& command);
+
+// The text as one shell word that the shell passes on unchanged: in single quotes, with each
+// single quote written as '\''.
+std::string shell_quote(const std::string& text);
+
+}  // namespace ketlo
