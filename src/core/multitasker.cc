@@ -1,0 +1,40 @@
+#include "core/multitasker.h"
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace ketlo {
+namespace {
+
+constexpr int kIdleWaitMs = 50;
+MultitaskerKind g_kind = kMultitaskerDos;
+
+}  // namespace
+
+MultitaskerKind multitasker_from_flags(unsigned flags) {
+  MultitaskerKind kind = kMultitaskerDos;
+  if (flags & kDetectDos) kind = kMultitaskerDos;
+  if (flags & kDetectWindowsStandard) kind = kMultitaskerWindowsStandard;
+  if (flags & kDetectWindowsEnhanced) kind = kMultitaskerWindowsEnhanced;
+  if (flags & kDetectDesqview) kind = kMultitaskerDesqview;
+  if (flags & kDetectOs2) kind = kMultitaskerOs2;
+  return kind;
+}
+
+MultitaskerKind detect_multitasker() {
+  // None of the DOS presence checks can answer on Linux: the run is plain "DOS".
+  g_kind = multitasker_from_flags(kDetectDos);
+  return g_kind;
+}
+
+MultitaskerKind multitasker_kind() { return g_kind; }
+
+void release_time_slice() {
+  if (Console* console = active_console()) {
+    console->wait_input(kIdleWaitMs);
+    return;
+  }
+  sleep_ms(kIdleWaitMs);
+}
+
+}  // namespace ketlo

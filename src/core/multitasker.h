@@ -1,0 +1,38 @@
+// The multitasking environment and giving back idle time.
+//
+// On Linux there is no multitasker to detect: the kind is always plain DOS (0), and releasing
+// the time slice means waiting briefly on the console for input instead of spinning.
+#pragma once
+
+namespace ketlo {
+
+enum MultitaskerKind : int {
+  kMultitaskerDos = 0,
+  kMultitaskerOs2 = 1,
+  kMultitaskerDesqview = 2,
+  kMultitaskerWindowsStandard = 3,
+  kMultitaskerWindowsEnhanced = 4,
+};
+
+// Detection flags from which the kind is chosen.
+enum : unsigned {
+  kDetectDos = 0x01,
+  kDetectOs2 = 0x02,
+  kDetectDesqview = 0x04,
+  kDetectWindowsStandard = 0x08,
+  kDetectWindowsEnhanced = 0x10,
+};
+
+// The kind the flags choose: a later match overrides an earlier one in the order DOS, Windows
+// standard, Windows enhanced, DESQview, OS/2.
+MultitaskerKind multitasker_from_flags(unsigned flags);
+
+// Sets the kind for this run (plain DOS here) and returns it.
+MultitaskerKind detect_multitasker();
+MultitaskerKind multitasker_kind();
+
+// Called by the keyboard wait loop while no key is waiting: blocks until input arrives or a
+// short time (50 ms) has passed, never spinning.
+void release_time_slice();
+
+}  // namespace ketlo
