@@ -120,6 +120,7 @@ struct HudsonHeader {
 inline constexpr size_t kHudsonNameWidth = 35;
 inline constexpr size_t kHudsonSubjectWidth = 72;
 inline constexpr size_t kHudsonHeaderRecordCountOffset = 10;
+inline constexpr size_t kHudsonHeaderMsgAttrOffset = 24;
 
 HudsonHeader hudson_header_decode(const uint8_t* p);  // kHudsonHeaderSize bytes
 void hudson_header_encode(const HudsonHeader& header, uint8_t* p);

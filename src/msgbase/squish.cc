@@ -1,12 +1,1232 @@
-// Placeholder until the squish format lands: opening fails with "File/Message doesn't exist".
+// Squish bases: opening (base header and index only), reading messages by number, writing new
+// and replacing messages into free or new frames, deleting into the free chain, the maximum
+// rules, the header merge that keeps what other programs changed meanwhile, undelete, and the
+// one-byte lock on byte 0 of the .sqd file that every program sharing the base honours.
+//
+// Every length and offset read from disk is checked before it is used: a frame must lie behind
+// the base header and inside the file, its message inside the frame, its control information
+// inside its message. A chain walk never takes more steps than the file has room for frames.
+#include "msgbase/squish.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/bytes.h"
+#include "msgbase/control.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "platform/file.h"
+#include "platform/lock.h"
 
 namespace ketlo {
 
-MsgArea* squish_area_open(const std::string&, int, uint16_t) {
-  set_msgbase_error(kErrNoMessage);
-  return nullptr;
+// ---- Records.
+
+SquishBaseHeader SquishBaseHeader::decode(const uint8_t* p) {
+  SquishBaseHeader h;
+  h.len = get_u16(p + 0);
+  h.num_msg = get_u32(p + 4);
+  h.high_msg = get_u32(p + 8);
+  h.skip_msg = get_u32(p + 12);
+  h.high_water = get_u32(p + 16);
+  h.uid = get_u32(p + 20);
+  h.base = get_text(p + 24, 80);
+  h.begin_frame = get_u32(p + 104);
+  h.last_frame = get_u32(p + 108);
+  h.free_frame = get_u32(p + 112);
+  h.last_free_frame = get_u32(p + 116);
+  h.end_frame = get_u32(p + 120);
+  h.max_msg = get_u32(p + 124);
+  h.keep_days = get_u16(p + 128);
+  h.frame_header_size = get_u16(p + 130);
+  return h;
+}
+
+void SquishBaseHeader::encode(uint8_t* p) const {
+  std::memset(p, 0, kSquishBaseHeaderSize);
+  put_u16(p + 0, len);
+  put_u32(p + 4, num_msg);
+  put_u32(p + 8, high_msg);
+  put_u32(p + 12, skip_msg);
+  put_u32(p + 16, high_water);
+  put_u32(p + 20, uid);
+  put_text(p + 24, 80, base);
+  put_u32(p + 104, begin_frame);
+  put_u32(p + 108, last_frame);
+  put_u32(p + 112, free_frame);
+  put_u32(p + 116, last_free_frame);
+  put_u32(p + 120, end_frame);
+  put_u32(p + 124, max_msg);
+  put_u16(p + 128, keep_days);
+  put_u16(p + 130, frame_header_size);
+}
+
+SquishFrameHeader SquishFrameHeader::decode(const uint8_t* p) {
+  SquishFrameHeader f;
+  f.signature = get_u32(p + 0);
+  f.next_frame = get_u32(p + 4);
+  f.prev_frame = get_u32(p + 8);
+  f.frame_length = get_u32(p + 12);
+  f.msg_length = get_u32(p + 16);
+  f.control_length = get_u32(p + 20);
+  f.frame_type = get_u16(p + 24);
+  return f;
+}
+
+void SquishFrameHeader::encode(uint8_t* p) const {
+  put_u32(p + 0, signature);
+  put_u32(p + 4, next_frame);
+  put_u32(p + 8, prev_frame);
+  put_u32(p + 12, frame_length);
+  put_u32(p + 16, msg_length);
+  put_u32(p + 20, control_length);
+  put_u16(p + 24, frame_type);
+  put_u16(p + 26, 0);
+}
+
+namespace {
+
+NetAddress get_address(const uint8_t* p) {
+  return NetAddress{get_u16(p), get_u16(p + 2), get_u16(p + 4), get_u16(p + 6)};
+}
+
+void put_address(uint8_t* p, const NetAddress& a) {
+  put_u16(p, a.zone);
+  put_u16(p + 2, a.net);
+  put_u16(p + 4, a.node);
+  put_u16(p + 6, a.point);
+}
+
+DosDate get_dosdate(const uint8_t* p) { return DosDate{get_u16(p), get_u16(p + 2)}; }
+
+void put_dosdate(uint8_t* p, const DosDate& d) {
+  put_u16(p, d.date);
+  put_u16(p + 2, d.time);
+}
+
+}  // namespace
+
+SquishMessageHeader SquishMessageHeader::decode(const uint8_t* p) {
+  SquishMessageHeader x;
+  x.attr = get_u32(p + 0);
+  x.from = get_text(p + 4, 36);
+  x.to = get_text(p + 40, 36);
+  x.subject = get_text(p + 76, 72);
+  x.orig = get_address(p + 148);
+  x.dest = get_address(p + 156);
+  x.written = get_dosdate(p + 164);
+  x.arrived = get_dosdate(p + 168);
+  x.utc_offset = get_i16(p + 172);
+  x.reply_to = get_u32(p + 174);
+  for (size_t i = 0; i < x.replies.size(); ++i) x.replies[i] = get_u32(p + 178 + 4 * i);
+  x.uid = get_u32(p + 214);
+  x.date_text = get_text(p + 218, 20);
+  return x;
+}
+
+void SquishMessageHeader::encode(uint8_t* p) const {
+  std::memset(p, 0, kSquishMessageHeaderSize);
+  put_u32(p + 0, attr);
+  put_text(p + 4, 36, from);
+  put_text(p + 40, 36, to);
+  put_text(p + 76, 72, subject);
+  put_address(p + 148, orig);
+  put_address(p + 156, dest);
+  put_dosdate(p + 164, written);
+  put_dosdate(p + 168, arrived);
+  put_u16(p + 172, static_cast<uint16_t>(utc_offset));
+  put_u32(p + 174, reply_to);
+  for (size_t i = 0; i < replies.size(); ++i) put_u32(p + 178 + 4 * i, replies[i]);
+  put_u32(p + 214, uid);
+  put_text(p + 218, 20, date_text);
+}
+
+SquishIndexRecord SquishIndexRecord::decode(const uint8_t* p) {
+  return SquishIndexRecord{get_u32(p), get_u32(p + 4), get_u32(p + 8)};
+}
+
+void SquishIndexRecord::encode(uint8_t* p) const {
+  put_u32(p, frame);
+  put_u32(p + 4, uid);
+  put_u32(p + 8, hash);
+}
+
+uint32_t squish_hash(std::string_view name) {
+  uint32_t h = 0;
+  for (char c : name) {
+    uint32_t ch = static_cast<unsigned char>(c);
+    if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
+    h = (h << 4) + ch;
+    // Both steps OR the top bits in; they stay set until the final mask.
+    if (uint32_t g = h & 0xF0000000u; g != 0) h |= (g >> 24) | g;
+  }
+  return h & 0x7FFFFFFFu;
+}
+
+namespace {
+
+constexpr uint32_t kIndexBlockRecords = 1300;  // records per read when the index is loaded
+constexpr size_t kIndexMoveBlock = 16384;      // bytes per step when index records move down
+constexpr uint32_t kTailScanBytes = 8096;      // end of a text searched for SEEN-BY/PATH/Via
+constexpr uint32_t kUndeleteAttr = kAttrPrivate | kAttrSent | kAttrScanned;
+// Attribute bits of the stored header that the user's header may change; the others (the
+// identifier-valid bit and bits other programs use above the format's own) stay as stored
+// when a header is rewritten in place.
+constexpr uint32_t kSquishUserAttrMask = 0x0001FFFF;
+constexpr uint32_t kFrameSpan = kSquishFrameHeaderSize + kSquishMessageHeaderSize;
+
+uint64_t frame_end(uint32_t offset, uint64_t length) {
+  return uint64_t{offset} + kSquishFrameHeaderSize + length;
+}
+
+bool month_day_valid(const DosDate& d) {
+  int day = d.date & 0x1F;
+  int month = (d.date >> 5) & 0x0F;
+  return day >= 1 && month >= 1 && month <= 12;
+}
+
+// Seconds of a stored packed date; a packed date that is no date falls back to the date text.
+uint32_t written_seconds(const SquishMessageHeader& x) {
+  if (month_day_valid(x.written)) return dosdate_to_seconds(x.written);
+  DosDate parsed;
+  ascii_date_parse(x.date_text.c_str(), parsed);
+  return dosdate_to_seconds(parsed);
+}
+
+// The stored header as the layer's header: attributes the format holds, names, addresses,
+// dates, reply links and the file lists a subject may carry.
+MsgHeader header_from_stored(const SquishMessageHeader& x, uint16_t area_type, uint32_t uid) {
+  MsgHeader h;
+  h.attr = x.attr & kSquishStoredAttrMask;
+  if (!msgbase_settings().flags_kludge) h.attr = attr_stored_to_direct(h.attr);
+  header_set_text(h.from, x.from.data(), x.from.size());
+  header_set_text(h.to, x.to.data(), x.to.size());
+  header_set_text(h.subject, x.subject.data(), x.subject.size());
+  h.orig = x.orig;
+  h.dest = x.dest;
+  h.date_written = written_seconds(x);
+  h.date_arrived = month_day_valid(x.arrived) ? dosdate_to_seconds(x.arrived) : 0;
+  header_set_text(h.ftsc_date, x.date_text.data(), x.date_text.size(), 19);
+  h.utc_offset = x.utc_offset;
+  h.reply_to = x.reply_to;
+  h.replies = x.replies;
+  h.area_type = area_type;
+  h.msg_number = uid;
+  subject_to_lists(h);
+  return h;
+}
+
+// The layer's header in the stored form; attr is the attribute word to store.
+SquishMessageHeader header_to_stored(const MsgHeader& h, uint32_t attr, uint32_t uid) {
+  SquishMessageHeader x;
+  x.attr = attr;
+  x.from = h.from.substr(0, 35);
+  x.to = h.to.substr(0, 35);
+  x.subject = subject_for_writing(h, 71);
+  x.orig = h.orig;
+  x.dest = h.dest;
+  x.written = seconds_to_dosdate(h.date_written);
+  x.arrived = seconds_to_dosdate(h.date_arrived ? h.date_arrived : time_now());
+  x.utc_offset = h.utc_offset;
+  x.reply_to = h.reply_to;
+  x.replies = h.replies;
+  x.uid = uid;
+  x.date_text = ftsc_date_text(h.date_written);
+  return x;
+}
+
+uint32_t index_hash(const SquishMessageHeader& x) {
+  return squish_hash(x.to) | ((x.attr & kAttrReceived) ? kSquishHashReceived : 0);
+}
+
+// What the user's attributes become in the stored word: without the FLAGS kludge a direct
+// netmail is stored as crash plus hold.
+uint32_t attr_for_storing(uint32_t attr, uint16_t area_type) {
+  if (area_is_net_like(area_type) && !msgbase_settings().flags_kludge)
+    attr = attr_direct_to_stored(attr);
+  return attr;
+}
+
+struct SquishMessage final : MsgHandle {
+  int mode = kMsgRead;
+  uint32_t number = 0;  // as opened; 0 for a new message until it is written
+  uint32_t uid = 0;
+  uint32_t frame = 0;
+  SquishFrameHeader frame_header;
+  SquishMessageHeader stored;  // modes 1-4: the stored header
+  MsgHeader header;            // modes 1-4: converted, with the trailing lists
+  std::string control;         // modes 1-3: the stored control information up to its NUL
+  uint32_t text_total = 0;     // text bytes behind the control information, trailing lines too
+  uint32_t text_length = 0;    // text bytes without the trailing lines taken into the lists
+  // Mode 0.
+  bool created = false;        // the first write has stored the frame
+  uint32_t text_capacity = 0;  // text bytes the writes may fill
+  std::string tail;            // trailing lines that msg_close writes behind the text
+  bool nul = false;            // msg_close writes a NUL behind the text and tail
+
+  uint64_t text_start() const {
+    return uint64_t{frame} + kFrameSpan + frame_header.control_length;
+  }
+};
+
+class SquishArea final : public MsgArea {
+ public:
+  ~SquishArea() override { close_files(); }
+
+  bool open(const std::string& name, int mode);
+
+  int op_area_close() override;
+  MsgHandle* op_msg_open(int mode, int32_t number) override;
+  int op_msg_close(MsgHandle* message) override;
+  int32_t op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset, uint32_t bytes,
+                      char* text_out, uint32_t control_bytes, char* control_out) override;
+  int op_msg_write(MsgHandle* message, int append, const MsgHeader* header, const char* text,
+                   uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
+                   const char* control) override;
+  int op_msg_delete(uint32_t number) override;
+  int op_area_lock() override;
+  int op_area_unlock() override;
+  uint32_t op_number_to_uid(uint32_t number) override;
+  uint32_t op_uid_to_number(uint32_t uid, int direction) override;
+  uint32_t op_high_water_get() override;
+  int op_high_water_set(uint32_t number) override;
+  uint32_t op_msg_text_length(MsgHandle* message) override;
+  uint32_t op_msg_control_length(MsgHandle* message) override;
+
+  SquishLimits limits() const { return {head_.max_msg, head_.skip_msg, head_.keep_days}; }
+  int set_limits(const SquishLimits& limits);
+  int32_t undelete();
+
+ private:
+  enum class Link { next, prev };
+
+  void close_files();
+  bool share() const { return msgbase_settings().share_ok == 1; }
+
+  // File access; false with the error code set.
+  bool read_at(int fd, uint64_t offset, void* buffer, size_t size);
+  bool write_at(int fd, uint64_t offset, const void* buffer, size_t size,
+                uint16_t code = kErrWrite);
+  bool read_frame(uint32_t offset, SquishFrameHeader& out);
+  bool message_fits(uint32_t offset, const SquishFrameHeader& frame);
+  bool read_message_frame(uint32_t offset, SquishFrameHeader& out,
+                          SquishMessageHeader* stored = nullptr);
+  bool write_frame(uint32_t offset, const SquishFrameHeader& frame);
+  bool set_link(uint32_t offset, Link which, uint32_t value);
+  bool read_index(uint32_t number, SquishIndexRecord& out);
+  bool write_index(uint32_t number, const SquishIndexRecord& record);
+  bool load_index();
+  bool remove_index_record(uint32_t number);
+  int64_t sqd_length();
+
+  // The base header in memory (num_msg, high_msg and high_water live in the MsgArea fields).
+  SquishBaseHeader memory_header() const;
+  void take_header(const SquishBaseHeader& header);
+  int merge_header(bool* changed_elsewhere);
+  // After a change: deferred while locked, else merged at once under a short lock.
+  int header_changed();
+  // Runs `action` with the area locked, taking and giving back the lock when it was not held.
+  template <typename Action>
+  int locked_do(Action action);
+
+  // Chains. The neighbours of a frame (0: the chain's end, kept in first/last) are pointed at
+  // new targets.
+  bool point_neighbours(uint32_t prev, uint32_t next, uint32_t prev_target, uint32_t next_target,
+                        uint32_t& first, uint32_t& last);
+  bool append_to_chain(uint32_t offset, SquishFrameHeader& frame, uint32_t& first,
+                       uint32_t& last);
+  uint64_t chain_step_limit();
+  bool allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length);
+  bool maximum_applies() const;
+  int apply_maximum();
+  int delete_message(uint32_t number);
+
+  // Messages.
+  bool resolve_number(int32_t asked, uint32_t& number);
+  bool load_parts(SquishMessage& message);
+  int write_new(SquishMessage& message, const MsgHeader* header, const char* text,
+                uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
+                const char* control);
+  int write_in_place(SquishMessage& message, const MsgHeader* header, const char* text,
+                     uint32_t text_bytes);
+  int write_text(SquishMessage& message, const char* text, uint32_t bytes, uint32_t capacity);
+  int finish_new(SquishMessage& message);
+
+  int sqd_ = -1;
+  int sqi_ = -1;
+  SquishBaseHeader head_;  // in memory
+  SquishBaseHeader ref_;   // as last read from or written to disk: the merge reference
+  uint32_t cur_frame_ = 0;
+  std::vector<uint32_t> uids_;  // identifiers of messages 1..num_msg
+  bool uids_rising_ = true;
+};
+
+// ---- Files.
+
+void SquishArea::close_files() {
+  if (sqd_ >= 0) file_close(sqd_);
+  if (sqi_ >= 0) file_close(sqi_);
+  sqd_ = sqi_ = -1;
+}
+
+bool SquishArea::read_at(int fd, uint64_t offset, void* buffer, size_t size) {
+  if (size == 0) return true;
+  if (offset > INT64_MAX || file_read_at(fd, static_cast<int64_t>(offset), buffer, size) !=
+                                static_cast<long>(size)) {
+    set_msgbase_error(kErrRead);
+    return false;
+  }
+  return true;
+}
+
+bool SquishArea::write_at(int fd, uint64_t offset, const void* buffer, size_t size,
+                          uint16_t code) {
+  if (size == 0) return true;
+  if (offset > INT64_MAX || file_write_at(fd, static_cast<int64_t>(offset), buffer, size) !=
+                                static_cast<long>(size)) {
+    set_msgbase_error(code);
+    return false;
+  }
+  return true;
+}
+
+int64_t SquishArea::sqd_length() { return file_length(sqd_); }
+
+bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out) {
+  uint8_t bytes[kSquishFrameHeaderSize];
+  if (offset < kSquishBaseHeaderSize) {
+    set_msgbase_error(kErrBadFile);
+    return false;
+  }
+  if (!read_at(sqd_, offset, bytes, sizeof bytes)) return false;
+  out = SquishFrameHeader::decode(bytes);
+  if (out.signature != kSquishFrameSignature) {
+    set_msgbase_error(kErrBadFile);
+    return false;
+  }
+  return true;
+}
+
+// Whether a frame's message lies inside the frame and the file, and its control information
+// inside the message.
+bool SquishArea::message_fits(uint32_t offset, const SquishFrameHeader& frame) {
+  return frame.msg_length >= kSquishMessageHeaderSize &&
+         frame.msg_length <= frame.frame_length &&
+         frame.control_length <= frame.msg_length - kSquishMessageHeaderSize &&
+         frame_end(offset, frame.msg_length) <= static_cast<uint64_t>(sqd_length());
+}
+
+// The frame header of a message frame, and with `stored` also the message header behind it,
+// in one read.
+bool SquishArea::read_message_frame(uint32_t offset, SquishFrameHeader& out,
+                                    SquishMessageHeader* stored) {
+  uint8_t bytes[kFrameSpan];
+  size_t size = stored ? kFrameSpan : kSquishFrameHeaderSize;
+  if (offset < kSquishBaseHeaderSize) {
+    set_msgbase_error(kErrBadFile);
+    return false;
+  }
+  if (!read_at(sqd_, offset, bytes, size)) return false;
+  out = SquishFrameHeader::decode(bytes);
+  if (out.signature != kSquishFrameSignature || out.frame_type != kSquishFrameMessage ||
+      !message_fits(offset, out)) {
+    set_msgbase_error(kErrBadFile);
+    return false;
+  }
+  if (stored) *stored = SquishMessageHeader::decode(bytes + kSquishFrameHeaderSize);
+  return true;
+}
+
+bool SquishArea::write_frame(uint32_t offset, const SquishFrameHeader& frame) {
+  uint8_t bytes[kSquishFrameHeaderSize];
+  frame.encode(bytes);
+  return write_at(sqd_, offset, bytes, sizeof bytes);
+}
+
+bool SquishArea::set_link(uint32_t offset, Link which, uint32_t value) {
+  SquishFrameHeader frame;
+  if (!read_frame(offset, frame)) return false;
+  (which == Link::next ? frame.next_frame : frame.prev_frame) = value;
+  return write_frame(offset, frame);
+}
+
+bool SquishArea::read_index(uint32_t number, SquishIndexRecord& out) {
+  uint8_t bytes[kSquishIndexRecordSize];
+  if (file_read_at(sqi_, int64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes) !=
+      static_cast<long>(sizeof bytes)) {
+    set_msgbase_error(kErrBadFile);
+    return false;
+  }
+  out = SquishIndexRecord::decode(bytes);
+  return true;
+}
+
+bool SquishArea::write_index(uint32_t number, const SquishIndexRecord& record) {
+  uint8_t bytes[kSquishIndexRecordSize];
+  record.encode(bytes);
+  return write_at(sqi_, uint64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes);
+}
+
+bool SquishArea::load_index() {
+  std::vector<uint32_t> uids;
+  // A damaged count must not reserve more than the file can hold.
+  int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
+  uids.reserve(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg)) +
+               100);
+  std::vector<uint8_t> block(kIndexBlockRecords * kSquishIndexRecordSize);
+  for (uint32_t done = 0; done < num_msg;) {
+    uint32_t count = std::min(kIndexBlockRecords, num_msg - done);
+    if (!read_at(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
+                 count * kSquishIndexRecordSize))
+      return false;
+    for (uint32_t i = 0; i < count; ++i)
+      uids.push_back(SquishIndexRecord::decode(block.data() + i * kSquishIndexRecordSize).uid);
+    done += count;
+  }
+  uids_ = std::move(uids);
+  uids_rising_ = std::is_sorted(uids_.begin(), uids_.end());
+  return true;
+}
+
+bool SquishArea::remove_index_record(uint32_t number) {
+  std::vector<uint8_t> block(kIndexMoveBlock);
+  uint64_t from = uint64_t{number} * kSquishIndexRecordSize;
+  uint64_t end = uint64_t{num_msg} * kSquishIndexRecordSize;
+  while (from < end) {
+    size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), end - from));
+    if (!read_at(sqi_, from, block.data(), count) ||
+        !write_at(sqi_, from - kSquishIndexRecordSize, block.data(), count))
+      return false;
+    from += count;
+  }
+  if (file_truncate(sqi_, static_cast<int64_t>(end - kSquishIndexRecordSize)) != 0) {
+    set_msgbase_error(kErrWrite);
+    return false;
+  }
+  return true;
+}
+
+// ---- Opening.
+
+bool SquishArea::open(const std::string& name, int mode) {
+  const std::string sqd = name + ".sqd";
+  const std::string sqi = name + ".sqi";
+  auto open_pair = [&](int flags) {
+    close_files();
+    sqd_ = file_open(sqd, FileAccess::read_write, flags);
+    if (sqd_ >= 0) sqi_ = file_open(sqi, FileAccess::read_write, flags);
+    return sqd_ >= 0 && sqi_ >= 0;
+  };
+  bool opened = mode == kAreaOpenCreate ? open_pair(kFileCreate | kFileTruncate)
+                                        : open_pair(kFileOpenExisting);
+  if (!opened && mode == kAreaOpenOrCreate) {
+    close_files();
+    // Created exclusively, so that a base another program creates meanwhile is not emptied.
+    opened = open_pair(kFileCreate | kFileExclusive);
+    if (opened) mode = kAreaOpenCreate;
+  }
+  if (!opened) {
+    set_msgbase_error(kErrNoMessage);
+    return false;
+  }
+  if (mode != kAreaOpenCreate) {
+    uint8_t bytes[kSquishBaseHeaderSize];
+    if (file_read_at(sqd_, 0, bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) {
+      set_msgbase_error(kErrBadFile);
+      return false;
+    }
+    head_ = SquishBaseHeader::decode(bytes);
+  }
+  head_.base = name.substr(0, 79);
+  take_header(head_);
+  ref_ = head_;
+  if (!load_index()) return false;
+  if (mode == kAreaOpenCreate) {
+    uint8_t bytes[kSquishBaseHeaderSize];
+    head_.encode(bytes);
+    if (!write_at(sqd_, 0, bytes, sizeof bytes)) return false;
+  }
+  return true;
+}
+
+// ---- The base header.
+
+SquishBaseHeader SquishArea::memory_header() const {
+  SquishBaseHeader h = head_;
+  h.num_msg = num_msg;
+  h.high_msg = high_msg;
+  h.high_water = high_water;
+  return h;
+}
+
+void SquishArea::take_header(const SquishBaseHeader& header) {
+  head_ = header;
+  num_msg = header.num_msg;
+  high_msg = header.high_msg;
+  high_water = header.high_water;
+}
+
+int SquishArea::merge_header(bool* changed_elsewhere) {
+  uint8_t bytes[kSquishBaseHeaderSize];
+  if (!read_at(sqd_, 0, bytes, sizeof bytes)) return -1;
+  const SquishBaseHeader disk = SquishBaseHeader::decode(bytes);
+  const SquishBaseHeader mine = memory_header();
+  if (changed_elsewhere) *changed_elsewhere = !(disk == ref_);
+  // Counts add this program's change to what is on disk; the other fields are this program's
+  // where it changed them, else whatever another program left there.
+  SquishBaseHeader merged = disk;
+  merged.num_msg = disk.num_msg + (mine.num_msg - ref_.num_msg);
+  merged.high_msg = disk.high_msg + (mine.high_msg - ref_.high_msg);
+  auto take = [&](auto field) {
+    if (mine.*field != ref_.*field) merged.*field = mine.*field;
+  };
+  take(&SquishBaseHeader::base);
+  take(&SquishBaseHeader::skip_msg);
+  take(&SquishBaseHeader::high_water);
+  take(&SquishBaseHeader::uid);
+  take(&SquishBaseHeader::max_msg);
+  take(&SquishBaseHeader::keep_days);
+  take(&SquishBaseHeader::begin_frame);
+  take(&SquishBaseHeader::last_frame);
+  take(&SquishBaseHeader::free_frame);
+  take(&SquishBaseHeader::last_free_frame);
+  take(&SquishBaseHeader::end_frame);
+  if (merged.max_msg != 0 && uint64_t{merged.skip_msg} + 1 >= merged.max_msg)
+    merged.max_msg = merged.skip_msg = 0;
+  take_header(merged);
+  if (!(merged == disk)) {
+    merged.encode(bytes);
+    if (!write_at(sqd_, 0, bytes, sizeof bytes)) return -1;
+    file_commit(sqd_);
+  }
+  ref_ = merged;
+  return 0;
+}
+
+int SquishArea::header_changed() {
+  if (locked) return 0;
+  return locked_do([] { return 0; });
+}
+
+template <typename Action>
+int SquishArea::locked_do(Action action) {
+  const bool take = !locked;
+  if (take && op_area_lock() != 0) return -1;
+  int result = action();
+  if (take) {
+    uint16_t code = msgbase_error();
+    if (op_area_unlock() != 0) return -1;
+    if (result != 0) set_msgbase_error(code);
+  }
+  return result;
+}
+
+int SquishArea::op_area_lock() {
+  if (share() && lock_byte(sqd_, 0) != 0) {
+    set_msgbase_error(kErrCantLock);
+    return -1;
+  }
+  locked = 1;
+  bool changed = false;
+  if (merge_header(&changed) != 0 || (changed && !load_index())) {
+    uint16_t code = msgbase_error();
+    if (share()) unlock_byte(sqd_, 0);
+    locked = 0;
+    set_msgbase_error(code);
+    return -1;
+  }
+  // What another program changed makes the remembered current frame unreliable.
+  if (changed) cur_frame_ = 0;
+  return 0;
+}
+
+int SquishArea::op_area_unlock() {
+  if (!locked) return 0;
+  int result = merge_header(nullptr);
+  // The lock goes even when the header could not be written: the changes stay in memory for
+  // the next merge, and other programs must not wait for a lock nobody will release.
+  if (share() && unlock_byte(sqd_, 0) != 0) {
+    set_msgbase_error(kErrCantUnlock);
+    result = -1;
+  }
+  locked = 0;
+  return result;
+}
+
+int SquishArea::op_area_close() {
+  if (open_messages > 0) {
+    set_msgbase_error(kErrStillOpen);
+    return -1;
+  }
+  int result = 0;
+  if (locked)
+    result = op_area_unlock();
+  else if (!(memory_header() == ref_))
+    result = header_changed();
+  if (result != 0) return -1;
+  close_files();
+  return 0;
+}
+
+// ---- Chains and space.
+
+bool SquishArea::point_neighbours(uint32_t prev, uint32_t next, uint32_t prev_target,
+                                  uint32_t next_target, uint32_t& first, uint32_t& last) {
+  if (prev != 0) {
+    if (!set_link(prev, Link::next, prev_target)) return false;
+  } else {
+    first = prev_target;
+  }
+  if (next != 0) {
+    if (!set_link(next, Link::prev, next_target)) return false;
+  } else {
+    last = next_target;
+  }
+  return true;
+}
+
+bool SquishArea::append_to_chain(uint32_t offset, SquishFrameHeader& frame, uint32_t& first,
+                                 uint32_t& last) {
+  frame.prev_frame = last;
+  frame.next_frame = 0;
+  if (!write_frame(offset, frame)) return false;
+  if (last != 0) {
+    if (!set_link(last, Link::next, offset)) return false;
+  } else {
+    first = offset;
+  }
+  last = offset;
+  return true;
+}
+
+// A damaged chain may loop; no walk takes more steps than the file has room for frames.
+uint64_t SquishArea::chain_step_limit() {
+  return static_cast<uint64_t>(std::max<int64_t>(sqd_length(), 0)) / kSquishFrameHeaderSize + 1;
+}
+
+bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length) {
+  uint32_t walk_prev = 0;  // the free frame before `at` as the walk met it
+  uint32_t at = head_.free_frame;
+  for (uint64_t steps = chain_step_limit(); at != 0 && steps > 0; --steps) {
+    SquishFrameHeader frame;
+    if (!read_frame(at, frame) || frame.frame_type != kSquishFrameFree) break;
+    uint64_t length = frame.frame_length;
+    uint32_t next = frame.next_frame;
+    // Free neighbours lying directly behind are joined until the frame is large enough.
+    while (length < needed && next != 0 && next == frame_end(at, length)) {
+      SquishFrameHeader neighbour;
+      if (!read_frame(next, neighbour) || neighbour.frame_type != kSquishFrameFree) break;
+      length += kSquishFrameHeaderSize + uint64_t{neighbour.frame_length};
+      next = neighbour.next_frame;
+    }
+    if (length >= needed && length <= UINT32_MAX) {
+      // The predecessor as met in the walk, not as stored: not every program keeps the
+      // backward links of the free chain.
+      if (!point_neighbours(walk_prev, next, next, walk_prev, head_.free_frame,
+                            head_.last_free_frame))
+        return false;
+      offset = at;
+      frame_length = static_cast<uint32_t>(length);
+      return true;
+    }
+    // A join that stayed too small is not stored; the walk goes on behind it.
+    walk_prev = at;
+    at = next;
+  }
+  set_msgbase_error(kErrNone);
+  if (head_.end_frame < kSquishBaseHeaderSize ||
+      frame_end(head_.end_frame, needed) > UINT32_MAX) {
+    set_msgbase_error(head_.end_frame < kSquishBaseHeaderSize ? kErrBadFile : kErrDiskFull);
+    return false;
+  }
+  offset = head_.end_frame;
+  frame_length = needed;
+  head_.end_frame = static_cast<uint32_t>(frame_end(offset, needed));
+  return true;
+}
+
+bool SquishArea::maximum_applies() const {
+  return head_.max_msg != 0 && uint64_t{head_.skip_msg} + 1 < head_.max_msg;
+}
+
+int SquishArea::apply_maximum() {
+  while (maximum_applies() && uint64_t{num_msg} + 1 > head_.max_msg &&
+         head_.skip_msg < num_msg) {
+    if (delete_message(head_.skip_msg + 1) != 0) return -1;
+  }
+  return 0;
+}
+
+int SquishArea::delete_message(uint32_t number) {
+  if (number < 1 || number > num_msg) {
+    set_msgbase_error(kErrNoMessage);
+    return -1;
+  }
+  SquishIndexRecord record;
+  SquishFrameHeader frame;
+  if (!read_index(number, record)) return -1;
+  if (!read_frame(record.frame, frame) || frame.frame_type != kSquishFrameMessage) {
+    set_msgbase_error(kErrBadFile);
+    return -1;
+  }
+  if (!point_neighbours(frame.prev_frame, frame.next_frame, frame.next_frame, frame.prev_frame,
+                        head_.begin_frame, head_.last_frame))
+    return -1;
+  frame.frame_type = kSquishFrameFree;
+  if (!append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame)) return -1;
+  if (!remove_index_record(number)) return -1;
+  if (number <= uids_.size()) uids_.erase(uids_.begin() + (number - 1));
+  --num_msg;
+  --high_msg;
+  if (number == cur_msg) {
+    --cur_msg;
+    cur_frame_ = 0;
+  } else if (number < cur_msg) {
+    --cur_msg;
+  }
+  return header_changed();
+}
+
+int SquishArea::op_msg_delete(uint32_t number) {
+  return locked_do([&] { return delete_message(number); });
+}
+
+// ---- Numbers and identifiers.
+
+uint32_t SquishArea::op_number_to_uid(uint32_t number) {
+  if (number < 1 || number > uids_.size()) return 0;
+  return uids_[number - 1];
+}
+
+uint32_t SquishArea::op_uid_to_number(uint32_t uid, int direction) {
+  size_t found = 0;  // 1-based position, 0 = none
+  if (uids_rising_) {
+    auto lower = std::lower_bound(uids_.begin(), uids_.end(), uid);
+    if (direction == kUidExact && lower != uids_.end() && *lower == uid)
+      found = lower - uids_.begin() + 1;
+    else if (direction == kUidAtLeast && lower != uids_.end())
+      found = lower - uids_.begin() + 1;
+    else if (direction == kUidAtMost) {
+      auto upper = std::upper_bound(uids_.begin(), uids_.end(), uid);
+      if (upper != uids_.begin() && *(upper - 1) != 0) found = upper - uids_.begin();
+    }
+  } else {
+    // A damaged index out of order is searched record by record.
+    for (size_t i = 0; i < uids_.size() && !found; ++i) {
+      if ((direction == kUidExact && uids_[i] == uid) ||
+          (direction == kUidAtLeast && uids_[i] >= uid))
+        found = i + 1;
+    }
+    for (size_t i = uids_.size(); direction == kUidAtMost && i > 0 && !found; --i)
+      if (uids_[i - 1] <= uid && uids_[i - 1] != 0) found = i;
+  }
+  if (!found) set_msgbase_error(kErrNoMessage);
+  return static_cast<uint32_t>(found);
+}
+
+uint32_t SquishArea::op_high_water_get() { return op_uid_to_number(high_water, kUidAtMost); }
+
+int SquishArea::op_high_water_set(uint32_t number) {
+  high_water = op_number_to_uid(number);
+  return header_changed();
+}
+
+int SquishArea::set_limits(const SquishLimits& limits) {
+  head_.max_msg = limits.max_msg;
+  head_.skip_msg = limits.skip_msg;
+  head_.keep_days = limits.keep_days;
+  return header_changed();
+}
+
+// ---- Opening and reading messages.
+
+bool SquishArea::resolve_number(int32_t asked, uint32_t& number) {
+  uint64_t n = 0;
+  if (asked == kMsgCurrent)
+    n = cur_msg;
+  else if (asked == kMsgPrevious)
+    n = cur_msg > 1 ? std::min<uint64_t>(cur_msg - 1, num_msg) : 0;
+  else if (asked == kMsgNext)
+    n = uint64_t{cur_msg} + 1;
+  else if (asked > 0)
+    n = static_cast<uint64_t>(asked);
+  if (n < 1 || n > num_msg) {
+    set_msgbase_error(kErrNoMessage);
+    return false;
+  }
+  number = static_cast<uint32_t>(n);
+  return true;
+}
+
+// Control information and the trailing SEEN-BY/PATH/Via lines (modes 1-3).
+bool SquishArea::load_parts(SquishMessage& m) {
+  const SquishFrameHeader& f = m.frame_header;
+  std::string control(f.control_length, '\0');
+  if (!read_at(sqd_, uint64_t{m.frame} + kFrameSpan, control.data(), control.size()))
+    return false;
+  control.resize(std::strlen(control.c_str()));
+  m.control = std::move(control);
+  uint32_t scan = std::min(m.text_total, kTailScanBytes);
+  std::vector<char> block(scan);
+  if (!read_at(sqd_, m.text_start() + (m.text_total - scan), block.data(), scan)) return false;
+  m.text_length = m.text_total - static_cast<uint32_t>(tail_split(block.data(), scan, m.header));
+  return true;
+}
+
+MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
+  if (mode < kMsgCreate || mode > kMsgHeaderOnly) {
+    set_msgbase_error(kErrBadArgument);
+    return nullptr;
+  }
+  auto m = std::make_unique<SquishMessage>();
+  m->mode = mode;
+  if (mode == kMsgCreate) {
+    if (asked < 0 || static_cast<uint32_t>(asked) > num_msg) {
+      set_msgbase_error(kErrNoMessage);
+      return nullptr;
+    }
+    m->number = static_cast<uint32_t>(asked);
+    if (m->number != 0) cur_msg = m->number;
+    return m.release();
+  }
+  uint32_t number = 0;
+  SquishIndexRecord record;
+  if (!resolve_number(asked, number) || !read_index(number, record)) return nullptr;
+  if (record.frame == 0) {
+    set_msgbase_error(kErrNoMessage);
+    return nullptr;
+  }
+  // Two numbers reaching one frame: the index is out of step with itself.
+  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_msg) {
+    set_msgbase_error(kErrBadArgument);
+    return nullptr;
+  }
+  if (!read_message_frame(record.frame, m->frame_header, &m->stored)) return nullptr;
+  m->number = number;
+  m->uid = record.uid;
+  m->frame = record.frame;
+  m->header = header_from_stored(m->stored, type, m->uid);
+  m->text_total = m->frame_header.msg_length - kSquishMessageHeaderSize -
+                  m->frame_header.control_length;
+  m->text_length = m->text_total;
+  if (mode != kMsgHeaderOnly && !load_parts(*m)) return nullptr;
+  cur_msg = number;
+  cur_frame_ = record.frame;
+  return m.release();
+}
+
+int32_t SquishArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset,
+                                uint32_t bytes, char* text_out, uint32_t control_bytes,
+                                char* control_out) {
+  auto& m = static_cast<SquishMessage&>(*message);
+  if (m.mode == kMsgCreate) {
+    set_msgbase_error(kErrBadArgument);
+    return -1;
+  }
+  if (header_out) header_copy(m.header, *header_out);
+  if (m.mode == kMsgHeaderOnly) return 0;
+  if (control_out && control_bytes > 0) {
+    std::string control = m.control;
+    if (header_out) ctrl_take_flags(control, *header_out);
+    size_t n = std::min<size_t>(control.size(), control_bytes - 1);
+    std::memcpy(control_out, control.data(), n);
+    control_out[n] = '\0';
+    offset = 0;  // the text then follows from its first byte
+  }
+  if (!text_out) return 0;
+  uint32_t n = offset >= m.text_length ? 0 : std::min(bytes, m.text_length - offset);
+  if (!read_at(sqd_, m.text_start() + offset, text_out, n)) return -1;
+  m.cur_pos = offset + n;
+  return static_cast<int32_t>(n);
+}
+
+uint32_t SquishArea::op_msg_text_length(MsgHandle* message) {
+  auto& m = static_cast<SquishMessage&>(*message);
+  return m.mode == kMsgCreate ? m.bytes_written : m.text_length;
+}
+
+uint32_t SquishArea::op_msg_control_length(MsgHandle* message) {
+  auto& m = static_cast<SquishMessage&>(*message);
+  if (m.mode == kMsgCreate || m.mode == kMsgHeaderOnly) return m.frame_header.control_length;
+  // Some writers store the kludges without their NUL; the size delivered includes one.
+  return m.frame_header.control_length == 0 ? 0 : static_cast<uint32_t>(m.control.size() + 1);
+}
+
+// ---- Writing.
+
+int SquishArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* header,
+                             const char* text, uint32_t text_bytes, uint32_t total_bytes,
+                             uint32_t control_bytes, const char* control) {
+  auto& m = static_cast<SquishMessage&>(*message);
+  switch (m.mode) {
+    case kMsgCreate:
+      if (!locked) {
+        set_msgbase_error(kErrCantLock);
+        return -1;
+      }
+      if (!m.created) {
+        if (append) break;
+        return write_new(m, header, text, text_bytes, total_bytes, control_bytes, control);
+      }
+      if (!append) break;
+      return write_text(m, text, text_bytes, m.text_capacity);
+    case kMsgWrite:
+    case kMsgReadRewrite:
+      return write_in_place(m, header, text, text_bytes);
+    default:
+      break;
+  }
+  set_msgbase_error(kErrBadArgument);
+  return -1;
+}
+
+int SquishArea::write_text(SquishMessage& m, const char* text, uint32_t bytes,
+                           uint32_t capacity) {
+  if (bytes == 0) return 0;
+  if (!text || bytes > capacity - std::min(capacity, m.bytes_written)) {
+    set_msgbase_error(kErrBadArgument);  // more text than the message has room for
+    return -1;
+  }
+  if (!write_at(sqd_, m.text_start() + m.bytes_written, text, bytes, kErrDiskFull)) return -1;
+  m.bytes_written += bytes;
+  return 0;
+}
+
+int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char* text,
+                          uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
+                          const char* control) {
+  static const MsgHeader kNoHeader;
+  const MsgHeader& h = header ? *header : kNoHeader;
+  std::string ctrl;
+  if (control) ctrl.assign(control, strnlen(control, control_bytes));
+  uint32_t attr = h.attr;
+  if (area_is_net_like(type) && flags_needed(h)) {
+    if (msgbase_settings().flags_kludge) {
+      ctrl_remove(ctrl, "FLAGS");
+      ctrl_add_flags(ctrl, h);
+    } else {
+      attr = attr_direct_to_stored(attr);
+    }
+  }
+  const uint64_t control_length = ctrl.empty() ? 0 : ctrl.size() + 1;
+  m.tail = tail_build(h, type);
+  m.text_capacity = std::max(total_bytes, text_bytes);
+  uint64_t reserved = uint64_t{m.text_capacity} + m.tail.size();
+  m.nul = reserved != 0;
+  reserved += m.nul ? 1 : 0;
+  const uint64_t needed = kSquishMessageHeaderSize + control_length + reserved;
+  if (needed > UINT32_MAX - kSquishBaseHeaderSize) {
+    set_msgbase_error(kErrDiskFull);
+    return -1;
+  }
+  // The old frame of a replaced message, or room made by the maximum rule for a new one.
+  const bool replacing = m.number != 0;
+  SquishIndexRecord old_record;
+  SquishFrameHeader old_frame;
+  if (replacing) {
+    if (m.number > num_msg) {
+      set_msgbase_error(kErrNoMessage);
+      return -1;
+    }
+    if (!read_index(m.number, old_record) || !read_message_frame(old_record.frame, old_frame))
+      return -1;
+  } else if (apply_maximum() != 0) {
+    return -1;
+  }
+  uint32_t offset = 0;
+  SquishFrameHeader frame;
+  if (!allocate_frame(static_cast<uint32_t>(needed), offset, frame.frame_length)) return -1;
+  frame.msg_length = static_cast<uint32_t>(needed);
+  frame.control_length = static_cast<uint32_t>(control_length);
+  const uint32_t uid = replacing ? old_record.uid : head_.uid;
+  SquishMessageHeader stored =
+      header_to_stored(h, (attr & kSquishStoredAttrMask) | kAttrUidValid, uid);
+  uint8_t bytes[kSquishMessageHeaderSize];
+  stored.encode(bytes);
+  m.frame = offset;
+  m.frame_header = frame;
+  m.uid = uid;
+  if (!write_at(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
+      !write_at(sqd_, uint64_t{offset} + kFrameSpan, ctrl.c_str(), control_length))
+    return -1;
+  const uint32_t first = std::min(text_bytes, m.text_capacity);
+  if (first && (!text || !write_at(sqd_, m.text_start(), text, first, kErrDiskFull))) {
+    if (!text) set_msgbase_error(kErrBadArgument);
+    return -1;
+  }
+  m.bytes_written = first;
+  const SquishIndexRecord record{offset, uid, index_hash(stored)};
+  if (replacing) {
+    frame.prev_frame = old_frame.prev_frame;
+    frame.next_frame = old_frame.next_frame;
+    old_frame.frame_type = kSquishFrameFree;
+    if (!write_frame(offset, frame) ||
+        !point_neighbours(old_frame.prev_frame, old_frame.next_frame, offset, offset,
+                          head_.begin_frame, head_.last_frame) ||
+        !append_to_chain(old_record.frame, old_frame, head_.free_frame,
+                         head_.last_free_frame) ||
+        !write_index(m.number, record))
+      return -1;
+  } else {
+    if (!append_to_chain(offset, frame, head_.begin_frame, head_.last_frame) ||
+        !write_index(num_msg + 1, record))
+      return -1;
+    if (!uids_.empty() && uid <= uids_.back()) uids_rising_ = false;
+    uids_.push_back(uid);
+    ++num_msg;
+    ++high_msg;
+    m.number = num_msg;
+  }
+  m.frame_header = frame;
+  m.created = true;
+  ++head_.uid;
+  cur_msg = m.number;
+  cur_frame_ = offset;
+  return header_changed();
+}
+
+int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const char* text,
+                               uint32_t text_bytes) {
+  return locked_do([&]() -> int {
+    // The message must still be where it was opened: another program may have moved it.
+    uint32_t number = op_uid_to_number(m.uid, kUidExact);
+    SquishIndexRecord record;
+    if (number == 0 || !read_index(number, record) || record.frame != m.frame) {
+      set_msgbase_error(kErrNoMessage);
+      return -1;
+    }
+    if (header) {
+      uint32_t attr = (attr_for_storing(header->attr, type) & kSquishUserAttrMask) |
+                      (m.stored.attr & ~kSquishUserAttrMask);
+      SquishMessageHeader stored = header_to_stored(*header, attr, m.stored.uid);
+      uint8_t bytes[kSquishMessageHeaderSize];
+      stored.encode(bytes);
+      if (!write_at(sqd_, uint64_t{m.frame} + kSquishFrameHeaderSize, bytes, sizeof bytes))
+        return -1;
+      // The index hash follows the addressee and the received bit, which scanners look at.
+      record.hash = index_hash(stored);
+      if (!write_index(number, record)) return -1;
+      m.stored = stored;
+    }
+    if (m.mode == kMsgReadRewrite) return 0;
+    return write_text(m, text, text_bytes, m.text_total);
+  });
+}
+
+// Stores the trailing lines and the NUL behind the text written, and records how much of the
+// reserved room the message uses when the writer filled less than it reserved.
+int SquishArea::finish_new(SquishMessage& m) {
+  std::string end = m.tail;
+  if (m.nul) end.push_back('\0');
+  if (!write_at(sqd_, m.text_start() + m.bytes_written, end.data(), end.size(), kErrDiskFull))
+    return -1;
+  uint32_t used = static_cast<uint32_t>(kSquishMessageHeaderSize +
+                                        m.frame_header.control_length + m.bytes_written +
+                                        end.size());
+  if (used == m.frame_header.msg_length) return 0;
+  SquishFrameHeader frame;  // re-read: its links may have changed since it was written
+  if (!read_frame(m.frame, frame)) return -1;
+  frame.msg_length = used;
+  return write_frame(m.frame, frame) ? 0 : -1;
+}
+
+int SquishArea::op_msg_close(MsgHandle* message) {
+  auto& m = static_cast<SquishMessage&>(*message);
+  if (m.mode == kMsgCreate && m.created) return finish_new(m);
+  return 0;
+}
+
+// ---- Undelete.
+
+int32_t SquishArea::undelete() {
+  if (!locked) {
+    set_msgbase_error(kErrCantLock);
+    return -1;
+  }
+  // The free chain is taken whole first: restoring changes it.
+  std::vector<uint32_t> chain;
+  uint32_t at = head_.free_frame;
+  for (uint64_t steps = chain_step_limit(); at != 0 && steps > 0; --steps) {
+    SquishFrameHeader frame;
+    if (!read_frame(at, frame) || frame.frame_type != kSquishFrameFree) break;
+    if (std::find(chain.begin(), chain.end(), at) != chain.end()) break;
+    chain.push_back(at);
+    at = frame.next_frame;
+  }
+  set_msgbase_error(kErrNone);
+  int32_t restored = 0;
+  uint32_t kept = 0;  // the last frame that stays free, as the walk met it
+  for (uint32_t offset : chain) {
+    SquishFrameHeader frame;
+    if (!read_frame(offset, frame)) {
+      set_msgbase_error(kErrRead);
+      return -1;
+    }
+    if (!message_fits(offset, frame)) {
+      kept = offset;
+      continue;
+    }
+    uint8_t bytes[kSquishMessageHeaderSize];
+    if (!read_at(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes))
+      return -1;
+    SquishMessageHeader stored = SquishMessageHeader::decode(bytes);
+    stored.attr = kUndeleteAttr | kAttrUidValid;
+    stored.uid = head_.uid;
+    stored.encode(bytes);
+    frame.frame_type = kSquishFrameMessage;
+    const SquishIndexRecord record{offset, stored.uid, index_hash(stored)};
+    if (!point_neighbours(kept, frame.next_frame, frame.next_frame, kept, head_.free_frame,
+                          head_.last_free_frame) ||
+        !write_at(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
+        !append_to_chain(offset, frame, head_.begin_frame, head_.last_frame) ||
+        !write_index(num_msg + 1, record))
+      return -1;
+    if (!uids_.empty() && stored.uid <= uids_.back()) uids_rising_ = false;
+    uids_.push_back(stored.uid);
+    ++head_.uid;
+    ++num_msg;
+    ++high_msg;
+    ++restored;
+  }
+  return header_changed() == 0 ? restored : -1;
+}
+
+SquishArea* open_squish(MsgArea* area) {
+  auto* squish = dynamic_cast<SquishArea*>(area);
+  if (!squish || squish->signature != kAreaSignature) {
+    set_msgbase_error(kErrBadHandle);
+    return nullptr;
+  }
+  set_msgbase_error(kErrNone);
+  return squish;
+}
+
+}  // namespace
+
+MsgArea* squish_area_open(const std::string& base_path, int mode, uint16_t type) {
+  auto area = std::make_unique<SquishArea>();
+  area->type = type;
+  if (!area->open(base_path, mode)) return nullptr;
+  return area.release();
+}
+
+bool squish_get_limits(MsgArea* area, SquishLimits& out) {
+  SquishArea* squish = open_squish(area);
+  if (!squish) return false;
+  out = squish->limits();
+  return true;
+}
+
+int squish_set_limits(MsgArea* area, const SquishLimits& limits) {
+  SquishArea* squish = open_squish(area);
+  return squish ? squish->set_limits(limits) : -1;
+}
+
+int32_t squish_undelete(MsgArea* area) {
+  SquishArea* squish = open_squish(area);
+  return squish ? squish->undelete() : -1;
 }
 
 }  // namespace ketlo

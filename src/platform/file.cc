@@ -169,6 +169,14 @@ int64_t file_size(const std::string& path) {
 
 int file_delete(const std::string& path) { return ::unlink(resolve_name(path).c_str()); }
 
+int file_make_writable(const std::string& path) {
+  std::string real = resolve_name(path);
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0) return -1;
+  if (st.st_mode & S_IWUSR) return 0;
+  return ::chmod(real.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
 int file_rename(const std::string& from, const std::string& to) {
   return ::rename(resolve_name(from).c_str(), to.c_str());
 }

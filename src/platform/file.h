@@ -52,6 +52,9 @@ bool is_directory(const std::string& path);
 // Size of the file at path, or -1.
 int64_t file_size(const std::string& path);
 int file_delete(const std::string& path);
+// Clears the read-only state (gives the owner write permission), as DOS clears the attribute
+// before a file is replaced or deleted.
+int file_make_writable(const std::string& path);
 int file_rename(const std::string& from, const std::string& to);
 int make_directory(const std::string& path);
 

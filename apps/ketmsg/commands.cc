@@ -1,0 +1,254 @@
+// list, show, post and delete: every step goes through the layer's operations, so that the
+// tool behaves on each format exactly as the reader does.
+#include "commands.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "msgbase/attributes.h"
+#include "msgbase/control.h"
+#include "msgbase/dates.h"
+#include "msgbase/msgbase.h"
+
+namespace ketlo::ketmsg {
+namespace {
+
+int fail(std::ostream& err) {
+  err << msgbase_error_text(msgbase_error()) << '\n';
+  return 1;
+}
+
+std::string address_text(const NetAddress& a) {
+  char buffer[32];
+  if (a.point)
+    std::snprintf(buffer, sizeof buffer, "%u:%u/%u.%u", a.zone, a.net, a.node, a.point);
+  else
+    std::snprintf(buffer, sizeof buffer, "%u:%u/%u", a.zone, a.net, a.node);
+  return buffer;
+}
+
+std::string date_text(uint32_t seconds) {
+  const TimeFields& f = time_to_fields(seconds);
+  char buffer[80];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900,
+                f.month + 1, f.day, f.hour, f.minute, f.second);
+  return buffer;
+}
+
+std::string attribute_text(const MsgHeader& h) {
+  std::string names = format_attributes(h.attr, h.attr2);
+  if (!names.empty() && names.back() == ' ') names.pop_back();
+  return names;
+}
+
+// Text as lines for a terminal: CR (and the soft line end) end a line, an LF right after one
+// is part of the same line end; the text ends at a NUL.
+std::string text_lines(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    char c = text[i];
+    if (c == kCR || c == kSoftCR) {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == kLF) ++i;
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out;
+}
+
+// The area, opened in the given mode; closes itself.
+class OpenArea {
+ public:
+  OpenArea(const Options& options, int mode) : area_(area_open(options.area, mode, options.type)) {}
+  ~OpenArea() {
+    if (area_) area_close(area_);
+  }
+  OpenArea(const OpenArea&) = delete;
+  OpenArea& operator=(const OpenArea&) = delete;
+  MsgArea* get() const { return area_; }
+  // Closes now, so that a failing close is reported.
+  int close() {
+    MsgArea* area = area_;
+    area_ = nullptr;
+    return area_close(area);
+  }
+
+ private:
+  MsgArea* area_;
+};
+
+struct Loaded {
+  MsgHeader header;
+  std::string control;
+  std::string text;
+};
+
+// Reads the header, control information and text of the open message.
+bool load(MsgHandle* message, Loaded& loaded) {
+  uint32_t text_length = msg_text_length(message);
+  uint32_t control_length = msg_control_length(message);
+  std::vector<char> text(text_length + 1);
+  std::vector<char> control(control_length + 1);
+  int32_t got = msg_read(message, &loaded.header, 0, text_length, text.data(), control_length,
+                         control_length ? control.data() : nullptr);
+  if (got < 0) return false;
+  loaded.text.assign(text.data(), static_cast<size_t>(got));
+  if (control_length) loaded.control = control.data();
+  return true;
+}
+
+std::string list_line(MsgArea* area, const MsgHeader& h) {
+  std::string line = std::to_string(area->cur_msg) + '\t' +
+                     std::to_string(number_to_uid(area, area->cur_msg)) + '\t' + h.from + '\t' +
+                     h.to + '\t' + h.subject + '\t' + attribute_text(h) + '\t' +
+                     date_text(h.date_written) + '\n';
+  return line;
+}
+
+uint32_t new_serial() {
+  std::random_device random;
+  return static_cast<uint32_t>(random()) ^ time_now();
+}
+
+bool read_address(const std::string& text, uint16_t zone, NetAddress& out) {
+  if (text.empty() || text.find_first_not_of("0123456789:/.") != std::string::npos ||
+      text.find('/') == std::string::npos)
+    return false;
+  out = NetAddress{zone, 0, 0, 0};
+  address_parse(text, out);
+  return true;
+}
+
+}  // namespace
+
+int command_list(const Options& options, std::ostream& out, std::ostream& err) {
+  OpenArea area(options, kAreaOpenExisting);
+  if (!area.get()) return fail(err);
+  int result = 0;
+  area.get()->cur_msg = 0;
+  for (;;) {
+    uint32_t before = area.get()->cur_msg;
+    MsgHandle* message = msg_open(area.get(), kMsgRead, kMsgNext);
+    if (!message) {
+      // -3 that finds nothing leaves cur_msg: the end. A message that is there but cannot be
+      // read is reported and skipped.
+      if (area.get()->cur_msg == before) break;
+      err << "message " << area.get()->cur_msg << ": ";
+      fail(err);
+      result = 1;
+      continue;
+    }
+    Loaded loaded;
+    if (load(message, loaded))
+      out << list_line(area.get(), loaded.header);
+    else
+      result = fail(err);
+    msg_close(message);
+  }
+  if (msgbase_error() != kErrNone && msgbase_error() != kErrNoMessage) result = fail(err);
+  return result;
+}
+
+int command_show(const Options& options, std::ostream& out, std::ostream& err) {
+  OpenArea area(options, kAreaOpenExisting);
+  if (!area.get()) return fail(err);
+  MsgHandle* message = msg_open(area.get(), kMsgRead, static_cast<int32_t>(*options.number));
+  if (!message) return fail(err);
+  Loaded m;
+  bool ok = load(message, m);
+  msg_close(message);
+  if (!ok) return fail(err);
+  const MsgHeader& h = m.header;
+  out << "From: " << h.from << ", " << address_text(h.orig) << '\n';
+  out << "To: " << h.to << ", " << address_text(h.dest) << '\n';
+  out << "Subject: " << h.subject << '\n';
+  out << "Date: " << date_text(h.date_written) << '\n';
+  if (h.date_arrived) out << "Arrived: " << date_text(h.date_arrived) << '\n';
+  out << "Attr: " << attribute_text(h) << '\n';
+  for (const StringItem& item : h.attach_list) out << "File: " << item.text << '\n';
+  for (const StringItem& item : h.request_list)
+    out << "Request: " << item.text << (item.extra ? " !" + *item.extra : "") << '\n';
+  size_t pos = 0;
+  while ((pos = m.control.find(kCtrlA, pos)) != std::string::npos) {
+    size_t end = m.control.find(kCtrlA, pos + 1);
+    out << '@' << m.control.substr(pos + 1, end == std::string::npos ? end : end - pos - 1)
+        << '\n';
+    pos = pos + 1;
+  }
+  out << text_lines(m.text);
+  for (const StringItem& item : h.seenby_list) out << "SEEN-BY: " << item.text << '\n';
+  for (const StringItem& item : h.path_list) out << "PATH: " << item.text << '\n';
+  for (const StringItem& item : h.via_list) out << "Via " << item.text << '\n';
+  return 0;
+}
+
+int command_post(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  MsgHeader h;
+  h.from = options.from;
+  h.to = options.to;
+  h.subject = options.subject;
+  h.orig = h.dest = NetAddress{options.zone, 0, 0, 0};
+  if (options.orig && !read_address(*options.orig, options.zone, h.orig)) {
+    err << "bad address \"" << *options.orig << "\"\n";
+    return 1;
+  }
+  if (options.dest && !read_address(*options.dest, options.zone, h.dest)) {
+    err << "bad address \"" << *options.dest << "\"\n";
+    return 1;
+  }
+  h.attr = kAttrLocal;
+  if (!attributes_parse(options.attr, h.attr, h.attr2)) {
+    err << "unknown attribute in \"" << options.attr << "\"\n";
+    return 1;
+  }
+  h.date_written = h.date_arrived = time_now();
+
+  std::string text;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+    if (*it == '\n') {
+      if (!text.empty() && text.back() == kCR) continue;  // CR LF is one line end
+      text += kCR;
+    } else {
+      text += *it;
+    }
+  }
+  char msgid[64];
+  std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", address_text(h.orig).c_str(),
+                new_serial());
+  const std::string control = msgid;
+
+  OpenArea area(options, kAreaOpenOrCreate);
+  if (!area.get()) return fail(err);
+  if (area_lock(area.get()) != 0) return fail(err);
+  MsgHandle* message = msg_open(area.get(), kMsgCreate, 0);
+  if (!message) {
+    int result = fail(err);
+    area_unlock(area.get());
+    return result;
+  }
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  int written = msg_write(message, 0, &h, text.data(), length, length,
+                          static_cast<uint32_t>(control.size() + 1), control.c_str());
+  int result = written == 0 ? 0 : fail(err);
+  const uint32_t number = area.get()->cur_msg;
+  if (msg_close(message) != 0 && result == 0) result = fail(err);
+  if (area_unlock(area.get()) != 0 && result == 0) result = fail(err);
+  if (result == 0) out << number << '\n';
+  if (area.close() != 0 && result == 0) result = fail(err);
+  return result;
+}
+
+int command_delete(const Options& options, std::ostream& err) {
+  OpenArea area(options, kAreaOpenExisting);
+  if (!area.get()) return fail(err);
+  if (msg_delete(area.get(), *options.number) != 0) return fail(err);
+  if (area.close() != 0) return fail(err);
+  return 0;
+}
+
+}  // namespace ketlo::ketmsg

@@ -1,0 +1,29 @@
+// *.MSG areas: a directory with one file per message, "<number>.msg", each a 190-byte header
+// followed by the kludge lines, the text, the trailing SEEN-BY/PATH/Via lines and a NUL.
+// Echo areas keep their high-water mark in 1.msg. The area is opened through area_open; what
+// is declared here is what only this format offers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace ketlo {
+
+class MsgArea;
+
+// The message file numbers of an open *.MSG area, ascending (num_msg entries); the program
+// builds its message list from them. Null when area is not an open *.MSG area.
+const std::vector<uint32_t>* msg_numbers(MsgArea* area);
+
+// Renames the files so that the numbers run 1..num_msg in their present order (stopping at the
+// first rename that fails or whose target exists), rebuilds the list and returns the new number
+// of the message that was current (0 when it was not found; cur_msg follows it), or -1 when the
+// area is not an open *.MSG area or its directory cannot be read again.
+int32_t msg_renumber(MsgArea* area);
+
+// The on-disk header, little-endian:
+//   0 from[36]  36 to[36]  72 subject[72]  144 date text[20]  164 times read  166 dest node
+//   168 orig node  170 cost  172 orig net  174 dest net  176 date written (DOS date, time)
+//   180 date arrived (DOS date, time)  184 reply to  186 attributes  188 next reply
+inline constexpr uint32_t kMsgHeaderSize = 190;
+
+}  // namespace ketlo

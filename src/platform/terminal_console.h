@@ -1,0 +1,67 @@
+// The real terminal as the console: raw mode, the alternate screen, UTF-8 output of the cells
+// through the display code page, 16 colours, keys decoded into PC key codes.
+//
+// While a TerminalConsole is open it owns the terminal, and the terminal is given back on every
+// way out: the destructor, exit() (an atexit hook), the fatal signals (SIGTERM, SIGHUP, SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT: restore, then die of the signal as before), a hang-up of the
+// terminal, and job control (Ctrl-Z or SIGTSTP: restore, stop; on SIGCONT take the terminal
+// again and repaint). SIGINT and SIGQUIT are ignored, and raw mode delivers Ctrl-C and Ctrl-\ as
+// keys. SIGWINCH makes take_resize() true so that the screen adapts and repaints.
+//
+// Only one TerminalConsole can be open at a time.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_renderer.h"
+
+namespace ketlo {
+
+class TerminalConsole final : public Console {
+ public:
+  // Takes over the terminal read on in_fd and written on out_fd; `term` is the terminal type
+  // (TERM), which chooses the colour style and the cursor-shape sequences. Null when in_fd is
+  // not a terminal or another TerminalConsole is open.
+  static std::unique_ptr<TerminalConsole> open(int in_fd, int out_fd, const std::string& term);
+  ~TerminalConsole() override;
+
+  bool wait_input(int timeout_ms) override;
+  ConsoleSize size() const override { return size_; }
+  bool take_resize() override;
+  bool key_waiting() override;
+  int read_key() override;
+  void present(const uint16_t* cells, int columns, int rows, const ConsoleCursor& cursor) override;
+  void repaint() override { renderer_.invalidate(); }
+  void set_code_page(CodePageId page) override;
+  void suspend() override;
+  void resume() override;
+  void wait_keys_suspended(int count) override;
+  void beep() override;
+
+ private:
+  TerminalConsole(int in_fd, int out_fd, const std::string& term);
+  bool pump(int timeout_ms);
+  int take_key();
+  void read_input();
+  ConsoleSize query_size() const;
+  void write_all(const std::string& bytes);
+
+  int in_fd_;
+  int out_fd_;
+  ConsoleSize size_;
+  KeyDecoder decoder_;
+  ScreenRenderer renderer_;
+  int peeked_ = 0;
+  long long incomplete_since_ = -1;  // when the decoder began to hold a partial sequence
+  std::string frame_;
+};
+
+// The terminal console of this run on standard input and output, opened on the first call;
+// null when they are not a terminal.
+TerminalConsole* open_terminal_console();
+// Gives the terminal back and destroys that console.
+void close_terminal_console();
+
+}  // namespace ketlo

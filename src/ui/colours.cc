@@ -1,0 +1,22 @@
+#include "ui/colours.h"
+
+namespace ketlo {
+namespace {
+
+constexpr ColourTable kDefaults = {
+    0x70, 0x07, 0x07, 0x70, 0x0E, 0x0E, 0x0E, 0x07, 0x07, 0x07,  // 0-9
+    0x07, 0x07, 0x07, 0x07, 0x0E, 0x0E, 0x0E, 0x70, 0x70, 0x70,  // 10-19
+    0x70, 0x0E, 0x07, 0x07, 0x70, 0x70, 0x70, 0x70, 0x70, 0x0E,  // 20-29
+    0x07, 0x07, 0x0E, 0x70, 0x0E,                                // 30-34
+};
+
+ColourTable g_colours = kDefaults;
+
+}  // namespace
+
+const ColourTable& default_colours() { return kDefaults; }
+ColourTable& colours() { return g_colours; }
+uint8_t colour(ColourSlot slot) { return static_cast<uint8_t>(g_colours[slot] & 0xFF); }
+void reset_colours() { g_colours = kDefaults; }
+
+}  // namespace ketlo

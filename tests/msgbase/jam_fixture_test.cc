@@ -1,0 +1,249 @@
+// JAM bases written by other programs (hpt, GoldED+, crashmail) read back field by field as
+// their own listings describe them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "msgbase/jam.h"
+#include "msgbase/jam_util.h"
+#include "platform/file.h"
+
+namespace ketlo::testing {
+namespace {
+
+struct Expected {
+  uint32_t number;
+  const char* from;
+  const char* to;
+  const char* subject;
+  uint32_t attr;
+  uint32_t written, received, processed;
+  uint32_t reply_to, first_reply, reply_next;
+  const char* control;
+  std::vector<std::string> seenby;
+  std::vector<std::string> path;
+  NetAddress orig;
+  NetAddress dest;
+  uint32_t text_length;
+  size_t lines;
+  const char* first_line;
+  const char* tearline;
+  uint32_t times_read;
+};
+
+const char kLongSubject[] =
+    "This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM";
+const char kCp866Line[] =
+    "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
+    "\xa2 \xaa\xae\xa4\xa8\xe0\xae\xa2\xaa\xa5 CP866.";
+const std::vector<std::string> kBigSeenByHpt = {
+    "5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28",
+    "5020/9999 5030/100 200"};
+const std::vector<std::string> kBigSeenByCrashmail = {
+    "5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24",
+    "5020/25 26 27 28 9999 5030/100 200"};
+
+// jam/echo: tossed by hpt (no address subfields), linked by "hpt link", one local reply and
+// one deletion (message 4) by GoldED+.
+const std::vector<Expected> kHptEcho = {
+    {1, "Alice Anders", "All", "Welcome to the fixture echo", 0, 1796116500, 0, 1797940820, 0, 3,
+     0, "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300", {"5020/1 9999"},
+     {"5020/1"}, {}, {}, 157, 7, "Hello everybody,", "--- mkshared 1.0", 0},
+    {2, "Boris Petrov", "Sysop Test", "Question for the sysop", 0, 1796221812, 0, 1797940820, 0,
+     0, 0, "\x01MSGID: 2:5030/100 12ab0002\x01" "CHRS: CP866 2\x01TZUTC: 0300",
+     {"5020/1 9999 5030/100"}, {"5030/100 5020/1"}, {}, {}, 185, 7, kCp866Line,
+     "--- mkshared 1.0", 0},
+    {3, "Carol Chen", "Alice Anders", "Re: Welcome to the fixture echo", 0, 1796284830, 0,
+     1797940820, 1, 0, 0, "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
+     {"5020/1 9999"}, {"5020/1"}, {}, {}, 140, 6,
+     " AA> this is the first message of the fixture echo.", "--- mkshared 1.0", 0},
+    {5, "Eve Example", "All", kLongSubject, 0, 1796472000, 0, 1797940820, 0, 7, 0,
+     "\x01MSGID: 2:5020/1 6d3e0005", {"5020/1 9999"}, {"5020/1"}, {}, {}, 109, 4,
+     "The subject of this message is 71 characters long in the packet.", "--- mkshared 1.0", 0},
+    {6, "Frank Fischer", "All", "Big message over 8 KB", 0, 1796582702, 0, 1797940820, 0, 0, 0,
+     "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100", kBigSeenByHpt, {"5030/200 5020/1"}, {}, {},
+     8260, 124, "This message has a body longer than 8 KB.", "--- mkshared 1.0", 0},
+    {7, "Sysop Test", "Eve Example",
+     "Re: This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM", kAttrLocal,
+     1797941069, 1797941069, 1797941069, 5, 0, 0,
+     "\x01REPLY: 2:5020/1 6d3e0005\x01MSGID: 2:5020/9999 6b2a6750\x01" "CHRS: UTF-8 2"
+     "\x01TZUTC: 0000",
+     {}, {}, {2, 5020, 9999, 0}, {2, 5020, 1, 0}, 239, 13, "Hello Eve!",
+     "--- GoldED+/LNX 1.1.5-b20250401", 1},
+};
+
+// jam/echo_cm: tossed by crashmail (origin address subfield, TZUTC as a plain kludge, sent).
+const std::vector<Expected> kCrashmailEcho = {
+    {1, "Alice Anders", "All", "Welcome to the fixture echo", kAttrSent, 1796116500, 0,
+     1797940851, 0, 0, 0, "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
+     {"5020/1 9999"}, {"5020/1 9999"}, {2, 5020, 1, 0}, {}, 157, 7, "Hello everybody,",
+     "--- mkshared 1.0", 0},
+    {2, "Boris Petrov", "Sysop Test", "Question for the sysop", kAttrSent, 1796221812, 0,
+     1797940851, 0, 0, 0, "\x01MSGID: 2:5030/100 12ab0002\x01" "CHRS: CP866 2\x01TZUTC: 0300",
+     {"5020/1 9999 5030/100"}, {"5030/100 5020/1 9999"}, {2, 5030, 100, 0}, {}, 185, 7,
+     kCp866Line, "--- mkshared 1.0", 0},
+    {3, "Carol Chen", "Alice Anders", "Re: Welcome to the fixture echo", kAttrSent, 1796284830, 0,
+     1797940851, 0, 0, 0, "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
+     {"5020/1 9999"}, {"5020/1 9999"}, {2, 5020, 1, 5}, {}, 140, 6,
+     " AA> this is the first message of the fixture echo.", "--- mkshared 1.0", 0},
+    {4, "Dmitri Ivanov", "All", "Short note", kAttrSent, 1796428798, 0, 1797940851, 0, 0, 0,
+     "\x01MSGID: 2:5020/1 6d3e0004", {"5020/1 9999"}, {"5020/1 9999"}, {2, 5020, 1, 0}, {}, 66, 4,
+     "Just a short note.", "--- mkshared 1.0", 0},
+    {5, "Eve Example", "All", kLongSubject, kAttrSent, 1796472000, 0, 1797940851, 0, 0, 0,
+     "\x01MSGID: 2:5020/1 6d3e0005", {"5020/1 9999"}, {"5020/1 9999"}, {2, 5020, 1, 0}, {}, 109,
+     4, "The subject of this message is 71 characters long in the packet.", "--- mkshared 1.0",
+     0},
+    {6, "Frank Fischer", "All", "Big message over 8 KB", kAttrSent, 1796582702, 0, 1797940851, 0,
+     0, 0, "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100", kBigSeenByCrashmail,
+     {"5030/200 5020/1 9999"}, {2, 5030, 200, 0}, {}, 8260, 124,
+     "This message has a body longer than 8 KB.", "--- mkshared 1.0", 0},
+};
+
+std::vector<std::string> texts(const StringList& list) {
+  std::vector<std::string> out;
+  for (const StringItem& item : list) out.push_back(item.text);
+  return out;
+}
+
+void expect_message(MsgArea* area, const Expected& e) {
+  SCOPED_TRACE("message " + std::to_string(e.number));
+  auto m = read_whole(area, static_cast<int32_t>(e.number));
+  ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
+  const MsgHeader& h = m->header;
+  EXPECT_EQ(h.msg_number, e.number);
+  EXPECT_EQ(h.from, e.from);
+  EXPECT_EQ(h.to, e.to);
+  EXPECT_EQ(h.subject, e.subject);
+  EXPECT_EQ(h.attr, e.attr);
+  EXPECT_EQ(h.date_written, e.written);
+  EXPECT_EQ(h.date_received, e.received);
+  EXPECT_EQ(h.date_arrived, e.processed);
+  EXPECT_EQ(h.reply_to, e.reply_to);
+  EXPECT_EQ(h.replies[0], e.first_reply);
+  EXPECT_EQ(h.reply_next, e.reply_next);
+  EXPECT_EQ(m->control, e.control);
+  EXPECT_EQ(texts(h.seenby_list), e.seenby);
+  EXPECT_EQ(texts(h.path_list), e.path);
+  EXPECT_EQ(h.orig, e.orig);
+  EXPECT_EQ(h.dest, e.dest);
+  EXPECT_TRUE(h.orig_address_text.empty());
+  EXPECT_TRUE(h.extra_fields.empty());
+  EXPECT_EQ(h.times_read, e.times_read);
+  EXPECT_EQ(h.area_type, area->type);
+  EXPECT_EQ(m->text.size(), e.text_length);
+  EXPECT_EQ(count_lines(m->text), e.lines);
+  EXPECT_EQ(first_text_line(m->text), e.first_line);
+  EXPECT_NE(m->text.find(std::string("\r") + e.tearline + "\r"), std::string::npos);
+  EXPECT_NE(m->text.find("\r * Origin: "), std::string::npos);
+  // The text holds no kludges and no SEEN-BY/PATH lines: JAM keeps them in subfields.
+  EXPECT_EQ(m->text.find('\x01'), std::string::npos);
+  EXPECT_EQ(m->text.find("SEEN-BY"), std::string::npos);
+}
+
+TEST(JamFixture, HptAndGoldedBaseReadsAsListed) {
+  TempDir dir;
+  MsgArea* area = area_open(copy_jam_fixture(dir, "echo"), kAreaOpenExisting, kJamEcho);
+  ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
+  EXPECT_EQ(area->num_msg, 6u);
+  EXPECT_EQ(area->high_msg, 7u);
+  EXPECT_EQ(jam_base_number(area), 1u);
+  EXPECT_EQ(jam_mod_counter(area), 6u);
+  for (const Expected& e : kHptEcho) expect_message(area, e);
+  area_close(area);
+}
+
+TEST(JamFixture, CrashmailBaseReadsAsListed) {
+  TempDir dir;
+  MsgArea* area = area_open(copy_jam_fixture(dir, "echo_cm"), kAreaOpenExisting, kJamEcho);
+  ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
+  EXPECT_EQ(area->num_msg, 6u);
+  EXPECT_EQ(area->high_msg, 6u);
+  EXPECT_EQ(jam_mod_counter(area), 7u);
+  for (const Expected& e : kCrashmailEcho) expect_message(area, e);
+  area_close(area);
+}
+
+TEST(JamFixture, MessageDeletedByAnotherReaderIsAGap) {
+  TempDir dir;
+  std::string base = copy_jam_fixture(dir, "echo");
+  MsgArea* area = area_open(base, kAreaOpenExisting, kJamEcho);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(msg_open(area, kMsgRead, 4), nullptr);
+  EXPECT_EQ(msgbase_error(), kErrDeleted);
+  EXPECT_EQ(uid_to_number(area, 4, kUidExact), 0u);
+  EXPECT_EQ(uid_to_number(area, 4, kUidAtLeast), 5u);
+  EXPECT_EQ(uid_to_number(area, 4, kUidAtMost), 3u);
+  // Walking forward from 3 steps over it.
+  MsgHandle* m = msg_open(area, kMsgHeaderOnly, 3);
+  ASSERT_NE(m, nullptr);
+  msg_close(m);
+  m = msg_open(area, kMsgHeaderOnly, kMsgNext);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(area->cur_msg, 5u);
+  msg_close(m);
+  area_close(area);
+  // Its index record keeps the header offset with the "no addressee" CRC, its header the data.
+  EXPECT_EQ(file_u32(base + ".jdx", 3 * 8), 0xFFFFFFFFu);
+  EXPECT_EQ(file_u32(base + ".jdx", 3 * 8 + 4), 1749u);
+  EXPECT_EQ(file_u32(base + ".jhr", 1749 + 52), 0x81000000u);
+}
+
+TEST(JamFixture, IndexCrcsAreTheAddresseeNames) {
+  TempDir dir;
+  std::string base = copy_jam_fixture(dir, "echo");
+  EXPECT_EQ(jam_crc("All"), 0xC4E78E22u);
+  EXPECT_EQ(file_u32(base + ".jdx", 0), jam_crc("All"));
+  EXPECT_EQ(file_u32(base + ".jdx", 8), jam_crc("Sysop Test"));
+  EXPECT_EQ(file_u32(base + ".jdx", 16), jam_crc("Alice Anders"));
+  EXPECT_EQ(file_u32(base + ".jdx", 48), jam_crc("Eve Example"));
+  // MSGID and REPLY CRCs of hpt's message 3.
+  EXPECT_EQ(file_u32(base + ".jhr", 1511 + 16), jam_crc("2:5020/1.5 00c0ffee"));
+  EXPECT_EQ(file_u32(base + ".jhr", 1511 + 20), jam_crc("2:5020/1 6d3e0001"));
+}
+
+TEST(JamFixture, LastreadRecordOfAnotherReader) {
+  TempDir dir;
+  std::string base = copy_jam_fixture(dir, "echo");
+  MsgArea* area = area_open(base, kAreaOpenExisting, kJamEcho);
+  ASSERT_NE(area, nullptr);
+  uint32_t sysop = jam_crc("Sysop Test");
+  EXPECT_EQ(sysop, 0x31F2F536u);
+  EXPECT_EQ(jam_lastread_get(area, sysop, 1), 5);
+  EXPECT_EQ(jam_lastread_get(area, sysop, 0), 5);
+  ASSERT_EQ(jam_lastread_set(area, 6, 7, sysop), 0);
+  EXPECT_EQ(jam_lastread_get(area, sysop, 1), 6);
+  EXPECT_EQ(jam_lastread_get(area, sysop, 0), 7);
+  area_close(area);
+  EXPECT_EQ(file_size(base + ".jlr"), 16);
+  EXPECT_EQ(file_u32(base + ".jlr", 4), sysop);
+  EXPECT_EQ(file_u32(base + ".jlr", 8), 6u);
+  EXPECT_EQ(file_u32(base + ".jlr", 12), 7u);
+}
+
+TEST(JamFixture, PostingKeepsWhatOthersWrote) {
+  TempDir dir;
+  enable_locks(dir.path());
+  std::string base = copy_jam_fixture(dir, "echo");
+  MsgArea* area = area_open(base, kAreaOpenExisting, kJamEcho);
+  ASSERT_NE(area, nullptr);
+  MsgHeader h = simple_header("Sysop Test", "Alice Anders", "Re: Welcome");
+  h.reply_to = 1;
+  ASSERT_EQ(post(area, h, "Thanks!\r", "\x01MSGID: 2:5020/9999 00000001"), 8u);
+  EXPECT_EQ(area->num_msg, 7u);
+  EXPECT_EQ(area->high_msg, 8u);
+  area_close(area);
+  EXPECT_EQ(file_u32(base + ".jhr", 8), 7u);   // modification counter
+  EXPECT_EQ(file_u32(base + ".jhr", 12), 7u);  // active messages
+
+  area = area_open(base, kAreaOpenExisting, kJamEcho);
+  ASSERT_NE(area, nullptr);
+  for (const Expected& e : kHptEcho) expect_message(area, e);
+  auto m = read_whole(area, 8);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->header.reply_to, 1u);
+  EXPECT_EQ(m->text, "Thanks!\r");
+  area_close(area);
+}
+
+}  // namespace
+}  // namespace ketlo::testing

@@ -1,0 +1,102 @@
+#include "msgbase/jam_util.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "core/bytes.h"
+
+namespace ketlo::testing {
+
+std::string copy_jam_fixture(const TempDir& dir, const std::string& name) {
+  namespace fs = std::filesystem;
+  for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"}) {
+    fs::path to = dir.file(name + ext);
+    fs::copy_file(fs::path(KETLO_TEST_DATA) / "jam" / (name + ext), to,
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+  }
+  return dir.file(name);
+}
+
+void enable_locks(const std::string& dir) {
+  MsgBaseInit init;
+  init.default_zone = 2;
+  msgbase_open(init, dir, 0, "");
+}
+
+std::optional<WholeMessage> read_whole(MsgArea* area, int32_t number) {
+  MsgHandle* m = msg_open(area, kMsgRead, number);
+  if (!m) return std::nullopt;
+  WholeMessage whole;
+  std::vector<char> control(msg_control_length(m));
+  std::vector<char> text(msg_text_length(m) + 1);
+  int32_t got = msg_read(m, &whole.header, 0, static_cast<uint32_t>(text.size() - 1), text.data(),
+                         static_cast<uint32_t>(control.size()), control.data());
+  msg_close(m);
+  if (got < 0) return std::nullopt;
+  whole.control.assign(control.data(), strnlen(control.data(), control.size()));
+  whole.text.assign(text.data(), static_cast<size_t>(got));
+  return whole;
+}
+
+uint32_t post(MsgArea* area, const MsgHeader& header, std::string_view text,
+              std::string_view control) {
+  if (area_lock(area) != 0) return 0;
+  MsgHandle* m = msg_open(area, kMsgCreate, 0);
+  if (!m) {
+    area_unlock(area);
+    return 0;
+  }
+  std::string ctrl(control);
+  int result = msg_write(m, 0, &header, text.data(), static_cast<uint32_t>(text.size()),
+                         static_cast<uint32_t>(text.size()), static_cast<uint32_t>(ctrl.size() + 1),
+                         ctrl.c_str());
+  uint32_t number = area->cur_msg;
+  if (msg_close(m) != 0) result = -1;
+  if (area_unlock(area) != 0) result = -1;
+  return result == 0 ? number : 0;
+}
+
+MsgHeader simple_header(const std::string& from, const std::string& to,
+                        const std::string& subject) {
+  MsgHeader h;
+  h.from = from;
+  h.to = to;
+  h.subject = subject;
+  h.attr = kAttrLocal;
+  h.date_written = 1796116500;
+  h.date_arrived = 1796116500;
+  return h;
+}
+
+uint32_t file_u32(const std::string& path, int64_t offset) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(offset);
+  uint8_t b[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  in.read(reinterpret_cast<char*>(b), 4);
+  return get_u32(b);
+}
+
+void patch_u32(const std::string& path, int64_t offset, uint32_t value) {
+  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+  uint8_t b[4];
+  put_u32(b, value);
+  io.seekp(offset);
+  io.write(reinterpret_cast<const char*>(b), 4);
+}
+
+size_t count_lines(std::string_view text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+}
+
+std::string first_text_line(std::string_view text) {
+  size_t start = text.find_first_not_of('\r');
+  if (start == std::string_view::npos) return {};
+  text = text.substr(start);
+  return std::string(text.substr(0, text.find('\r')));
+}
+
+}  // namespace ketlo::testing

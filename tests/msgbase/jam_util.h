@@ -1,0 +1,52 @@
+// Helpers shared by the JAM tests: fixture copies, whole-message reads and writes through the
+// layer, raw looks at the files.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "msgbase/msgbase.h"
+#include "temp_dir.h"
+
+namespace ketlo::testing {
+
+inline constexpr uint16_t kJamEcho = kAreaJam | kAreaEchomail;
+inline constexpr uint16_t kJamNet = kAreaJam | kAreaNetmail;
+inline constexpr uint16_t kJamLocal = kAreaJam | kAreaLocal;
+
+// Copies the fixture base `name` (all four files) into dir; returns the base path.
+std::string copy_jam_fixture(const TempDir& dir, const std::string& name);
+
+// Lets the layer take byte-range locks (the lock test run in dir).
+void enable_locks(const std::string& dir);
+
+struct WholeMessage {
+  MsgHeader header;
+  std::string control;
+  std::string text;
+};
+
+// Opens number in mode 1 and reads header, control string and the whole text; none (with
+// msgbase_error set) when opening or reading fails.
+std::optional<WholeMessage> read_whole(MsgArea* area, int32_t number);
+
+// Stores one message as the writer does: lock, open mode 0, one write, close, unlock.
+// Returns the new message's number, or 0.
+uint32_t post(MsgArea* area, const MsgHeader& header, std::string_view text,
+              std::string_view control = {});
+
+// A plain echomail header.
+MsgHeader simple_header(const std::string& from, const std::string& to,
+                        const std::string& subject);
+
+// Raw little-endian field of a file.
+uint32_t file_u32(const std::string& path, int64_t offset);
+void patch_u32(const std::string& path, int64_t offset, uint32_t value);
+
+// Number of CR-terminated lines of a text.
+size_t count_lines(std::string_view text);
+// The first line that is not empty.
+std::string first_text_line(std::string_view text);
+
+}  // namespace ketlo::testing

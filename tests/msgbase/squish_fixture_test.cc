@@ -1,0 +1,312 @@
+// The Squish bases written by another tosser and another reader (tests/fixtures/squish): every
+// field as those programs stored it, and the same bases after Ketlo wrote into copies of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "msgbase/control.h"
+#include "msgbase/dates.h"
+#include "msgbase/jam_util.h"
+#include "msgbase/squish.h"
+#include "msgbase/squish_util.h"
+
+namespace ketlo::testing {
+namespace {
+
+struct Expected {
+  uint32_t uid;
+  uint32_t frame;
+  const char* from;
+  const char* to;
+  const char* subject;
+  NetAddress orig;
+  NetAddress dest;
+  uint32_t attr;
+  const char* written;
+  const char* arrived;
+  const char* ftsc_date;
+  uint32_t reply_to;
+  uint32_t first_reply;
+  const char* control;
+  const char* first_line;
+  const char* last_line;
+  uint32_t stored_text;  // text bytes in the frame, trailing lines included
+  std::vector<std::string> seenby;
+  std::vector<std::string> path;
+};
+
+const std::vector<Expected>& echo_messages() {
+  static const std::vector<Expected> messages = {
+      {1, 256, "Alice Anders", "All", "Welcome to the fixture echo", {2, 5020, 1, 0},
+       {2, 5020, 9999, 0}, 0x20000, "2026-12-01 09:15:00", "2026-12-22 12:00:04",
+       "01 Dec 26  09:15:00", 0, 3,
+       "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300", "Hello everybody,",
+       " * Origin: Alice's node (2:5020/1)", 192, {"5020/1 9999"}, {"5020/1"}},
+      {2, 769, "Boris Petrov", "Sysop Test", "Question for the sysop", {2, 5030, 100, 0},
+       {2, 5020, 9999, 0}, 0x20000, "2026-12-02 14:30:12", "2026-12-22 12:00:04",
+       "02 Dec 26  14:30:12", 0, 0,
+       "\x01MSGID: 2:5030/100 12ab0002\x01" "CHRS: CP866 2\x01TZUTC: 0300",
+       "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
+       "\xa2 \xaa\xae\xa4\xa8\xe0\xae\xa2\xaa\xa5 CP866.",
+       " * Origin: Boris station (2:5030/100)", 238, {"5020/1 9999 5030/100"},
+       {"5030/100 5020/1"}},
+      {3, 1326, "Carol Chen", "Alice Anders", "Re: Welcome to the fixture echo",
+       {2, 5020, 1, 5}, {2, 5020, 9999, 0}, 0x20000, "2026-12-03 08:00:30",
+       "2026-12-22 12:00:04", "03 Dec 26  08:00:30", 1, 0,
+       "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
+       " AA> this is the first message of the fixture echo.",
+       " * Origin: Carol's point (2:5020/1.5)", 175, {"5020/1 9999"}, {"5020/1"}},
+      {5, 2211, "Eve Example", "All",
+       "This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM",
+       {2, 5020, 1, 0}, {2, 5020, 9999, 0}, 0x20000, "2026-12-05 12:00:00",
+       "2026-12-22 12:00:04", "05 Dec 26  12:00:00", 0, 7, "\x01MSGID: 2:5020/1 6d3e0005",
+       "The subject of this message is 71 characters long in the packet.",
+       " * Origin: Eve (2:5020/1)", 144, {"5020/1 9999"}, {"5020/1"}},
+      {6, 2646, "Frank Fischer", "All", "Big message over 8 KB", {2, 5030, 200, 0},
+       {2, 5020, 9999, 0}, 0x20000, "2026-12-06 18:45:02", "2026-12-22 12:00:04",
+       "06 Dec 26  18:45:02", 0, 0, "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
+       "This message has a body longer than 8 KB.", " * Origin: Frank's big box (2:5030/200)",
+       8404,
+       {"5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28",
+        "5020/9999 5030/100 200"},
+       {"5030/200 5020/1"}},
+      // Written by the other reader: a 72-byte subject without NUL, control information and
+      // text with a NUL, its own "seen" bit 0x80000 (not one of the format's bits).
+      {7, 11355, "Sysop Test", "Eve Example",
+       "Re: This subject line is exactly seventy-one characters long: ABCDEFGHIJ",
+       {2, 5020, 9999, 0}, {2, 5020, 1, 0}, 0x20100, "2026-12-22 12:04:22",
+       "2026-12-22 12:04:22", "22 Dec 26  12:04:22", 5, 0,
+       "\x01REPLY: 2:5020/1 6d3e0005\x01MSGID: 2:5020/9999 6b2a6749\x01" "CHRS: UTF-8 2\x01TZUTC: 0000",
+       "Hello Eve!", " * Origin: Fixture Station (2:5020/9999)", 264, {}, {}},
+  };
+  return messages;
+}
+
+const std::vector<Expected>& netmail_messages() {
+  static const std::vector<Expected> messages = {
+      // Zones and points as the INTL, FMPT and TOPT kludges give them.
+      {1, 256, "Point Six", "Point Seven", "Inter-zone point to point", {1, 234, 5, 6},
+       {2, 345, 6, 7}, 0x20021, "2026-12-06 07:07:06", "2026-12-22 12:00:04",
+       "06 Dec 26  07:07:07", 0, 0,
+       "\x01INTL 2:345/6 1:234/5\x01" "FMPT 6\x01TOPT 7\x01MSGID: 1:234/5.6 4e6d0001",
+       "Hello Point Seven,", "--- mkshared 1.0", 95, {}, {}},
+      {2, 679, "Uplink Sysop", "Sysop Test", "Intra-zone hello", {2, 5020, 1, 0},
+       {2, 5020, 9999, 0}, 0x20001, "2026-12-06 08:08:08", "2026-12-22 12:00:04",
+       "06 Dec 26  08:08:08", 0, 0, "\x01INTL 2:5020/9999 2:5020/1\x01MSGID: 2:5020/1 6d3e0100",
+       "Hi Sysop,", "--- mkshared 1.0", 65, {}, {}},
+  };
+  return messages;
+}
+
+std::string date_string(uint32_t seconds) {
+  const TimeFields& f = time_to_fields(seconds);
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900, f.month + 1,
+                f.day, f.hour, f.minute, f.second);
+  return text;
+}
+
+std::vector<std::string> texts(const StringList& list) {
+  std::vector<std::string> out;
+  for (const StringItem& item : list) out.push_back(item.text);
+  return out;
+}
+
+std::vector<std::string> lines(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t cr = text.find('\r', start);
+    if (cr == std::string_view::npos) cr = text.size();
+    out.emplace_back(text.substr(start, cr - start));
+    start = cr + 1;
+  }
+  return out;
+}
+
+std::string stored_text(const std::string& base, uint32_t frame) {
+  SquishFrameHeader f = read_frame_header(base, frame);
+  std::ifstream in(base + ".sqd", std::ios::binary);
+  in.seekg(frame + kSquishFrameHeaderSize + kSquishMessageHeaderSize + f.control_length);
+  std::string bytes(f.msg_length - kSquishMessageHeaderSize - f.control_length, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// Reads message `number` of an open area and compares every listed field.
+void expect_message(MsgArea* area, const std::string& base, uint32_t number, const Expected& e,
+                    uint16_t type) {
+  SCOPED_TRACE("message " + std::to_string(number) + " from " + e.from);
+  EXPECT_EQ(number_to_uid(area, number), e.uid);
+  EXPECT_EQ(uid_to_number(area, e.uid, kUidExact), number);
+  std::optional<WholeMessage> m = read_whole(area, static_cast<int32_t>(number));
+  ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
+  const MsgHeader& h = m->header;
+  EXPECT_EQ(h.from, e.from);
+  EXPECT_EQ(h.to, e.to);
+  EXPECT_EQ(h.subject, e.subject);
+  EXPECT_EQ(h.orig, e.orig);
+  EXPECT_EQ(h.dest, e.dest);
+  EXPECT_EQ(h.attr, e.attr);
+  EXPECT_EQ(h.attr2, 0u);
+  EXPECT_EQ(date_string(h.date_written), e.written);
+  EXPECT_EQ(date_string(h.date_arrived), e.arrived);
+  EXPECT_EQ(h.ftsc_date, e.ftsc_date);
+  EXPECT_EQ(h.utc_offset, 0);
+  EXPECT_EQ(h.reply_to, e.reply_to);
+  EXPECT_EQ(h.replies[0], e.first_reply);
+  EXPECT_EQ(h.msg_number, e.uid);
+  EXPECT_EQ(h.area_type, type);
+  EXPECT_EQ(m->control, e.control);
+  EXPECT_EQ(texts(h.seenby_list), e.seenby);
+  EXPECT_EQ(texts(h.path_list), e.path);
+  EXPECT_TRUE(h.via_list.empty());
+
+  // The text is the stored text without the trailing lines the header lists took.
+  const std::string stored = stored_text(base, e.frame);
+  EXPECT_EQ(stored.size(), e.stored_text);
+  EXPECT_EQ(m->text, stored.substr(0, m->text.size()));
+  if (!e.seenby.empty()) {
+    EXPECT_EQ(stored.substr(m->text.size(), 10), "\rSEEN-BY: ");
+  }
+  std::vector<std::string> text_lines = lines(m->text.substr(0, m->text.find('\0')));
+  auto first = std::find_if(text_lines.begin(), text_lines.end(),
+                            [](const std::string& line) { return !line.empty(); });
+  ASSERT_NE(first, text_lines.end());
+  EXPECT_EQ(*first, e.first_line);
+  size_t last = text_lines.size();
+  while (last > 0 && text_lines[last - 1].empty()) --last;
+  ASSERT_GT(last, 0u);
+  EXPECT_EQ(text_lines[last - 1], e.last_line);
+
+  // Netmail: the stored addresses are the ones INTL, FMPT and TOPT carry.
+  if (ctrl_get(m->control, "INTL")) {
+    MsgHeader from_kludges;
+    from_kludges.orig = {0, h.orig.net, h.orig.node, 0};
+    from_kludges.dest = {0, h.dest.net, h.dest.node, 0};
+    std::string control = m->control;
+    ctrl_to_header(control, from_kludges);
+    EXPECT_EQ(from_kludges.orig, h.orig);
+    EXPECT_EQ(from_kludges.dest, h.dest);
+  }
+}
+
+void expect_all(MsgArea* area, const std::string& base, const std::vector<Expected>& expected,
+                uint16_t type) {
+  ASSERT_EQ(area->num_msg, expected.size());
+  for (uint32_t i = 0; i < expected.size(); ++i)
+    expect_message(area, base, i + 1, expected[i], type);
+}
+
+class SquishFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MsgBaseInit init;
+    init.default_zone = 2;
+    msgbase_open(init, dir_.path(), 0, "");
+  }
+  TempDir dir_;
+};
+
+TEST_F(SquishFixture, EchoBaseReadsEveryFieldAsStored) {
+  std::string base = copy_squish_fixture(dir_, "echo");
+  MsgArea* area = area_open(base, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area) << msgbase_error_text(msgbase_error());
+  EXPECT_EQ(area->high_msg, 6u);
+  EXPECT_EQ(area->high_water, 0u);
+  expect_all(area, base, echo_messages(), kSquishEcho);
+  // The last-read identifier the other reader left (5) is message 4 of this base.
+  EXPECT_EQ(uid_to_number(area, 5, kUidAtMost), 4u);
+  EXPECT_EQ(uid_to_number(area, 4, kUidExact), 0u);  // the deleted one
+  EXPECT_EQ(uid_to_number(area, 4, kUidAtLeast), 4u);
+  EXPECT_EQ(area_close(area), 0);
+  EXPECT_EQ(check_base(base), "");
+}
+
+TEST_F(SquishFixture, NetmailBaseReadsEveryFieldAsStored) {
+  std::string base = copy_squish_fixture(dir_, "netmail");
+  MsgArea* area = area_open(base, kAreaOpenExisting, kSquishNet);
+  ASSERT_TRUE(area) << msgbase_error_text(msgbase_error());
+  expect_all(area, base, netmail_messages(), kSquishNet);
+  EXPECT_EQ(area_close(area), 0);
+}
+
+TEST_F(SquishFixture, ReadingChangesNoByte) {
+  std::string base = copy_squish_fixture(dir_, "echo");
+  std::string sqd = read_file(base + ".sqd"), sqi = read_file(base + ".sqi");
+  MsgArea* area = area_open(base, kAreaOpenOrCreate, kSquishEcho);
+  ASSERT_TRUE(area);
+  for (uint32_t n = 1; n <= area->num_msg; ++n) ASSERT_TRUE(read_whole(area, n));
+  ASSERT_EQ(area_close(area), 0);
+  EXPECT_EQ(read_file(base + ".sqd"), sqd);
+  EXPECT_EQ(read_file(base + ".sqi"), sqi);
+}
+
+TEST_F(SquishFixture, DeletedMessageIsOnTheFreeChainAndUndeletes) {
+  std::string base = copy_squish_fixture(dir_, "echo");
+  EXPECT_EQ(free_chain(base), std::vector<uint32_t>{1819});
+  MsgArea* area = area_open(base, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  ASSERT_EQ(area_lock(area), 0);
+  EXPECT_EQ(squish_undelete(area), 1);
+  ASSERT_EQ(area_unlock(area), 0);
+  EXPECT_EQ(area->num_msg, 7u);
+  std::optional<WholeMessage> m = read_whole(area, 7);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->header.from, "Dmitri Ivanov");
+  EXPECT_EQ(m->header.subject, "Short note");
+  EXPECT_EQ(m->header.attr, kAttrPrivate | kAttrSent | kAttrScanned | kAttrUidValid);
+  EXPECT_EQ(m->header.msg_number, 8u);
+  EXPECT_EQ(m->control, "\x01MSGID: 2:5020/1 6d3e0004");
+  EXPECT_EQ(lines(m->text).front(), "Just a short note.");
+  EXPECT_EQ(texts(m->header.seenby_list), std::vector<std::string>{"5020/1 9999"});
+  EXPECT_EQ(area_close(area), 0);
+  EXPECT_EQ(check_base(base), "");
+  EXPECT_TRUE(free_chain(base).empty());
+}
+
+TEST_F(SquishFixture, WritingIntoThePeersBaseKeepsTheirMessages) {
+  std::string base = copy_squish_fixture(dir_, "echo");
+  MsgArea* area = area_open(base, kAreaOpenOrCreate, kSquishEcho);
+  ASSERT_TRUE(area);
+  MsgHeader h = squish_header("Sysop Test", "Boris Petrov", "Re: Question for the sysop");
+  strlist_add(h.seenby_list, "5020/9999");
+  strlist_add(h.path_list, "5020/9999");
+  const std::string text = "Hello Boris,\r\r42.\r\r--- Ketlo\r * Origin: Here (2:5020/9999)";
+  ASSERT_EQ(post(area, h, text, "\x01MSGID: 2:5020/9999 00000001"), 7u)
+      << msgbase_error_text(msgbase_error());
+  // A small message goes into the free frame the other reader left.
+  EXPECT_EQ(read_index_file(base).back(), (SquishIndexRecord{1819, 8, squish_hash("Boris Petrov")}));
+  EXPECT_TRUE(free_chain(base).empty());
+  ASSERT_EQ(msg_delete(area, 2), 0);
+  EXPECT_EQ(free_chain(base), std::vector<uint32_t>{769});
+
+  std::vector<Expected> expected = echo_messages();
+  expected.erase(expected.begin() + 1);
+  expect_all(area, base, std::vector<Expected>(expected.begin(), expected.end()), kSquishEcho);
+  ASSERT_EQ(area_close(area), 0);
+  EXPECT_EQ(check_base(base), "");
+
+  // Opened again: the peers' messages and the new one.
+  area = area_open(base, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  ASSERT_EQ(area->num_msg, 6u);
+  for (uint32_t i = 0; i < 5; ++i) expect_message(area, base, i + 1, expected[i], kSquishEcho);
+  std::optional<WholeMessage> mine = read_whole(area, 6);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->header.to, "Boris Petrov");
+  EXPECT_EQ(mine->header.msg_number, 8u);
+  EXPECT_EQ(mine->text, text);
+  EXPECT_EQ(mine->control, "\x01MSGID: 2:5020/9999 00000001");
+  EXPECT_EQ(texts(mine->header.seenby_list), std::vector<std::string>{"5020/9999"});
+  EXPECT_EQ(texts(mine->header.path_list), std::vector<std::string>{"5020/9999"});
+  SquishBaseHeader head = read_base_header(base);
+  EXPECT_EQ(head.uid, 9u);
+  EXPECT_EQ(head.end_frame, 11965u);  // nothing was appended to the file
+  EXPECT_EQ(area_close(area), 0);
+}
+
+}  // namespace
+}  // namespace ketlo::testing

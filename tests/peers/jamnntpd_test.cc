@@ -1,0 +1,259 @@
+// Debian's jamnntpd (an NNTP server over JAM bases) serves a JAM area that Ketlo wrote, and
+// what a newsreader posts through it is read back by Ketlo.
+//
+// jamnntpd listens on every interface and has no option to bind one, so the test moves its own
+// process into a private network namespace (only the loopback device, brought up here) before
+// it starts the server; the server is bounded by timeout(1) and stopped by its process id.
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "msgbase/jam.h"
+#include "msgbase/msgbase.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/process.h"
+#include "temp_dir.h"
+
+namespace ketlo::testing {
+namespace {
+
+constexpr int kPort = 1119;
+constexpr const char* kGroup = "KETLO.TEST";
+
+// The unpacked peer, or empty when it is not installed.
+std::string jamnntpd_root() {
+  const char* peers = std::getenv("KETLO_PEERS");
+  if (!peers || !*peers) return {};
+  std::string root = std::string(peers) + "/jamnntpd";
+  if (!file_exists(root + "/usr/sbin/jamnntpd") || !file_exists(root + "/lib/ld-linux.so.2"))
+    return {};
+  return root;
+}
+
+// Moves this process into a network namespace of its own with the loopback device up.
+bool enter_private_network() {
+  if (::unshare(CLONE_NEWNET) != 0) return false;
+  int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return false;
+  struct ifreq ifr {};
+  std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+  bool up = ::ioctl(s, SIOCGIFFLAGS, &ifr) == 0;
+  ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP);
+  up = up && ::ioctl(s, SIOCSIFFLAGS, &ifr) == 0;
+  ::close(s);
+  return up;
+}
+
+// jamnntpd under timeout(1), started from a configuration file; stopped when it goes.
+class Server {
+ public:
+  Server(const std::string& root, const std::string& config, const std::string& log) {
+    std::vector<std::string> args = {"timeout",
+                                     "60",
+                                     root + "/lib/ld-linux.so.2",
+                                     "--library-path",
+                                     root + "/lib/i386-linux-gnu",
+                                     root + "/usr/sbin/jamnntpd",
+                                     "-config",
+                                     config};
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      FILE* out = std::freopen(log.c_str(), "w", stdout);
+      if (out) ::dup2(::fileno(stdout), 2);
+      ::execvp("timeout", argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Server() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A line-oriented NNTP client.
+class NntpClient {
+ public:
+  ~NntpClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Connects, retrying while the server starts.
+  bool connect(int port, int seconds) {
+    for (uint64_t end = monotonic_ms() + seconds * 1000u; monotonic_ms() < end; sleep_ms(100)) {
+      fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      struct timeval tv {10, 0};
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_port = htons(static_cast<uint16_t>(port));
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return true;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return false;
+  }
+  void send_line(const std::string& line) {
+    std::string data = line + "\r\n";
+    (void)!::write(fd_, data.data(), data.size());
+  }
+  // One line without its CR LF; empty on timeout or end.
+  std::string line() {
+    while (buffer_.find("\r\n") == std::string::npos) {
+      char chunk[4096];
+      ssize_t got = ::read(fd_, chunk, sizeof chunk);
+      if (got <= 0) {
+        ended_ = true;
+        return {};
+      }
+      buffer_.append(chunk, static_cast<size_t>(got));
+    }
+    size_t end = buffer_.find("\r\n");
+    std::string out = buffer_.substr(0, end);
+    buffer_.erase(0, end + 2);
+    return out;
+  }
+  std::string command(const std::string& text) {
+    send_line(text);
+    return line();
+  }
+  // The lines of a multi-line answer up to the "." line, dot-stuffing undone.
+  std::vector<std::string> block() {
+    std::vector<std::string> lines;
+    for (std::string l = line(); l != "." && !ended_; l = line()) {
+      lines.push_back(l.rfind("..", 0) == 0 ? l.substr(1) : l);
+    }
+    return lines;
+  }
+
+ private:
+  int fd_ = -1;
+  bool ended_ = false;  // the server closed the connection or went silent
+  std::string buffer_;
+};
+
+bool has_line(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Configuration: one echo group on the base, every local client may read and post.
+std::string write_config(const TempDir& dir, const std::string& root, const std::string& base) {
+  dir.write("groups", std::string(kGroup) + " A 2:5020/9999 " + base + "\n");
+  dir.write("allow", "127.0.0.1 * *\n");
+  dir.write("users", "");
+  std::string xlat = read_file(root + "/etc/jamnntpd.xlat");
+  dir.write("xlat", xlat);
+  return dir.write("jamnntpd.cfg", "port " + std::to_string(kPort) +
+                                       "\nmax 2\n"
+                                       "groups \"" + dir.file("groups") + "\"\n"
+                                       "allow \"" + dir.file("allow") + "\"\n"
+                                       "users \"" + dir.file("users") + "\"\n"
+                                       "xlat \"" + dir.file("xlat") + "\"\n"
+                                       "logfile \"" + dir.file("jamnntpd.log") + "\"\n"
+                                       "def_flowed off\n"
+                                       "def_showto on\n");
+}
+
+// Posts one echomail message with ketmsg; its number, or 0.
+uint32_t ketmsg_post(const TempDir& dir, const std::string& base) {
+  std::string text = dir.write("text", "Hello from Ketlo.\nSecond line of the body.\n");
+  std::string out = dir.file("posted");
+  std::string command = shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " post " +
+                        shell_quote("jam:" + base) +
+                        " --kind echomail --from 'Ketlo Writer' --to All"
+                        " --subject 'Written by Ketlo' --orig 2:5020/9999 < " +
+                        shell_quote(text) + " > " + shell_quote(out);
+  if (run_through_shell(command) != 0) return 0;
+  return static_cast<uint32_t>(std::strtoul(read_file(out).c_str(), nullptr, 10));
+}
+
+TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
+  std::string root = jamnntpd_root();
+  if (root.empty())
+    GTEST_SKIP() << "jamnntpd is not installed: run tests/peers/setup-jamnntpd.sh into "
+                    "$KETLO_PEERS (make peers)";
+  if (!file_exists(std::string(KETLO_BINARY_DIR) + "/ketmsg"))
+    GTEST_SKIP() << "ketmsg was not built";
+  if (!enter_private_network())
+    GTEST_SKIP() << "no private network namespace (needs root): jamnntpd would listen on "
+                    "every interface";
+
+  TempDir dir;
+  std::string base = dir.file("ketlo_test");
+  ASSERT_EQ(ketmsg_post(dir, base), 1u);
+  std::string config = write_config(dir, root, base);
+  {
+    Server server(root, config, dir.file("server.out"));
+    NntpClient nntp;
+    ASSERT_TRUE(nntp.connect(kPort, 15)) << read_file(dir.file("server.out"));
+    EXPECT_EQ(nntp.line().substr(0, 1), "2");
+    EXPECT_EQ(nntp.command(std::string("GROUP ") + kGroup),
+              std::string("211 1 1 1 ") + kGroup);
+
+    ASSERT_EQ(nntp.command("ARTICLE 1").substr(0, 3), "220");
+    std::vector<std::string> article = nntp.block();
+    EXPECT_TRUE(has_line(article, "Subject: Written by Ketlo")) << ::testing::PrintToString(article);
+    EXPECT_TRUE(has_line(article, "Ketlo Writer"));
+    EXPECT_TRUE(has_line(article, "Hello from Ketlo."));
+    EXPECT_TRUE(has_line(article, "Second line of the body."));
+
+    ASSERT_EQ(nntp.command("POST").substr(0, 3), "340");
+    for (const char* l : {"From: Nntp Poster <poster@example.com>", "Newsgroups: KETLO.TEST",
+                          "Subject: Posted through NNTP", "Content-Type: text/plain; charset=us-ascii",
+                          "", "Posted from a newsreader.", "..a line that began with a dot", "."})
+      nntp.send_line(l);
+    EXPECT_EQ(nntp.line().substr(0, 3), "240") << read_file(dir.file("jamnntpd.log"));
+    nntp.command("QUIT");
+  }
+
+  MsgArea* area = area_open(base, kAreaOpenExisting, kAreaJam | kAreaEchomail);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->num_msg, 2u);
+  ASSERT_EQ(area->high_msg, 2u);
+  MsgHandle* m = msg_open(area, kMsgRead, 2);
+  ASSERT_NE(m, nullptr) << msgbase_error_text(msgbase_error());
+  MsgHeader h;
+  std::vector<char> control(msg_control_length(m));
+  std::string text(msg_text_length(m), '\0');
+  int32_t got = msg_read(m, &h, 0, static_cast<uint32_t>(text.size()), text.data(),
+                         static_cast<uint32_t>(control.size()), control.data());
+  msg_close(m);
+  area_close(area);
+  ASSERT_GE(got, 0);
+  EXPECT_EQ(h.from, "Nntp Poster");
+  EXPECT_EQ(h.to, "All");
+  EXPECT_EQ(h.subject, "Posted through NNTP");
+  EXPECT_NE(text.find("Posted from a newsreader.\r"), std::string::npos) << text;
+  // jamnntpd keeps NNTP dot-stuffing as it came.
+  EXPECT_NE(text.find("..a line that began with a dot\r"), std::string::npos) << text;
+  EXPECT_NE(text.find(" * Origin: "), std::string::npos);
+  std::string kludges(control.data());
+  EXPECT_NE(kludges.find("\x01MSGID: "), std::string::npos) << kludges;
+  EXPECT_NE(kludges.find("\x01PID: "), std::string::npos) << kludges;
+  EXPECT_NE(kludges.find("\x01TZUTC: "), std::string::npos) << kludges;
+}
+
+}  // namespace
+}  // namespace ketlo::testing

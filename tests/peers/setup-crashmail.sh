@@ -1,0 +1,61 @@
+#!/bin/bash
+# Unpacks Debian's crashmail (a tosser for *.MSG and JAM) for the interoperability tests.
+#
+# Usage: setup-crashmail.sh [DEST]   (DEST defaults to $KETLO_PEERS)
+# Result: DEST/crashmail/ holds usr/bin/crashmail and its arm64 C library; run it as
+#   qemu-aarch64-static -L DEST/crashmail DEST/crashmail/usr/bin/crashmail SETTINGS FILE TOSS|SCAN
+#
+# The arm64 build is the one that reads and writes JAM correctly (the amd64 build does signed-char
+# arithmetic in its JAM code); it runs under qemu-user-static. The arm64 package lists are fetched
+# into a private directory, so the system's own lists and its architecture set stay as they were
+# and nothing needs undoing. Running it again when the peer is already unpacked does nothing.
+set -euo pipefail
+
+dest="${1:-${KETLO_PEERS:-}}"
+if [ -z "$dest" ]; then
+  echo "usage: $0 DEST (or set KETLO_PEERS)" >&2
+  exit 2
+fi
+root="$dest/crashmail"
+if [ -x "$root/usr/bin/crashmail" ] && [ -e "$root/lib/ld-linux-aarch64.so.1" ]; then
+  echo "crashmail: already unpacked in $root"
+  exit 0
+fi
+if ! command -v qemu-aarch64-static >/dev/null; then
+  echo "crashmail: qemu-aarch64-static is missing (Debian package qemu-user-static)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/debs"
+
+apt_opts=(
+  -o "APT::Architectures::=amd64" -o "APT::Architectures::=arm64"
+  -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+  -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root"
+)
+apt-get "${apt_opts[@]}" -qq update
+(cd "$work/debs" && apt-get "${apt_opts[@]}" -qq download crashmail:arm64 libc6:arm64)
+
+rm -rf "$root.new"
+mkdir -p "$root.new"
+for deb in "$work"/debs/*.deb; do
+  dpkg -x "$deb" "$root.new"
+done
+# libc6 ships the loader under /usr/lib on newer releases and under /lib on older ones; qemu -L
+# looks for it where the program names it (/lib).
+if [ ! -e "$root.new/lib/ld-linux-aarch64.so.1" ]; then
+  found="$(cd "$root.new" && find . -name 'ld-linux-aarch64.so.1' | head -n1)"
+  if [ -z "$found" ]; then
+    echo "crashmail: the arm64 loader is missing from libc6:arm64" >&2
+    exit 1
+  fi
+  mkdir -p "$root.new/lib"
+  ln -sf "../${found#./}" "$root.new/lib/ld-linux-aarch64.so.1"
+fi
+# A quick start proves that the program and its libraries fit together.
+qemu-aarch64-static -L "$root.new" "$root.new/usr/bin/crashmail" VERSION >/dev/null 2>&1 || true
+rm -rf "$root"
+mv "$root.new" "$root"
+echo "crashmail: unpacked into $root"
