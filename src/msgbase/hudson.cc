@@ -97,6 +97,13 @@ uint64_t file_size_of(BaseFile file) {
   return length < 0 ? 0 : static_cast<uint64_t>(length);
 }
 
+// Records in a file, a partial one at its end included: a new record goes behind all of
+// them, so that it never lands on an entry of a base whose files disagree (or that another
+// writer is extending).
+uint64_t records_in(BaseFile file, size_t record_size) {
+  return (file_size_of(file) + record_size - 1) / record_size;
+}
+
 bool read_info() {
   uint8_t raw[kHudsonInfoSize];
   if (!read_at(kInfoFile, 0, raw, sizeof raw)) return false;
@@ -144,6 +151,11 @@ bool base_acquire() {
 void base_release() {
   HudsonBase& b = base();
   if (b.users > 0 && --b.users == 0) close_base_files();
+}
+
+bool base_locked_elsewhere() {
+  return msgbase_settings().share_ok == 1 &&
+         byte_locked_elsewhere(fd_of(kInfoFile), kHudsonLockOffset) == 1;
 }
 
 std::string signal_path() { return path_join(base().directory, kHudsonUnlockSignalName); }
@@ -350,7 +362,7 @@ class HudsonArea : public MsgArea {
   HudsonArea(int board, uint16_t area_type) : board_(board) { type = area_type; }
 
   int board() const { return board_; }
-  int build_list();
+  int build_list(bool writer_at_work = false);
 
   int op_area_close() override;
   MsgHandle* op_msg_open(int mode, int32_t number) override;
@@ -396,8 +408,11 @@ class HudsonArea : public MsgArea {
 
 // The board's messages from msgidx.bbs, in file order. A board counted 0 in msginfo.bbs is
 // empty; more index records than its count give code 14.
-int HudsonArea::build_list() {
-  list_.clear();
+// On failure the area keeps the list it had. While another program holds the base lock its
+// index may run ahead of the counts it has not written back yet: the board then shows the
+// messages that the counts announce, rather than failing.
+int HudsonArea::build_list(bool writer_at_work) {
+  std::vector<BoardEntry> list;
   uint16_t count = board_count(board_);
   if (count > 0) {
     uint64_t records = file_size_of(kIndexFile) / kHudsonIndexSize;
@@ -406,15 +421,15 @@ int HudsonArea::build_list() {
     for (uint64_t i = 0; i < records; ++i) {
       HudsonIndex index = hudson_index_decode(&raw[i * kHudsonIndexSize]);
       if (index.board != board_ || index.deleted()) continue;
-      if (list_.size() == count) {
-        list_.clear();
-        set_count();
+      if (list.size() == count) {
+        if (writer_at_work) break;
         set_msgbase_error(kErrMsginfoInvalid);
         return -1;
       }
-      list_.push_back({index.number, static_cast<uint32_t>(i)});
+      list.push_back({index.number, static_cast<uint32_t>(i)});
     }
   }
+  list_ = std::move(list);
   set_count();
   if (cur_msg > high_msg) cur_msg = high_msg;
   return 0;
@@ -485,8 +500,10 @@ MsgHandle* HudsonArea::open_new(int32_t replaced) {
   message->mode = kMsgCreate;
   if (!lock_for(*message)) return nullptr;
   HudsonInfo& info = base().info;
-  uint64_t start = file_size_of(kTextFile) / kHudsonTextRecordSize;
-  uint64_t header_record = file_size_of(kHeaderFile) / kHudsonHeaderSize;
+  uint64_t start = records_in(kTextFile, kHudsonTextRecordSize);
+  uint64_t header_record = std::max({records_in(kHeaderFile, kHudsonHeaderSize),
+                                     records_in(kIndexFile, kHudsonIndexSize),
+                                     records_in(kToIndexFile, kHudsonToIndexSize)});
   // Taking the lock re-reads the board, which another program may have shortened.
   uint16_t refused = kErrNone;
   if (replaced > 0 && static_cast<uint32_t>(replaced) > high_msg)
@@ -884,7 +901,8 @@ MsgArea* hudson_area_open(const std::string& name, int, uint16_t type) {
     return nullptr;
   }
   auto area = std::make_unique<HudsonArea>(board, type);
-  if ((base().lock_count == 0 && !read_info()) || area->build_list() != 0) {
+  bool unlocked = base().lock_count == 0;
+  if ((unlocked && !read_info()) || area->build_list(unlocked && base_locked_elsewhere()) != 0) {
     base_release();
     return nullptr;
   }

@@ -865,7 +865,11 @@ int JamArea::write_new_message(JamMessage& m, const MsgHeader& header, const cha
   if (header_end > kMaxOffset || text_end + static_cast<int64_t>(reserved) > kMaxOffset)
     return fail(kErrWrite);
   bool is_new = m.number == 0;
-  if (is_new) m.number = static_cast<uint32_t>(base_number() + index_records());
+  if (is_new) {
+    uint64_t next = base_number() + index_records();
+    if (next > 0xFFFFFFFFull) return fail(kErrWrite);  // every number is taken
+    m.number = static_cast<uint32_t>(next);
+  }
 
   MsgHeaderRecord r;
   fill_record(header, r);

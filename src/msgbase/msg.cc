@@ -294,13 +294,19 @@ class MsgDirArea final : public MsgArea {
     return found;
   }
 
+  // 1.msg of an echo area holds the tosser's high-water mark, and tossers never export a
+  // 1.msg of any area; only purely local areas number their first message 1.
+  bool keeps_first_number() const {
+    return is_echo || area_is_echo_like(type) || area_is_net_like(type);
+  }
+
   // Creates the file of a new message with the next free number; -1 with code 2 when that
   // fails. Files are created exclusively so that a message another program has just written
   // under that number is never overwritten.
   int create_new(MsgFile& f) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
       uint32_t number = high_msg + 1;
-      if (is_echo && number == 1) number = 2;  // 1.msg holds the high-water mark
+      if (number == 1 && keeps_first_number()) number = 2;
       int fd = file_open(path_of(number), FileAccess::read_write, kFileCreate | kFileExclusive);
       if (fd >= 0) {
         f.fd = fd;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bytes.h"
@@ -701,7 +702,8 @@ bool SquishArea::append_to_chain(uint32_t offset, SquishFrameHeader& frame, uint
   return true;
 }
 
-// A damaged chain may loop; no walk takes more steps than the file has room for frames.
+// A damaged chain may loop: walks stop at a frame met before, and never take more steps than
+// the file has room for frames.
 uint64_t SquishArea::chain_step_limit() {
   return static_cast<uint64_t>(std::max<int64_t>(sqd_length(), 0)) / kSquishFrameHeaderSize + 1;
 }
@@ -709,9 +711,11 @@ uint64_t SquishArea::chain_step_limit() {
 bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length) {
   uint32_t walk_prev = 0;  // the free frame before `at` as the walk met it
   uint32_t at = head_.free_frame;
+  std::unordered_set<uint32_t> seen;
   for (uint64_t steps = chain_step_limit(); at != 0 && steps > 0; --steps) {
     SquishFrameHeader frame;
-    if (!read_frame(at, frame) || frame.frame_type != kSquishFrameFree) break;
+    if (!seen.insert(at).second || !read_frame(at, frame) || frame.frame_type != kSquishFrameFree)
+      break;
     uint64_t length = frame.frame_length;
     uint32_t next = frame.next_frame;
     // Free neighbours lying directly behind are joined until the frame is large enough.
@@ -860,7 +864,8 @@ bool SquishArea::resolve_number(int32_t asked, uint32_t& number) {
   return true;
 }
 
-// Control information and the trailing SEEN-BY/PATH/Via lines (modes 1-3).
+// Control information and the trailing SEEN-BY/PATH/Via lines (modes 1-3). The text length
+// excludes the trailing lines and the NUL that ends the text.
 bool SquishArea::load_parts(SquishMessage& m) {
   const SquishFrameHeader& f = m.frame_header;
   std::string control(f.control_length, '\0');
@@ -871,7 +876,10 @@ bool SquishArea::load_parts(SquishMessage& m) {
   uint32_t scan = std::min(m.text_total, kTailScanBytes);
   std::vector<char> block(scan);
   if (!read_at(sqd_, m.text_start() + (m.text_total - scan), block.data(), scan)) return false;
-  m.text_length = m.text_total - static_cast<uint32_t>(tail_split(block.data(), scan, m.header));
+  size_t tail = tail_split(block.data(), scan, m.header);
+  // Without trailing lines the text still ends at its NUL; what follows it is not text.
+  if (tail == 0) tail = scan - strnlen(block.data(), scan);
+  m.text_length = m.text_total - static_cast<uint32_t>(tail);
   return true;
 }
 
@@ -1147,11 +1155,12 @@ int32_t SquishArea::undelete() {
   }
   // The free chain is taken whole first: restoring changes it.
   std::vector<uint32_t> chain;
+  std::unordered_set<uint32_t> seen;
   uint32_t at = head_.free_frame;
   for (uint64_t steps = chain_step_limit(); at != 0 && steps > 0; --steps) {
     SquishFrameHeader frame;
-    if (!read_frame(at, frame) || frame.frame_type != kSquishFrameFree) break;
-    if (std::find(chain.begin(), chain.end(), at) != chain.end()) break;
+    if (!seen.insert(at).second || !read_frame(at, frame) || frame.frame_type != kSquishFrameFree)
+      break;
     chain.push_back(at);
     at = frame.next_frame;
   }

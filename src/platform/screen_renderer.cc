@@ -1,6 +1,7 @@
 #include "platform/screen_renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace ketlo {
 namespace {
@@ -118,7 +119,7 @@ void ScreenRenderer::scroll_moved_rows(const uint16_t* cells, std::string& out) 
   out += "\x1b[r";
   cursor_row_ = cursor_column_ = -1;
 
-  auto row_at = [&](int r) { return shown_.begin() + static_cast<ptrdiff_t>(r) * columns_; };
+  auto row_at = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r) * columns_; };
   if (best.delta > 0) {
     for (int r = top; r + distance <= bottom; ++r) std::copy(row_at(r + distance), row_at(r + distance + 1), row_at(r));
     std::fill(row_at(bottom - distance + 1), row_at(bottom + 1), kUnknown);

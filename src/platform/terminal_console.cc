@@ -369,6 +369,8 @@ TerminalConsole* open_terminal_console() {
   return g_terminal.get();
 }
 
+TerminalConsole* current_terminal_console() { return g_terminal.get(); }
+
 void close_terminal_console() { g_terminal.reset(); }
 
 }  // namespace ketlo

@@ -61,6 +61,8 @@ class TerminalConsole final : public Console {
 // The terminal console of this run on standard input and output, opened on the first call;
 // null when they are not a terminal.
 TerminalConsole* open_terminal_console();
+// That console when it is open, else null (never opens it).
+TerminalConsole* current_terminal_console();
 // Gives the terminal back and destroys that console.
 void close_terminal_console();
 

@@ -49,10 +49,16 @@ struct TextLine {
 // Frees the line and every line after it.
 void free_lines(TextLine* first);
 
-// A line list being built: appending is O(1) because the last line is kept.
+// A line list being built: appending is O(1) because the last line is kept. The chain owns
+// its lines until release() hands them on.
 struct LineChain {
   TextLine* first = nullptr;
   TextLine* last = nullptr;
+
+  LineChain() = default;
+  LineChain(const LineChain&) = delete;
+  LineChain& operator=(const LineChain&) = delete;
+  ~LineChain() { clear(); }
 
   // Takes ownership of a new line with this text and flags and puts it at the end.
   TextLine* append(std::string text, uint8_t flags);

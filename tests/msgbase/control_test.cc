@@ -300,7 +300,7 @@ TEST(TextFindNocase, IgnoresCaseAndNeverMatchesDoubleByteCharacters) {
   EXPECT_EQ(text_find_nocase("abc", "abcd"), std::string_view::npos);
   // 0x82 0x41 is one double-byte character: its second byte is no "A".
   EXPECT_EQ(text_find_nocase("\x82" "Ab", "ab"), std::string_view::npos);
-  EXPECT_EQ(text_find_nocase("\x82" "Aab", "ab"), 3u);
+  EXPECT_EQ(text_find_nocase("\x82" "Aab", "ab"), 2u);
   EXPECT_EQ(text_find_nocase("\xFF" "ab", "ab"), 1u);
 }
 

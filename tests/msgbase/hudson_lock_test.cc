@@ -140,6 +140,23 @@ TEST_F(HudsonLock, HolderThatLetsGoOnTheSignalMakesRoom) {
   EXPECT_EQ(info_on_disk(dir_.path()).total, 0);
 }
 
+TEST_F(HudsonLock, IndexAheadOfTheCountsWhileAnotherWrites) {
+  // A writer has added its index entry but not yet its count.
+  patch_bytes(dir_.file("msgidx.bbs"), 3, std::string("\x02\x00\x01", 3));
+  ForeignHolder holder(dir_.path(), false);
+  ASSERT_EQ(holder.next_event(5000), 'L');
+  MsgArea* area = area_open("1", kAreaOpenOrCreate, kHudsonEchoArea);
+  ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
+  EXPECT_EQ(area->num_msg, 1u);  // what the counts announce
+  EXPECT_EQ(area_close(area), 0);
+}
+
+TEST_F(HudsonLock, IndexAheadOfTheCountsWithNoWriterIsInvalid) {
+  patch_bytes(dir_.file("msgidx.bbs"), 3, std::string("\x02\x00\x01", 3));
+  EXPECT_EQ(area_open("1", kAreaOpenOrCreate, kHudsonEchoArea), nullptr);
+  EXPECT_EQ(msgbase_error(), kErrMsginfoInvalid);
+}
+
 constexpr int kPerWriter = 200;
 
 std::string body_of(char writer, int i) {

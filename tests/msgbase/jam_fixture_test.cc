@@ -6,6 +6,7 @@
 
 #include "msgbase/jam.h"
 #include "msgbase/jam_util.h"
+#include "msgbase/squish_util.h"
 #include "platform/file.h"
 
 namespace ketlo::testing {
@@ -107,7 +108,7 @@ std::vector<std::string> texts(const StringList& list) {
 
 void expect_message(MsgArea* area, const Expected& e) {
   SCOPED_TRACE("message " + std::to_string(e.number));
-  auto m = read_whole(area, static_cast<int32_t>(e.number));
+  auto m = load(area, static_cast<int32_t>(e.number));
   ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
   const MsgHeader& h = m->header;
   EXPECT_EQ(h.msg_number, e.number);
@@ -228,7 +229,7 @@ TEST(JamFixture, PostingKeepsWhatOthersWrote) {
   ASSERT_NE(area, nullptr);
   MsgHeader h = simple_header("Sysop Test", "Alice Anders", "Re: Welcome");
   h.reply_to = 1;
-  ASSERT_EQ(post(area, h, "Thanks!\r", "\x01MSGID: 2:5020/9999 00000001"), 8u);
+  ASSERT_EQ(store(area, h, "Thanks!\r", "\x01MSGID: 2:5020/9999 00000001"), 8u);
   EXPECT_EQ(area->num_msg, 7u);
   EXPECT_EQ(area->high_msg, 8u);
   area_close(area);
@@ -238,7 +239,7 @@ TEST(JamFixture, PostingKeepsWhatOthersWrote) {
   area = area_open(base, kAreaOpenExisting, kJamEcho);
   ASSERT_NE(area, nullptr);
   for (const Expected& e : kHptEcho) expect_message(area, e);
-  auto m = read_whole(area, 8);
+  auto m = load(area, 8);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.reply_to, 1u);
   EXPECT_EQ(m->text, "Thanks!\r");

@@ -1,6 +1,5 @@
 // JAM bases shared with other processes: the lock on byte 0 of .jhr as other programs take it
 // (classic fcntl locks), and writers that append at the same time.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,70 +9,12 @@
 
 #include "msgbase/jam.h"
 #include "msgbase/jam_util.h"
+#include "msgbase/squish_util.h"
+#include "msgbase/peer_lock_util.h"
 #include "platform/clock.h"
 
 namespace ketlo::testing {
 namespace {
-
-// Another process that holds the classic POSIX write lock on byte 0 of a file, as tossers
-// take it, until it is stopped.
-class ForeignLock {
- public:
-  explicit ForeignLock(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int fd = ::open(path.c_str(), O_RDWR);
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = 0;
-      fl.l_len = 1;
-      char ok = (fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0) ? '1' : '0';
-      (void)!::write(ready[1], &ok, 1);
-      char stop;
-      (void)!::read(release_[0], &stop, 1);
-      ::_exit(0);
-    }
-    char ok = '0';
-    (void)!::read(ready[0], &ok, 1);
-    held_ = ok == '1';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~ForeignLock() { release(); }
-  bool held() const { return held_; }
-  void release() {
-    if (pid_ <= 0) return;
-    (void)!::write(release_[1], "x", 1);
-    ::waitpid(pid_, nullptr, 0);
-    ::close(release_[0]);
-    ::close(release_[1]);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_[2] = {-1, -1};
-  bool held_ = false;
-};
-
-// True when another process can take the classic write lock on byte 0 of path.
-bool foreign_lock_possible(const std::string& path) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(path.c_str(), O_RDWR);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_len = 1;
-    ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string base_files(const std::string& base) {
   std::string all;
@@ -88,21 +29,21 @@ TEST(JamLock, LockHeldByAnotherProgramIsRespected) {
   std::string base = dir.file("area");
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "All", "Before"), "x"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "All", "Before"), "x"), 1u);
   std::string before = base_files(base);
   {
-    ForeignLock tosser(base + ".jhr");
+    PeerLock tosser(base + ".jhr", 0);
     ASSERT_TRUE(tosser.held());
     EXPECT_EQ(area_lock(area), -1);
     EXPECT_EQ(msgbase_error(), kErrCantLock);
     EXPECT_STREQ(msgbase_error_text(msgbase_error()), "Can't lock file");
     EXPECT_EQ(area->locked, 0);
-    EXPECT_EQ(post(area, simple_header("A", "All", "During"), "x"), 0u);
+    EXPECT_EQ(store(area, simple_header("A", "All", "During"), "x"), 0u);
     EXPECT_EQ(msg_delete(area, 1), -1);
     EXPECT_EQ(msgbase_error(), kErrCantLock);
     EXPECT_EQ(base_files(base), before);
   }
-  EXPECT_EQ(post(area, simple_header("A", "All", "After"), "x"), 2u);
+  EXPECT_EQ(store(area, simple_header("A", "All", "After"), "x"), 2u);
   area_close(area);
 }
 
@@ -112,11 +53,11 @@ TEST(JamLock, OwnLockStopsOtherPrograms) {
   std::string base = dir.file("area");
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
   ASSERT_NE(area, nullptr);
-  EXPECT_TRUE(foreign_lock_possible(base + ".jhr"));
+  EXPECT_TRUE(peer_lock_possible(base + ".jhr", 0));
   ASSERT_EQ(area_lock(area), 0);
-  EXPECT_FALSE(foreign_lock_possible(base + ".jhr"));
+  EXPECT_FALSE(peer_lock_possible(base + ".jhr", 0));
   ASSERT_EQ(area_unlock(area), 0);
-  EXPECT_TRUE(foreign_lock_possible(base + ".jhr"));
+  EXPECT_TRUE(peer_lock_possible(base + ".jhr", 0));
   area_close(area);
 }
 
@@ -128,7 +69,7 @@ TEST(JamLock, WithoutShareOkNoLockIsTaken) {
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
   ASSERT_NE(area, nullptr);
   ASSERT_EQ(area_lock(area), 0);
-  EXPECT_TRUE(foreign_lock_possible(base + ".jhr"));
+  EXPECT_TRUE(peer_lock_possible(base + ".jhr", 0));
   ASSERT_EQ(area_unlock(area), 0);
   area_close(area);
 }
@@ -142,7 +83,7 @@ int append_messages(const std::string& base, int writer) {
     MsgHeader h = simple_header("Writer " + std::to_string(writer), "All", tag);
     uint32_t number = 0;
     for (int attempt = 0; attempt < 20000 && number == 0; ++attempt) {
-      number = post(area, h, tag + "\r");
+      number = store(area, h, tag + "\r");
       if (number == 0 && msgbase_error() != kErrCantLock) return 2;
       if (number == 0) sleep_ms(1);
     }
@@ -178,7 +119,7 @@ TEST(JamLock, TwoWritersAppendingLeaveEveryMessageIntact) {
   EXPECT_EQ(jam_mod_counter(area), 400u);
   std::set<std::string> seen;
   for (uint32_t n = 1; n <= 400; ++n) {
-    auto m = read_whole(area, static_cast<int32_t>(n));
+    auto m = load(area, static_cast<int32_t>(n));
     ASSERT_TRUE(m) << n << ": " << msgbase_error_text(msgbase_error());
     EXPECT_EQ(m->header.msg_number, n);
     EXPECT_EQ(m->text, m->header.subject + "\r");

@@ -10,6 +10,7 @@
 
 #include "core/bytes.h"
 #include "msgbase/jam_util.h"
+#include "msgbase/squish_util.h"
 #include "msgbase/dates.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -34,7 +35,7 @@ class JamTest : public ::testing::Test {
   // Posts count plain messages "Message <n>" to "All".
   void post_many(int count) {
     for (int i = 1; i <= count; ++i)
-      ASSERT_NE(post(area_, simple_header("Writer", "All", "Message " + std::to_string(i)),
+      ASSERT_NE(store(area_, simple_header("Writer", "All", "Message " + std::to_string(i)),
                      "Text " + std::to_string(i) + "\r"),
                 0u);
   }
@@ -62,7 +63,7 @@ TEST_F(JamTest, EmptyBaseIsCreatedWithBaseNumberOne) {
   EXPECT_NE(file_u32(base_ + ".jhr", 4), 0u);            // date created
   EXPECT_EQ(file_u32(base_ + ".jhr", 16), 0xFFFFFFFFu);  // no password
   EXPECT_EQ(file_u32(base_ + ".jhr", 20), 1u);
-  EXPECT_EQ(post(area_, simple_header("A", "All", "First"), "Hello\r"), 1u);
+  EXPECT_EQ(store(area_, simple_header("A", "All", "First"), "Hello\r"), 1u);
   EXPECT_EQ(area_->num_msg, 1u);
   EXPECT_EQ(area_->high_msg, 1u);
   EXPECT_EQ(high_water_get(area_), 0u);
@@ -77,7 +78,7 @@ TEST_F(JamTest, MissingBaseNumberCountsAsOne) {
   patch_u32(base_ + ".jhr", 20, 0);
   ASSERT_NE(open(), nullptr);
   EXPECT_EQ(area_->high_msg, 2u);
-  EXPECT_TRUE(read_whole(area_, 1));
+  EXPECT_TRUE(load(area_, 1));
 }
 
 TEST_F(JamTest, NetmailRoundTripsEveryField) {
@@ -100,9 +101,9 @@ TEST_F(JamTest, NetmailRoundTripsEveryField) {
   std::string control =
       "\x01MSGID: 2:5020/9999.3 12345678\x01REPLY: 1:234/5 abcdef01\x01PID: Ketlo 1"
       "\x01TZUTC: 0100\x01" "CHRS: CP866 2";
-  ASSERT_EQ(post(area_, h, "Body line\r", control), 1u);
+  ASSERT_EQ(store(area_, h, "Body line\r", control), 1u);
 
-  auto m = read_whole(area_, 1);
+  auto m = load(area_, 1);
   ASSERT_TRUE(m);
   const MsgHeader& r = m->header;
   EXPECT_EQ(r.from, h.from);
@@ -150,8 +151,8 @@ TEST_F(JamTest, EchomailKeepsSeenByAndPathButNoAddresses) {
   strlist_add(h.path_list, "5020/9999");
   strlist_add(h.via_list, "not for echomail");
   strlist_add(h.seenby_list, std::string(300, '1'));  // too long for a subfield
-  ASSERT_EQ(post(area_, h, "Text\r"), 1u);
-  auto m = read_whole(area_, 1);
+  ASSERT_EQ(store(area_, h, "Text\r"), 1u);
+  auto m = load(area_, 1);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.seenby_list.size(), 2u);
   EXPECT_EQ(m->header.seenby_list[1].text, "5030/100");
@@ -163,7 +164,7 @@ TEST_F(JamTest, EchomailKeepsSeenByAndPathButNoAddresses) {
 
 TEST_F(JamTest, LocalAreaGetsTheLocalTypeBit) {
   ASSERT_NE(open(kJamLocal), nullptr);
-  ASSERT_EQ(post(area_, simple_header("A", "B", "C"), "x"), 1u);
+  ASSERT_EQ(store(area_, simple_header("A", "B", "C"), "x"), 1u);
   EXPECT_EQ(header_field(1, 52), 0x00000001u | 0x00800000u);
 }
 
@@ -195,9 +196,9 @@ TEST_F(JamTest, AttributesMapBothWays) {
     SCOPED_TRACE(c.attr);
     MsgHeader h = simple_header("A", "All", "Attr");
     h.attr = c.attr | unmapped;
-    ASSERT_EQ(post(area_, h, "x"), ++number);
+    ASSERT_EQ(store(area_, h, "x"), ++number);
     EXPECT_EQ(header_field(number, 52), c.jam | 0x01000000u);
-    auto m = read_whole(area_, static_cast<int32_t>(number));
+    auto m = load(area_, static_cast<int32_t>(number));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->header.attr, c.attr);
   }
@@ -208,7 +209,7 @@ TEST_F(JamTest, ReceivedMessageGetsReceiptDateAndReadCount) {
   MsgHeader h = simple_header("A", "All", "Got it");
   h.attr |= kAttrReceived;
   uint32_t before = time_now();
-  ASSERT_EQ(post(area_, h, "x"), 1u);
+  ASSERT_EQ(store(area_, h, "x"), 1u);
   EXPECT_GE(header_field(1, 40), before);
   EXPECT_EQ(header_field(1, 12), 1u);
 }
@@ -226,13 +227,13 @@ TEST_F(JamTest, UnknownSubfieldSurvivesReadAndRewrite) {
   ASSERT_NE(open(), nullptr);
   MsgHeader h = simple_header("A", "All", "Carries a password subfield");
   h.extra_fields = raw_subfield(10, "opaque data");
-  ASSERT_EQ(post(area_, h, "x"), 1u);
-  auto m = read_whole(area_, 1);
+  ASSERT_EQ(store(area_, h, "x"), 1u);
+  auto m = load(area_, 1);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.extra_fields, h.extra_fields);
   // Copying the message writes it back unchanged.
-  ASSERT_EQ(post(area_, m->header, m->text, m->control), 2u);
-  auto copy = read_whole(area_, 2);
+  ASSERT_EQ(store(area_, m->header, m->text, m->control), 2u);
+  auto copy = load(area_, 2);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->header.extra_fields, h.extra_fields);
 }
@@ -244,8 +245,8 @@ TEST_F(JamTest, TextOriginReadsIntoAddressText) {
   h.extra_fields = raw_subfield(0, "user@example.com");
   std::vector<uint8_t> dest = raw_subfield(1, "2:5020/1.2@othernet");
   h.extra_fields.insert(h.extra_fields.end(), dest.begin(), dest.end());
-  ASSERT_EQ(post(area_, h, "x"), 1u);
-  auto m = read_whole(area_, 1);
+  ASSERT_EQ(store(area_, h, "x"), 1u);
+  auto m = load(area_, 1);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.orig_address_text, "user@example.com");
   EXPECT_EQ(m->header.orig, NetAddress{});
@@ -262,8 +263,8 @@ TEST_F(JamTest, LongValuesAreCutWhenRead) {
   std::vector<uint8_t> kludge = raw_subfield(2000, "X-LONG: " + std::string(250, 'k'));
   h.extra_fields.insert(h.extra_fields.end(), kludge.begin(), kludge.end());
   h.from.clear();
-  ASSERT_EQ(post(area_, h, "x"), 1u);
-  auto m = read_whole(area_, 1);
+  ASSERT_EQ(store(area_, h, "x"), 1u);
+  auto m = load(area_, 1);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.from, std::string(100, 'n'));
   EXPECT_EQ(m->control, "\x01X-LONG: " + std::string(247, 'k'));
@@ -271,8 +272,8 @@ TEST_F(JamTest, LongValuesAreCutWhenRead) {
 
 TEST_F(JamTest, TrailingNulOfTextReadsAsLineFeed) {
   ASSERT_NE(open(), nullptr);
-  ASSERT_EQ(post(area_, simple_header("A", "All", "x"), std::string_view("Text\r\0", 6)), 1u);
-  auto m = read_whole(area_, 1);
+  ASSERT_EQ(store(area_, simple_header("A", "All", "x"), std::string_view("Text\r\0", 6)), 1u);
+  auto m = load(area_, 1);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->text, "Text\r\n");
 }
@@ -349,7 +350,7 @@ TEST_F(JamTest, OpenModesAndRelativeNumbers) {
 
 TEST_F(JamTest, ReadingPartsOfTextAndControl) {
   ASSERT_NE(open(), nullptr);
-  ASSERT_EQ(post(area_, simple_header("A", "All", "x"), "0123456789", "\x01MSGID: 1:2/3 4"), 1u);
+  ASSERT_EQ(store(area_, simple_header("A", "All", "x"), "0123456789", "\x01MSGID: 1:2/3 4"), 1u);
   MsgHandle* m = msg_open(area_, kMsgRead, 1);
   ASSERT_NE(m, nullptr);
   char text[16] = {};
@@ -367,8 +368,8 @@ TEST_F(JamTest, RewriteInPlaceLinksRepliesAndKeepsTheRest) {
   ASSERT_NE(open(), nullptr);
   MsgHeader h = simple_header("A", "All", "Original");
   strlist_add(h.seenby_list, "5020/1");
-  ASSERT_EQ(post(area_, h, "Original text\r", "\x01MSGID: 2:5020/1 1"), 1u);
-  ASSERT_EQ(post(area_, simple_header("B", "A", "Re: Original"), "Reply\r"), 2u);
+  ASSERT_EQ(store(area_, h, "Original text\r", "\x01MSGID: 2:5020/1 1"), 1u);
+  ASSERT_EQ(store(area_, simple_header("B", "A", "Re: Original"), "Reply\r"), 2u);
   patch_u32(base_ + ".jhr", header_offset(1) + 12, 3);  // read three times by another reader
   std::string jdx_before = read_file(base_ + ".jdx");
 
@@ -382,7 +383,7 @@ TEST_F(JamTest, RewriteInPlaceLinksRepliesAndKeepsTheRest) {
   msg_close(m);
   ASSERT_EQ(area_unlock(area_), 0);
 
-  auto original = read_whole(area_, 1);
+  auto original = load(area_, 1);
   ASSERT_TRUE(original);
   EXPECT_EQ(original->header.replies[0], 2u);
   EXPECT_EQ(original->header.subject, "Original");
@@ -411,7 +412,7 @@ TEST_F(JamTest, ReplacingAMessageKeepsItsNumber) {
   EXPECT_EQ(file_u32(base_ + ".jdx", 8), jam_crc("somebody"));
   EXPECT_EQ(file_u32(base_ + ".jhr", old_offset + 52) & 0x80000000u, 0x80000000u);
   EXPECT_EQ(file_u32(base_ + ".jhr", old_offset + 64), 0u);
-  auto changed = read_whole(area_, 2);
+  auto changed = load(area_, 2);
   ASSERT_TRUE(changed);
   EXPECT_EQ(changed->header.subject, "Changed");
   EXPECT_EQ(changed->text, "New text\r");
@@ -439,7 +440,7 @@ TEST_F(JamTest, TextInPiecesWithinTheReservedSize) {
   EXPECT_EQ(area_->num_msg, 1u);
   EXPECT_EQ(file_size(base_ + ".jdx"), 8);
   // The header claims only the text that came.
-  auto whole = read_whole(area_, 1);
+  auto whole = load(area_, 1);
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->text, "one two ");
 }
@@ -499,8 +500,8 @@ TEST_F(JamTest, ModificationCounterFollowsEveryWriteSession) {
   // Another program's session adds messages; the next lock takes the counts anew.
   MsgArea* other = area_open(base_, kAreaOpenExisting, kJamEcho);
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(post(other, simple_header("Other", "All", "Elsewhere"), "x"), 3u);
-  ASSERT_EQ(post(other, simple_header("Other", "All", "Elsewhere"), "x"), 4u);
+  ASSERT_EQ(store(other, simple_header("Other", "All", "Elsewhere"), "x"), 3u);
+  ASSERT_EQ(store(other, simple_header("Other", "All", "Elsewhere"), "x"), 4u);
   area_close(other);
   EXPECT_EQ(area_->num_msg, 2u);
   ASSERT_EQ(area_lock(area_), 0);
@@ -514,16 +515,16 @@ TEST_F(JamTest, ModificationCounterFollowsEveryWriteSession) {
 TEST_F(JamTest, IndexCacheSeesOtherProgramsWithinFiveSeconds) {
   ASSERT_NE(open(), nullptr);
   post_many(3);
-  ASSERT_TRUE(read_whole(area_, 2));
+  ASSERT_TRUE(load(area_, 2));
   uint64_t loads = jam_index_stats(area_).loads;
   // Another program deletes message 2 and points its index record elsewhere (as a packer
   // would): the header it pointed to is still valid, so only the index tells.
   patch_u32(base_ + ".jdx", 8, 0xFFFFFFFF);
   patch_u32(base_ + ".jdx", 12, 0xFFFFFFFF);
-  ASSERT_TRUE(read_whole(area_, 2));  // the cached record, within its lifetime
+  ASSERT_TRUE(load(area_, 2));  // the cached record, within its lifetime
   EXPECT_EQ(jam_index_stats(area_).loads, loads);
   sleep_ms(5100);
-  EXPECT_FALSE(read_whole(area_, 2));
+  EXPECT_FALSE(load(area_, 2));
   EXPECT_EQ(msgbase_error(), kErrNoMessage);
   EXPECT_EQ(jam_index_stats(area_).loads, loads + 1);
 }
@@ -531,10 +532,10 @@ TEST_F(JamTest, IndexCacheSeesOtherProgramsWithinFiveSeconds) {
 TEST_F(JamTest, IndexCacheSeesAppendsAtOnce) {
   ASSERT_NE(open(), nullptr);
   post_many(2);
-  ASSERT_TRUE(read_whole(area_, 2));
+  ASSERT_TRUE(load(area_, 2));
   MsgArea* other = area_open(base_, kAreaOpenExisting, kJamEcho);
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(post(other, simple_header("Other", "All", "New"), "x"), 3u);
+  ASSERT_EQ(store(other, simple_header("Other", "All", "New"), "x"), 3u);
   area_close(other);
   EXPECT_EQ(uid_to_number(area_, 3, kUidExact), 3u);
 }

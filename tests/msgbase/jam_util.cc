@@ -27,39 +27,6 @@ void enable_locks(const std::string& dir) {
   msgbase_open(init, dir, 0, "");
 }
 
-std::optional<WholeMessage> read_whole(MsgArea* area, int32_t number) {
-  MsgHandle* m = msg_open(area, kMsgRead, number);
-  if (!m) return std::nullopt;
-  WholeMessage whole;
-  std::vector<char> control(msg_control_length(m));
-  std::vector<char> text(msg_text_length(m) + 1);
-  int32_t got = msg_read(m, &whole.header, 0, static_cast<uint32_t>(text.size() - 1), text.data(),
-                         static_cast<uint32_t>(control.size()), control.data());
-  msg_close(m);
-  if (got < 0) return std::nullopt;
-  whole.control.assign(control.data(), strnlen(control.data(), control.size()));
-  whole.text.assign(text.data(), static_cast<size_t>(got));
-  return whole;
-}
-
-uint32_t post(MsgArea* area, const MsgHeader& header, std::string_view text,
-              std::string_view control) {
-  if (area_lock(area) != 0) return 0;
-  MsgHandle* m = msg_open(area, kMsgCreate, 0);
-  if (!m) {
-    area_unlock(area);
-    return 0;
-  }
-  std::string ctrl(control);
-  int result = msg_write(m, 0, &header, text.data(), static_cast<uint32_t>(text.size()),
-                         static_cast<uint32_t>(text.size()), static_cast<uint32_t>(ctrl.size() + 1),
-                         ctrl.c_str());
-  uint32_t number = area->cur_msg;
-  if (msg_close(m) != 0) result = -1;
-  if (area_unlock(area) != 0) result = -1;
-  return result == 0 ? number : 0;
-}
-
 MsgHeader simple_header(const std::string& from, const std::string& to,
                         const std::string& subject) {
   MsgHeader h;

@@ -1,8 +1,6 @@
-// Helpers shared by the JAM tests: fixture copies, whole-message reads and writes through the
-// layer, raw looks at the files.
+// Helpers shared by the JAM tests: fixture copies, headers, raw looks at the files.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,20 +19,8 @@ std::string copy_jam_fixture(const TempDir& dir, const std::string& name);
 // Lets the layer take byte-range locks (the lock test run in dir).
 void enable_locks(const std::string& dir);
 
-struct WholeMessage {
-  MsgHeader header;
-  std::string control;
-  std::string text;
-};
-
-// Opens number in mode 1 and reads header, control string and the whole text; none (with
-// msgbase_error set) when opening or reading fails.
-std::optional<WholeMessage> read_whole(MsgArea* area, int32_t number);
-
-// Stores one message as the writer does: lock, open mode 0, one write, close, unlock.
-// Returns the new message's number, or 0.
-uint32_t post(MsgArea* area, const MsgHeader& header, std::string_view text,
-              std::string_view control = {});
+// Whole-message reads and writes through the layer are load() and store() of squish_util.h,
+// which serve every format.
 
 // A plain echomail header.
 MsgHeader simple_header(const std::string& from, const std::string& to,

@@ -108,7 +108,7 @@ struct FixtureMessage {
   const char* path;
 };
 
-TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackField_by_field) {
+TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
   open_layer(2);
   const uint32_t arrived = seconds(2026, 12, 22, 12, 0, 20);
   const std::vector<FixtureMessage> expected = {
@@ -275,16 +275,16 @@ TEST(MsgWrite, NetmailGetsOneIntlAndPointKludges) {
   h.orig = {2, 5020, 9999, 3};
   h.dest = {1, 234, 5, 0};
   strlist_add(h.via_list, "2:5020/9999 @20260101.000000 Ketlo");
-  EXPECT_EQ(write_message(area, h, "x"), 1u);
-  EXPECT_EQ(write_message(area, h, "x", "\x01INTL 1:234/5 2:5020/9999"), 2u);
-  const std::string first = read_file(dir.file("1.msg")).substr(190);
+  EXPECT_EQ(write_message(area, h, "x"), 2u);
+  EXPECT_EQ(write_message(area, h, "x", "\x01INTL 1:234/5 2:5020/9999"), 3u);
+  const std::string first = read_file(dir.file("2.msg")).substr(190);
   EXPECT_EQ(first, std::string("\x01INTL 1:234/5 2:5020/9999\r\x01" "FMPT 3\rx"
                                "\r\x01Via 2:5020/9999 @20260101.000000 Ketlo") +
                        '\0');
-  const std::string second = read_file(dir.file("2.msg")).substr(190);
+  const std::string second = read_file(dir.file("3.msg")).substr(190);
   EXPECT_EQ(second.find("INTL"), second.rfind("INTL"));
 
-  Message m = read_message(area, 1);
+  Message m = read_message(area, 2);
   EXPECT_EQ(m.header.orig, h.orig);
   EXPECT_EQ(m.header.dest, h.dest);
   EXPECT_EQ(m.control, "\x01INTL 1:234/5 2:5020/9999");
@@ -303,25 +303,25 @@ TEST(MsgWrite, DirectWithoutFlagsKludgeIsCrashPlusHold) {
   MsgArea* area = area_open(dir.path(), kAreaOpenExisting, kNet);
   ASSERT_NE(area, nullptr);
   write_message(area, h, "x");
-  const std::string stored = read_file(dir.file("1.msg"));
+  const std::string stored = read_file(dir.file("2.msg"));
   EXPECT_EQ(get_u16(reinterpret_cast<const uint8_t*>(stored.data()) + 186),
             kAttrPrivate | kAttrCrash | kAttrHold);
   EXPECT_EQ(stored.find("FLAGS"), std::string::npos);
-  EXPECT_EQ(read_message(area, 1).header.attr, kAttrPrivate | kAttrDirect);
+  EXPECT_EQ(read_message(area, 2).header.attr, kAttrPrivate | kAttrDirect);
   EXPECT_EQ(area_close(area), 0);
 
   open_layer(2, /*flags_kludge=*/1);
   area = area_open(dir.path(), kAreaOpenExisting, kNet);
   ASSERT_NE(area, nullptr);
   write_message(area, h, "x");
-  const std::string flagged = read_file(dir.file("2.msg"));
+  const std::string flagged = read_file(dir.file("3.msg"));
   EXPECT_EQ(get_u16(reinterpret_cast<const uint8_t*>(flagged.data()) + 186), kAttrPrivate);
   EXPECT_EQ(flagged.substr(190), std::string("\x01" "FLAGS DIR IMM\rx") + '\0');
-  Message m = read_message(area, 2);
+  Message m = read_message(area, 3);
   EXPECT_EQ(m.header.attr, h.attr);
   EXPECT_EQ(m.control, "");
   // Read with the FLAGS setting on, crash plus hold stays what it is.
-  EXPECT_EQ(read_message(area, 1).header.attr, kAttrPrivate | kAttrCrash | kAttrHold);
+  EXPECT_EQ(read_message(area, 2).header.attr, kAttrPrivate | kAttrCrash | kAttrHold);
   EXPECT_EQ(area_close(area), 0);
 }
 
@@ -335,9 +335,9 @@ TEST(MsgWrite, FileListsTravelInTheSubject) {
   strlist_add(h.request_list, "FILES", std::string_view("pw"));
   strlist_add(h.request_list, "NODELIST");
   write_message(area, h, "");
-  EXPECT_EQ(get_text(reinterpret_cast<const uint8_t*>(read_file(dir.file("1.msg")).data()) + 72, 72),
+  EXPECT_EQ(get_text(reinterpret_cast<const uint8_t*>(read_file(dir.file("2.msg")).data()) + 72, 72),
             "FILES !pw NODELIST");
-  Message m = read_message(area, 1);
+  Message m = read_message(area, 2);
   EXPECT_EQ(m.header.subject, "");
   EXPECT_EQ(m.header.request_list, h.request_list);
   EXPECT_EQ(m.text, "");  // the terminating NUL is no text
@@ -503,6 +503,18 @@ TEST(MsgNumbering, NeverOverwritesAFileAnotherProgramJustWrote) {
   EXPECT_EQ(area_close(area), 0);
 }
 
+TEST(MsgNumbering, OnlyLocalAreasNumberTheirFirstMessageOne) {
+  open_layer(2);
+  // Tossers keep their mark in 1.msg and never export a 1.msg, so echo and net areas start at 2.
+  for (uint16_t kind : {kAreaEchomail, kAreaNews, kAreaNetmail, kAreaMail, kAreaLocal}) {
+    TempDir dir;
+    MsgArea* area = area_open(dir.path(), kAreaOpenExisting, kAreaMsg | kind);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(write_message(area, MsgHeader{}, "x"), kind == kAreaLocal ? 1u : 2u) << kind;
+    EXPECT_EQ(area_close(area), 0);
+  }
+}
+
 TEST(MsgNumbering, ACreatedMessageThatIsNeverWrittenLeavesNoFile) {
   open_layer(2);
   TempDir dir;
@@ -553,8 +565,8 @@ TEST(MsgReplace, ModeThreeRewritesOnlyTheHeader) {
   h.orig = {2, 1, 1, 4};
   h.dest = {2, 1, 2, 0};
   write_message(area, h, "body text");
-  const std::string before = read_file(dir.file("1.msg"));
-  MsgHandle* m = msg_open(area, kMsgReadRewrite, 1);
+  const std::string before = read_file(dir.file("2.msg"));
+  MsgHandle* m = msg_open(area, kMsgReadRewrite, 2);
   ASSERT_NE(m, nullptr);
   MsgHeader got;
   ASSERT_EQ(msg_read(m, &got, 0, 0, nullptr, 0, nullptr), 0);
@@ -562,10 +574,10 @@ TEST(MsgReplace, ModeThreeRewritesOnlyTheHeader) {
   got.times_read = 1;
   EXPECT_EQ(msg_write(m, 0, &got, nullptr, 0, 0, 0, nullptr), 0);
   EXPECT_EQ(msg_close(m), 0);
-  const std::string after = read_file(dir.file("1.msg"));
+  const std::string after = read_file(dir.file("2.msg"));
   EXPECT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(190), before.substr(190));
-  Message back = read_message(area, 1);
+  Message back = read_message(area, 2);
   EXPECT_EQ(back.header.attr, kAttrReceived);
   EXPECT_EQ(back.header.orig.point, 4);
   EXPECT_EQ(back.text, "body text");

@@ -8,7 +8,6 @@
 
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
-#include "msgbase/jam_util.h"
 #include "msgbase/squish.h"
 #include "msgbase/squish_util.h"
 
@@ -141,7 +140,7 @@ void expect_message(MsgArea* area, const std::string& base, uint32_t number, con
   SCOPED_TRACE("message " + std::to_string(number) + " from " + e.from);
   EXPECT_EQ(number_to_uid(area, number), e.uid);
   EXPECT_EQ(uid_to_number(area, e.uid, kUidExact), number);
-  std::optional<WholeMessage> m = read_whole(area, static_cast<int32_t>(number));
+  std::optional<StoredMessage> m = load(area, number);
   ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
   const MsgHeader& h = m->header;
   EXPECT_EQ(h.from, e.from);
@@ -238,7 +237,7 @@ TEST_F(SquishFixture, ReadingChangesNoByte) {
   std::string sqd = read_file(base + ".sqd"), sqi = read_file(base + ".sqi");
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kSquishEcho);
   ASSERT_TRUE(area);
-  for (uint32_t n = 1; n <= area->num_msg; ++n) ASSERT_TRUE(read_whole(area, n));
+  for (uint32_t n = 1; n <= area->num_msg; ++n) ASSERT_TRUE(load(area, n));
   ASSERT_EQ(area_close(area), 0);
   EXPECT_EQ(read_file(base + ".sqd"), sqd);
   EXPECT_EQ(read_file(base + ".sqi"), sqi);
@@ -253,7 +252,7 @@ TEST_F(SquishFixture, DeletedMessageIsOnTheFreeChainAndUndeletes) {
   EXPECT_EQ(squish_undelete(area), 1);
   ASSERT_EQ(area_unlock(area), 0);
   EXPECT_EQ(area->num_msg, 7u);
-  std::optional<WholeMessage> m = read_whole(area, 7);
+  std::optional<StoredMessage> m = load(area, 7);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.from, "Dmitri Ivanov");
   EXPECT_EQ(m->header.subject, "Short note");
@@ -275,7 +274,7 @@ TEST_F(SquishFixture, WritingIntoThePeersBaseKeepsTheirMessages) {
   strlist_add(h.seenby_list, "5020/9999");
   strlist_add(h.path_list, "5020/9999");
   const std::string text = "Hello Boris,\r\r42.\r\r--- Ketlo\r * Origin: Here (2:5020/9999)";
-  ASSERT_EQ(post(area, h, text, "\x01MSGID: 2:5020/9999 00000001"), 7u)
+  ASSERT_EQ(store(area, h, text, "\x01MSGID: 2:5020/9999 00000001"), 7u)
       << msgbase_error_text(msgbase_error());
   // A small message goes into the free frame the other reader left.
   EXPECT_EQ(read_index_file(base).back(), (SquishIndexRecord{1819, 8, squish_hash("Boris Petrov")}));
@@ -285,7 +284,8 @@ TEST_F(SquishFixture, WritingIntoThePeersBaseKeepsTheirMessages) {
 
   std::vector<Expected> expected = echo_messages();
   expected.erase(expected.begin() + 1);
-  expect_all(area, base, std::vector<Expected>(expected.begin(), expected.end()), kSquishEcho);
+  ASSERT_EQ(area->num_msg, 6u);
+  for (uint32_t i = 0; i < 5; ++i) expect_message(area, base, i + 1, expected[i], kSquishEcho);
   ASSERT_EQ(area_close(area), 0);
   EXPECT_EQ(check_base(base), "");
 
@@ -294,7 +294,7 @@ TEST_F(SquishFixture, WritingIntoThePeersBaseKeepsTheirMessages) {
   ASSERT_TRUE(area);
   ASSERT_EQ(area->num_msg, 6u);
   for (uint32_t i = 0; i < 5; ++i) expect_message(area, base, i + 1, expected[i], kSquishEcho);
-  std::optional<WholeMessage> mine = read_whole(area, 6);
+  std::optional<StoredMessage> mine = load(area, 6);
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->header.to, "Boris Petrov");
   EXPECT_EQ(mine->header.msg_number, 8u);

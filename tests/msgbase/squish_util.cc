@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+#include "core/bytes.h"
+
 namespace ketlo::testing {
 namespace {
 
@@ -69,7 +71,7 @@ SquishMessageHeader read_message_header(const std::string& base, uint32_t frame)
 }
 
 std::vector<SquishIndexRecord> read_index_file(const std::string& base) {
-  std::string bytes = read_bytes(base + ".sqi", 0, 1u << 30);
+  std::string bytes = read_file(base + ".sqi");
   std::vector<SquishIndexRecord> records;
   for (size_t at = 0; at + kSquishIndexRecordSize <= bytes.size(); at += kSquishIndexRecordSize)
     records.push_back(SquishIndexRecord::decode(raw(bytes) + at));
@@ -87,6 +89,12 @@ void write_frame_header(const std::string& base, uint32_t offset,
   uint8_t bytes[kSquishFrameHeaderSize];
   frame.encode(bytes);
   write_bytes(base + ".sqd", offset, bytes, sizeof bytes);
+}
+
+void patch_index_frame(const std::string& base, uint32_t number, uint32_t frame) {
+  uint8_t bytes[4];
+  put_u32(bytes, frame);
+  write_bytes(base + ".sqi", uint64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes);
 }
 
 std::vector<uint32_t> message_chain(const std::string& base) {
@@ -141,6 +149,46 @@ std::string check_base(const std::string& base) {
   }
   if (end > h.end_frame) return "a frame reaches past end_frame";
   return {};
+}
+
+void allow_squish_locks(const std::string& dir) {
+  MsgBaseInit init;
+  init.default_zone = 2;
+  msgbase_open(init, dir, 0, "");
+}
+
+std::optional<StoredMessage> load(MsgArea* area, uint32_t number) {
+  MsgHandle* m = msg_open(area, kMsgRead, static_cast<int32_t>(number));
+  if (!m) return std::nullopt;
+  StoredMessage stored;
+  // One byte more of each than announced: a read must never deliver more than that.
+  std::string control(msg_control_length(m) + 1, '\xEE');
+  std::string text(msg_text_length(m) + 1, '\xEE');
+  int32_t got = msg_read(m, &stored.header, 0, static_cast<uint32_t>(text.size()), text.data(),
+                         static_cast<uint32_t>(control.size()), control.data());
+  uint16_t code = msgbase_error();
+  msg_close(m);
+  if (got < 0) {
+    set_msgbase_error(code);
+    return std::nullopt;
+  }
+  stored.control = control.substr(0, control.find('\0'));
+  stored.text = text.substr(0, static_cast<size_t>(got));
+  return stored;
+}
+
+uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
+               std::string_view control) {
+  if (area_lock(area) != 0) return 0;
+  const std::string ctrl(control);
+  MsgHandle* m = msg_open(area, kMsgCreate, 0);
+  bool ok = m && msg_write(m, 0, &header, text.data(), static_cast<uint32_t>(text.size()),
+                           static_cast<uint32_t>(text.size()),
+                           static_cast<uint32_t>(ctrl.size() + 1), ctrl.c_str()) == 0;
+  uint32_t number = area->cur_msg;
+  if (m && msg_close(m) != 0) ok = false;
+  if (area_unlock(area) != 0) ok = false;
+  return ok ? number : 0;
 }
 
 MsgHeader squish_header(const std::string& from, const std::string& to,

@@ -2,7 +2,9 @@
 // of the whole on-disk structure that every test which changes a base runs afterwards.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "msgbase/msgbase.h"
@@ -24,6 +26,8 @@ SquishMessageHeader read_message_header(const std::string& base, uint32_t frame)
 std::vector<SquishIndexRecord> read_index_file(const std::string& base);
 void write_base_header(const std::string& base, const SquishBaseHeader& header);
 void write_frame_header(const std::string& base, uint32_t offset, const SquishFrameHeader& frame);
+// Points index record `number` (1-based) at another frame offset.
+void patch_index_frame(const std::string& base, uint32_t number, uint32_t frame);
 
 // Frame offsets of the message chain (from begin_frame) and the free chain (from free_frame).
 std::vector<uint32_t> message_chain(const std::string& base);
@@ -35,6 +39,24 @@ std::vector<uint32_t> free_chain(const std::string& base);
 // ends at last_free_frame; no frame reaches past end_frame and no two frames overlap. Returns
 // the first broken rule, or an empty text.
 std::string check_base(const std::string& base);
+
+// Lets the layer take byte-range locks (runs the lock test in dir).
+void allow_squish_locks(const std::string& dir);
+
+struct StoredMessage {
+  MsgHeader header;
+  std::string control;
+  std::string text;
+};
+
+// Opens number for reading and takes header, control information and the whole text in one
+// read, as the reader does; none (msgbase_error set) when the open or the read fails.
+std::optional<StoredMessage> load(MsgArea* area, uint32_t number);
+
+// Stores a new message as the writer does, inside its own area lock, text and control
+// information in one write. The new message's number, or 0.
+uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
+               std::string_view control = {});
 
 // A header with names, addresses and dates set, for writing.
 MsgHeader squish_header(const std::string& from, const std::string& to,

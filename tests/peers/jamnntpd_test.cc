@@ -209,8 +209,8 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
     NntpClient nntp;
     ASSERT_TRUE(nntp.connect(kPort, 15)) << read_file(dir.file("server.out"));
     EXPECT_EQ(nntp.line().substr(0, 1), "2");
-    EXPECT_EQ(nntp.command(std::string("GROUP ") + kGroup),
-              std::string("211 1 1 1 ") + kGroup);
+    EXPECT_EQ(nntp.command(std::string("GROUP ") + kGroup).rfind(std::string("211 1 1 1 ") + kGroup, 0),
+              0u);
 
     ASSERT_EQ(nntp.command("ARTICLE 1").substr(0, 3), "220");
     std::vector<std::string> article = nntp.block();

@@ -1,0 +1,74 @@
+// Last-read pointers: where the user stopped reading in an area, kept in each format's own
+// file so that the tosser and other readers of the same base share it.
+//
+//   Squish   "<path>.sql"            u32 identifiers, entry `squish_offset` is the user's
+//   *.MSG    "<path>/<lastread_name>" one u16 message (file) number
+//   JAM      "<path>.jlr"            16-byte records {user CRC, user id, last read, highest
+//                                    read}; the user's record is found by the JAM CRC of the
+//                                    first user name (done by the JAM unit on its open file)
+//   Hudson   "<hudson_path>/lastread.bbs"  400 bytes per user, u16 message numbers for boards
+//                                    1-200; record `hudson_offset` is the user's
+//
+// All numbers little-endian. The value stored is always a unique identifier (the *.MSG file
+// number, the Hudson message number), never a position; the reader turns it into a message
+// number with uid_to_number. Failures are shown with report_box and give 0 ("nothing read").
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "msgbase/hudson_records.h"
+
+namespace ketlo {
+
+class MsgArea;
+struct AreaRecord;
+
+// The settings this room reads. The configuration reader copies them here after reading
+// ketlo.cfg; reset_lastread_settings() puts the defaults back (and empties the Hudson cache).
+struct LastreadSettings {
+  std::string lastread_name = "lastread";  // file name in *.MSG directories (LASTREAD)
+  uint16_t squish_offset = 0;              // the user's entry in .sql files (SQUISH_OFFSET)
+  uint16_t hudson_offset = 0;              // the user's record in lastread.bbs (HUDSON_OFFSET)
+  std::string user_name;                   // the first of the user's names: the JAM record
+  bool jam_lastread_field = true;          // JAM: take the last-read field (JAMGETLAST)
+};
+LastreadSettings& lastread_settings();
+void reset_lastread_settings();
+
+// Takes the area lock for the JAM record write, retrying as the user wishes; 0 once locked,
+// -1 when the user gave up. The reader installs its retrying form; until then (and in
+// programs without a screen) one plain area_lock is tried.
+using AreaLockRetry = int (*)(MsgArea* area);
+void set_lastread_lock(AreaLockRetry lock);
+
+// The identifier of the last message read in the area (opened as `handle`), 0 when nothing
+// was read or the file cannot be read.
+uint32_t lastread_load(const AreaRecord& area, MsgArea* handle);
+
+// Stores `last` as the area's last-read identifier; `highest` (the highest identifier seen in
+// this visit) is kept by JAM only. Failures are shown; the caller goes on either way.
+void lastread_save(const AreaRecord& area, uint32_t last, uint32_t highest, MsgArea* handle);
+
+// Scan modes of lastread_position.
+enum : int {
+  kLastreadForReading = 0,   // the message to show first: the last one read
+  kLastreadForCounting = 1,  // how many messages count as read
+};
+
+// The message number in the open area that the last-read identifier `uid` stands for.
+//  - for reading: the first message at or above uid (uid 0 counts as 1), else the last one
+//    below it, else the first message; never below 1.
+//  - for counting: uid 0 gives the first message's number - 1 (-1 in an empty area); else
+//    uid's own number, else the number of the next message above it - 1, else the number of
+//    the next one below it.
+int32_t lastread_position(MsgArea* handle, uint32_t uid, int scan_mode);
+
+// The Hudson record of the user, read fresh (the file is created or grown to hold the record
+// when it is shorter). 0, or -1 when it cannot be read.
+int hudson_lastread_load();
+// Writes the cached record back over the user's record. 0, or -1.
+int hudson_lastread_store();
+// The cached record as hudson_lastread_load left it (all zero when it failed).
+const HudsonLastread& hudson_lastread_cache();
+
+}  // namespace ketlo

@@ -1,0 +1,191 @@
+// Command codes: what a bound key stands for in the screen of its context.
+//
+// Every bindable command is a negative code in the range of its context: -1 to -19 area
+// selection, -100 to -145 internal editor, -200 to -264 message reader, -300 to -322 message
+// list. A code has an effect only in the screen of its context; elsewhere it is ignored like an
+// unknown key. The key file names commands by words; the words are found through their
+// keyword_crc (core/crc32.h), as the table below holds them.
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace ketlo {
+
+enum CommandCode : int16_t {
+  // Area selection (context AreaSelection).
+  cmd_area_tag = -1,
+  cmd_area_view_mode = -2,
+  cmd_area_up = -3,
+  cmd_area_down = -4,
+  cmd_area_first = -5,
+  cmd_area_last = -6,
+  cmd_area_page_up = -7,
+  cmd_area_page_down = -8,
+  cmd_area_shell = -9,
+  cmd_area_rescan = -10,
+  cmd_area_scan_rest = -11,
+  cmd_area_personal_scan = -12,
+  cmd_area_save_tags = -13,
+  cmd_area_load_tags = -14,
+  cmd_area_quit = -15,
+  cmd_area_enter_list = -16,
+  cmd_area_select = -17,
+  cmd_area_cancel = -18,
+  cmd_area_help = -19,
+
+  // Internal editor (context Editor).
+  cmd_edit_line_start = -100,
+  cmd_edit_line_end = -101,
+  cmd_edit_text_start = -102,
+  cmd_edit_text_end = -103,
+  cmd_edit_screen_top = -104,
+  cmd_edit_screen_bottom = -105,
+  cmd_edit_up = -106,
+  cmd_edit_down = -107,
+  cmd_edit_right = -108,
+  cmd_edit_left = -109,
+  cmd_edit_newline = -110,
+  cmd_edit_delete_char = -111,
+  cmd_edit_backspace = -112,
+  cmd_edit_tab = -113,
+  cmd_edit_none = -114,
+  cmd_edit_page_up = -115,
+  cmd_edit_page_down = -116,
+  cmd_edit_insert_toggle = -117,
+  cmd_edit_abort = -118,
+  cmd_edit_save = -119,
+  cmd_edit_shell = -120,
+  cmd_edit_import_file = -121,
+  cmd_edit_delete_eol = -122,
+  cmd_edit_block_mark = -123,
+  cmd_edit_block_unmark = -124,
+  cmd_edit_block_delete = -125,
+  cmd_edit_block_copy = -126,
+  cmd_edit_block_move = -127,
+  cmd_edit_delete_quote = -128,
+  cmd_edit_duplicate_line = -129,
+  cmd_edit_header = -130,
+  cmd_edit_delete_word_right = -131,
+  cmd_edit_delete_word_left = -132,
+  cmd_edit_undelete_line = -133,
+  cmd_edit_word_right = -134,
+  cmd_edit_word_left = -135,
+  cmd_edit_delete_line = -136,
+  cmd_edit_help = -137,
+  cmd_edit_show_returns = -138,
+  cmd_edit_save_menu = -139,
+  cmd_edit_run_program = -140,
+  cmd_edit_write_text_raw = -141,
+  cmd_edit_write_text = -142,
+  cmd_edit_write_block_raw = -143,
+  cmd_edit_write_block = -144,
+  cmd_edit_delete_file = -145,
+
+  // Message reader (context MessageReader).
+  cmd_read_line_up = -200,
+  cmd_read_line_down = -201,
+  cmd_read_text_top = -202,
+  cmd_read_text_end = -203,
+  cmd_read_page_up = -204,
+  cmd_read_page_down = -205,
+  cmd_read_next = -206,
+  cmd_read_previous = -207,
+  cmd_read_first = -208,
+  cmd_read_last = -209,
+  cmd_read_search = -210,
+  cmd_read_list = -211,
+  cmd_read_list_brief = -212,
+  cmd_read_area_strings = -213,
+  cmd_read_quit = -214,
+  cmd_read_delete = -215,
+  cmd_read_write_file = -216,
+  cmd_read_print = -217,
+  cmd_read_move = -218,
+  cmd_read_mark_thread = -219,
+  cmd_read_reply = -220,
+  cmd_read_followup = -221,
+  cmd_read_quick_reply = -222,
+  cmd_read_shell = -223,
+  cmd_read_leave_area = -224,
+  cmd_read_request_files = -225,
+  cmd_read_enter = -226,
+  cmd_read_reply_other_area = -227,
+  cmd_read_change = -228,
+  cmd_read_change_header = -229,
+  cmd_read_change_attributes = -230,
+  cmd_read_clear_received = -231,
+  cmd_read_reply_enclose = -232,
+  cmd_read_mark = -233,
+  cmd_read_info = -234,
+  cmd_read_choose_address = -235,
+  cmd_read_choose_name = -236,
+  cmd_read_toggle_kludges = -237,
+  cmd_read_user_menu = -238,
+  cmd_read_next_area_unread = -239,
+  cmd_read_prev_area_unread = -240,
+  cmd_read_next_marked = -241,
+  cmd_read_prev_marked = -242,
+  cmd_read_page_or_next = -243,
+  cmd_read_reply_down = -244,
+  cmd_read_reply_up = -245,
+  cmd_read_reply_next = -246,
+  cmd_read_bookmark_set = -247,
+  cmd_read_bookmark_go = -248,
+  cmd_read_lookup_from_address = -249,
+  cmd_read_lookup_to_name = -250,
+  cmd_read_lookup_from_name = -251,
+  cmd_read_help = -252,
+  cmd_read_run_program = -253,
+  cmd_read_replace_body = -254,
+  cmd_read_view_file_as_body = -255,
+  cmd_read_replace_body_keep = -256,
+  cmd_read_write_body = -257,
+  cmd_read_write_body_plain = -258,
+  cmd_read_undelete = -259,
+  cmd_read_renumber = -260,
+  cmd_read_write_header = -261,
+  cmd_read_delete_file = -262,
+  cmd_read_find_text = -263,
+  cmd_read_choose_charset = -264,
+
+  // Message list (context List).
+  cmd_list_up = -300,
+  cmd_list_down = -301,
+  cmd_list_page_up = -302,
+  cmd_list_page_down = -303,
+  cmd_list_first = -304,
+  cmd_list_last = -305,
+  cmd_list_move_marked = -306,
+  cmd_list_copy_marked = -307,
+  cmd_list_delete_marked = -308,
+  cmd_list_write_marked = -309,
+  cmd_list_quit = -310,
+  cmd_list_toggle_columns = -311,
+  cmd_list_print_marked = -312,
+  cmd_list_help = -313,
+  cmd_list_leave = -314,
+  cmd_list_detail = -315,
+  cmd_list_shell = -316,
+  cmd_list_select = -317,
+  cmd_list_mark = -318,
+  cmd_list_mark_range = -319,
+  cmd_list_unmark_range = -320,
+  cmd_list_mark_all = -321,
+  cmd_list_unmark_all = -322,
+};
+
+// One entry of the command table: the code, the keyword_crc of its word, and the word itself
+// (what the documentation and the default key file use; a test holds the two together).
+struct CommandWord {
+  int16_t code;
+  uint32_t crc;
+  const char* word;
+};
+
+// All 153 commands, by context and code.
+std::span<const CommandWord> command_words();
+
+// The code of the command whose word has this keyword_crc, or 0 when there is none.
+int16_t find_command(uint32_t crc);
+
+}  // namespace ketlo

@@ -1,0 +1,94 @@
+// The keyword tables of ketlo.cfg.
+//
+// Most keywords are found by the keyword_crc of the upper-cased word (core/crc32.h) in six
+// tables searched in a fixed order: import paths, handler keywords, string settings, option
+// bits, colours and V7 flag kinds. The remaining keywords (area lines, names, texts, includes …)
+// are compared as text. Each CRC entry also carries its word, which is what the documentation
+// and the sample configuration use; a test keeps the word and the CRC in agreement.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "config/config.h"
+
+namespace ketlo {
+
+enum class KeywordKind : uint8_t { import_path, handler, string, option, colour, v7_kind };
+
+// The keywords whose value needs more than storing a text or a bit.
+enum class Handler : uint8_t {
+  address,          // appends an own address
+  uucp_address,     // the internet gateway's address
+  freq_attributes,  // attributes of file-request messages
+  akaforce,         // appends an AKAFORCE rule
+  startup_scan,     // which scan runs at start
+  startup_mode,     // which areas the area selection screen lists at start
+  write_name,       // appends an output file
+  convert_output,   // ConvertOutput rules
+  assume_charset,   // AssumeCharset rules
+  charset_words,    // the character-set word list
+};
+
+struct ConfigKeyword {
+  uint32_t crc;
+  const char* word;
+  KeywordKind kind;
+  // import_path: ImportSlot; handler: Handler; string: index for string_setting(); option: the
+  // bit; colour: ColourSlot; v7_kind: 1-3.
+  uint32_t value;
+};
+
+// A string setting: the next word, one trailing separator removed, cut to `max` characters.
+struct StringSetting {
+  std::string Config::*field;  // null for the area sort keys, which the area list keeps
+  size_t max;
+};
+
+// The six CRC tables in their search order.
+std::span<const ConfigKeyword> config_keywords();
+
+// The first entry with this CRC, or null.
+const ConfigKeyword* find_config_keyword(uint32_t crc);
+
+const StringSetting& string_setting(uint32_t index);
+
+// The keywords compared as text (after upper-casing).
+enum class TextKeyword : uint8_t {
+  net_area,
+  local_area,
+  echo_area,
+  news_area,
+  mail_area,
+  macro,
+  usenet_macro,
+  name,
+  origin,
+  signoff,
+  include,
+  hello,
+  rephello,
+  followhello,
+  startup_lines,
+  exe_sign,
+  exe_crypt,
+  exe_spell,
+  exe_cryptsign,
+  squish_cfg,
+  kill_original,
+  zonegate,
+  squish_offset,
+  hudson_offset,
+  drive_replace,
+  display_code_page,
+};
+
+struct TextKeywordEntry {
+  const char* word;
+  TextKeyword keyword;
+};
+
+// In the order they are compared.
+std::span<const TextKeywordEntry> text_keywords();
+
+}  // namespace ketlo

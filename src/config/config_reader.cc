@@ -1,0 +1,575 @@
+#include "config/config_reader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "config/commands.h"
+#include "config/config.h"
+#include "config/config_keywords.h"
+#include "config/config_report.h"
+#include "config/line_scan.h"
+#include "core/crc32.h"
+#include "core/report.h"
+#include "core/textfile.h"
+#include "msgbase/squish.h"
+#include "ui/colours.h"
+#include "ui/keys.h"
+#include "ui/ui_settings.h"
+
+namespace ketlo {
+namespace {
+
+// A file that includes itself, directly or through others, would never end; this many levels
+// are far more than any real configuration uses.
+constexpr int kMaxIncludeDepth = 16;
+
+constexpr int kIncludeNameWidth = 36;
+
+struct ReaderState {
+  int line_number = 0;
+  StartupChecklist* checklist = nullptr;
+  int include_depth = 0;
+};
+ReaderState g_reader;
+
+void draw(int row, int column, uint8_t attribute, const std::string& text) {
+  if (g_reader.checklist) g_reader.checklist->write(row, column, attribute, text);
+}
+
+void tick(int row) {
+  draw(row, kChecklistMarkColumn, kCheckMarkAttribute, std::string(1, kCheckMark));
+}
+
+// "(" path ")" in exactly 36 columns: padded with blanks, or cut so that it ends in "..)".
+std::string include_label(const std::string& path) {
+  std::string label = "(" + path + ")";
+  if (label.size() > kIncludeNameWidth) return label.substr(0, kIncludeNameWidth - 3) + "..)";
+  label.resize(kIncludeNameWidth, ' ');
+  return label;
+}
+
+std::string in_config_dir(const std::string& config_dir, const char* name) {
+  return config_dir.empty() ? std::string(name) : config_dir + "/" + name;
+}
+
+// Index of an own address among those defined, or -1.
+int find_own_address(const NetAddress& address) {
+  const OwnAddresses& own = own_addresses();
+  for (int i = 0; i < own.count; ++i)
+    if (own.list[i] == address) return i;
+  return -1;
+}
+
+NetAddress parse_address(std::string_view text) {
+  NetAddress address;
+  address_from_text(text, address, -1);
+  return address;
+}
+
+// ---- Area lines ----------------------------------------------------------------------------
+
+uint16_t format_from_options(std::string_view options) {
+  if (options.find("-$") != std::string_view::npos) return kBaseSquish;
+  if (options.find("-J") != std::string_view::npos || options.find("-j") != std::string_view::npos)
+    return kBaseJam;
+  if (options.find("-H") != std::string_view::npos || options.find("-h") != std::string_view::npos)
+    return kBaseHudson;
+  return kBaseMsg;
+}
+
+// The text behind the first of two spellings of an option, or none.
+std::optional<std::string_view> option_argument(std::string_view options, char upper_letter) {
+  const char upper[] = {'-', upper_letter, '\0'};
+  const char lower[] = {'-', static_cast<char>(upper_letter - 'A' + 'a'), '\0'};
+  size_t at = std::min(options.find(upper), options.find(lower));
+  if (at == std::string_view::npos) return std::nullopt;
+  return options.substr(at + 2);
+}
+
+void area_attribute_options(AreaRecord& area, std::string_view options) {
+  std::optional<std::string_view> letters = option_argument(options, 'A');
+  if (!letters) return;
+  for (char c : *letters) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-') break;
+    switch (c) {
+      case 'C': case 'c': area.default_attr |= 0x2; break;
+      case 'D': case 'd': area.default_attr |= 0x40000; break;
+      case 'I': case 'i': area.default_attr |= 0x100000; break;
+      case 'K': case 'k': area.default_attr |= 0x80; break;
+      case 'P': case 'p': area.default_attr |= 0x1; break;
+      case 'R': case 'r': area.read_only = 1; break;
+      default:
+        report_formatted("Junk attribute in %.*s (line %d)", int(options.size()), options.data(),
+                         g_reader.line_number);
+    }
+  }
+}
+
+void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
+  const Config& settings = config();
+  std::unique_ptr<AreaRecord> area = area_new();
+  area->charset_in = settings.default_assume_charset;
+  area->charset_out = settings.default_output_charset;
+
+  size_t open = rest.find('"');
+  size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
+  if (close == std::string_view::npos) {
+    report_formatted("Illegal line format in %.30s (line %d)", line.c_str(), g_reader.line_number);
+    return;
+  }
+  area->description = cut(rest.substr(open + 1, close - open - 1), 59);
+
+  LineScanner words(rest.substr(close + 1));
+  std::string_view tag = words.next();
+  std::string_view path = words.next();
+  if (tag.empty() || path.empty()) {
+    // Dropping the area without a word would leave the user guessing why it is missing.
+    report_formatted("Illegal line format in %.30s (line %d)", line.c_str(), g_reader.line_number);
+    return;
+  }
+  area->tag = std::string(tag);
+  area->path = without_trailing_separator(cut(path, 79));
+
+  std::string_view options = words.rest_of_line();
+  uint16_t format = options.empty() ? uint16_t{kBaseMsg} : format_from_options(options);
+  area_attribute_options(*area, options);
+  area_option_string(*area, options);
+  area->kind = kind;
+  area->base_type = static_cast<uint16_t>(format | kind_base_bit(kind));
+  area_insert(std::move(area));
+}
+
+// ---- Address macros ------------------------------------------------------------------------
+
+void macro_line(const std::string& line, std::string_view rest, bool usenet) {
+  LineScanner pieces(rest);
+  AddressMacro macro;
+  macro.key = cut(pieces.next(" ,\t"), 19);
+  if (usenet) {
+    std::string_view address = pieces.next(" ,\t");
+    if (address.empty()) {
+      report_formatted("Illegal macro format in %s", line.c_str());
+      return;
+    }
+    macro.usenet_address = cut(address, 100);
+  }
+  macro.name = cut(pieces.next(",\n\t\r"), 99);
+  if (macro.key.empty() || macro.name.empty()) {
+    report_formatted("Illegal macro format in %s (line %d)", line.c_str(), g_reader.line_number);
+    return;
+  }
+  std::string_view address = pieces.next(",\n\t\r");
+  if (!address.empty()) {
+    macro.address = parse_address(address);
+    macro.subject = cut(pieces.next("\n\t\r"), 99);
+  }
+  config().macros.push_back(std::move(macro));
+}
+
+// ---- Names and own addresses ---------------------------------------------------------------
+
+void name_line(std::string_view rest) {
+  std::string name = cut(quoted_value(rest), 39);
+  Config& settings = config();
+  if (settings.names.size() >= kMaxNames) {
+    report_formatted("Too many Names defined! Skipping %s", name.c_str());
+    return;
+  }
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  NameEntry entry;
+  entry.squish_hash = squish_hash(name);
+  entry.jam_crc = crc32_block(lower.data(), lower.size(), 0xFFFFFFFFu);
+  entry.name = std::move(name);
+  settings.names.push_back(std::move(entry));
+}
+
+void address_line(std::string_view word) {
+  OwnAddresses& own = own_addresses();
+  if (own.count >= kMaxAkas) {
+    report_formatted("Too many AKA's defined! Skipping %.*s", int(word.size()), word.data());
+    return;
+  }
+  own.list[own.count++] = parse_address(word);
+}
+
+// zone:net/node[.point] where every part that begins with "*" is the wildcard.
+NetAddress parse_pattern(std::string_view text) {
+  auto part = [](std::string_view piece) -> uint16_t {
+    if (!piece.empty() && piece[0] == '*') return kAddressWildcard;
+    return static_cast<uint16_t>(decimal_value(piece));
+  };
+  NetAddress address;
+  size_t colon = text.find(':');
+  size_t slash = text.find('/', colon + 1);
+  address.zone = part(text.substr(0, colon));
+  address.net = part(text.substr(colon + 1, slash - colon - 1));
+  std::string_view node = text.substr(slash + 1);
+  size_t dot = node.find('.');
+  address.node = part(node.substr(0, dot));
+  if (dot != std::string_view::npos) address.point = part(node.substr(dot + 1));
+  return address;
+}
+
+void akaforce_line(std::string_view rest) {
+  LineScanner words(rest);
+  std::string_view pattern = words.next();
+  std::string_view own = words.next();
+  const int line = g_reader.line_number;
+  if (pattern.empty() || own.empty()) {
+    report_formatted("Error in AKAFORCE statement (line %d)!", line);
+    return;
+  }
+  auto well_formed = [](std::string_view text) {
+    size_t colon = text.find(':');
+    return colon != std::string_view::npos && text.find('/', colon) != std::string_view::npos;
+  };
+  if (!well_formed(pattern) || !well_formed(own)) {
+    report_formatted("Illegal address format (line %d)!", line);
+    return;
+  }
+  // Any defined own address may be forced, not only the first few.
+  int aka = find_own_address(parse_pattern(own));
+  if (aka < 0) {
+    report_formatted("Unknown AKA in AKAFORCE statement (line %d)!", line);
+    return;
+  }
+  config().akaforce.push_back({parse_pattern(pattern), static_cast<uint32_t>(aka)});
+}
+
+uint32_t request_attributes(std::string_view letters) {
+  uint32_t bits = 0;
+  for (char c : letters) {
+    switch (c) {
+      case 'P': case 'p': bits |= 0x1; break;
+      case 'C': case 'c': bits |= 0x2; break;
+      case 'K': case 'k': bits |= 0x80; break;
+      case 'H': case 'h': bits |= 0x200; break;
+      case 'D': case 'd': bits |= 0x40000; break;
+      case 'I': case 'i': bits |= 0x100000; break;
+      default: break;
+    }
+  }
+  return bits;
+}
+
+// ---- Start-up choices, output files, character sets ----------------------------------------
+
+void startup_scan_line(std::string_view word) {
+  if (equals_nocase(word, "yes"))
+    config().startup_command = cmd_area_scan_rest;
+  else if (equals_nocase(word, "personal"))
+    config().startup_command = cmd_area_personal_scan;
+  else if (!equals_nocase(word, "no"))
+    report_formatted("Invalid value (%.*s) for Startup_Scan keyword!", int(word.size()), word.data());
+}
+
+void startup_mode_line(std::string_view word) {
+  static constexpr std::pair<const char*, uint8_t> kModes[] = {
+      {"all", 0}, {"tagged", 1}, {"new", 2}, {"newtagged", 3}};
+  for (const auto& [name, view] : kModes) {
+    if (equals_nocase(word, name)) {
+      config().startup_view = view;
+      return;
+    }
+  }
+  report_formatted("Unknow startup mode: %.*s", int(word.size()), word.data());
+}
+
+void write_name_line(std::string_view word) {
+  if (word.empty()) return;
+  Config& settings = config();
+  if (settings.output_files.empty()) settings.print_file = cut(word, 119);
+  settings.output_files.push_back(cut(word, 119));
+}
+
+// The rules are kept here and applied to the areas once the character-set translation exists.
+void charset_rule_line(std::string_view rest, std::vector<CharsetRule>& rules, const char* message) {
+  LineScanner words(rest);
+  std::string charset = cut(upper_ascii(words.next()), 7);
+  std::string_view pattern = words.next();
+  if (pattern.empty()) {
+    report_box(message);
+    return;
+  }
+  for (; !pattern.empty(); pattern = words.next())
+    rules.push_back({charset, std::string(pattern)});
+}
+
+void charset_words_line(std::string_view rest) {
+  LineScanner words(rest);
+  for (std::string_view word = words.next(); !word.empty(); word = words.next())
+    config().charset_words.push_back(upper_ascii(word));
+}
+
+void v7_flag_line(std::string_view rest, uint8_t kind) {
+  LineScanner words(rest);
+  std::string_view number = words.next();
+  std::string_view name = words.next();
+  if (name.empty() || number[0] < '0' || number[0] > '9') {
+    report_formatted("Incorrect V7 flag definition on line %d!", g_reader.line_number);
+    return;
+  }
+  std::vector<V7FlagDef>& flags = config().v7_flags;
+  if (flags.size() >= kMaxV7Flags) {
+    report_box("Too many V7 flags defined!");
+    return;
+  }
+  flags.push_back({static_cast<int16_t>(decimal_value(number)), cut(name, 9), kind});
+}
+
+void drive_replace_line(std::string_view rest) {
+  LineScanner parts(rest);
+  std::string_view drive = parts.next(" :\t\r\n");
+  std::string_view replacement = parts.next(" :\t\r\n");
+  auto letter = [](std::string_view text) {
+    return text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+  };
+  if (!letter(drive) || !letter(replacement)) {
+    report_formatted("Incorrect 'DriveReplace' format on line %d!", g_reader.line_number);
+    return;
+  }
+  int index = (drive[0] | 0x20) - 'a';
+  config().drive_replace[index] = replacement[0];
+}
+
+void display_code_page_line(std::string_view word) {
+  CodePageId page;
+  if (!code_page_from_name(word, &page)) {
+    report_formatted("Unknown code page: %.*s (line %d)!", int(word.size()), word.data(),
+                     g_reader.line_number);
+    return;
+  }
+  config().display_code_page = page;
+}
+
+void include_line(std::string_view word) {
+  if (word.empty()) return;
+  std::filesystem::path path(word);
+  if (path.is_relative() && !config().config_dir.empty())
+    path = std::filesystem::path(config().config_dir) / path;
+  if (g_reader.include_depth >= kMaxIncludeDepth) {
+    report_formatted("Includes nested too deeply: %.*s (line %d)!", int(word.size()), word.data(),
+                     g_reader.line_number);
+    return;
+  }
+  read_config_file(path.string(), true);
+}
+
+// ---- The keyword tables --------------------------------------------------------------------
+
+void handler_line(Handler handler, LineScanner& value) {
+  switch (handler) {
+    case Handler::address: address_line(value.next()); return;
+    case Handler::uucp_address: config().uucp_gate_address = parse_address(value.next()); return;
+    case Handler::freq_attributes: config().frq_attributes |= request_attributes(value.next()); return;
+    case Handler::akaforce: akaforce_line(value.rest_of_line()); return;
+    case Handler::startup_scan: startup_scan_line(value.next()); return;
+    case Handler::startup_mode: startup_mode_line(value.next()); return;
+    case Handler::write_name: write_name_line(value.next()); return;
+    case Handler::convert_output:
+      charset_rule_line(value.rest_of_line(), config().convert_output_rules,
+                        "ConvertOutput statement without charset name!");
+      return;
+    case Handler::assume_charset:
+      charset_rule_line(value.rest_of_line(), config().assume_charset_rules,
+                        "AssumeCharset statement without charset name!");
+      return;
+    case Handler::charset_words: charset_words_line(value.rest_of_line()); return;
+  }
+}
+
+void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
+  Config& settings = config();
+  switch (keyword.kind) {
+    case KeywordKind::import_path:
+      // Kept for the tosser import that runs after ketlo.cfg has been read.
+      settings.import_paths[keyword.value] = std::string(value.next());
+      return;
+    case KeywordKind::handler: handler_line(static_cast<Handler>(keyword.value), value); return;
+    case KeywordKind::string: {
+      const StringSetting& setting = string_setting(keyword.value);
+      std::string& field = setting.field ? settings.*setting.field : area_list().sort_keys;
+      field = cut(without_trailing_separator(value.next()), setting.max);
+      return;
+    }
+    case KeywordKind::option:
+      if (equals_nocase(value.next(), "YES"))
+        settings.option_flags |= keyword.value;
+      else
+        settings.option_flags &= ~keyword.value;
+      return;
+    case KeywordKind::colour:
+      colours()[keyword.value] = static_cast<uint16_t>(decimal_value(value.rest_of_line()));
+      return;
+    case KeywordKind::v7_kind:
+      v7_flag_line(value.rest_of_line(), static_cast<uint8_t>(keyword.value));
+      return;
+  }
+}
+
+void text_keyword(TextKeyword keyword, const std::string& line, LineScanner& value) {
+  Config& settings = config();
+  switch (keyword) {
+    case TextKeyword::net_area: area_line(line, value.remaining(), kKindNetmail); return;
+    case TextKeyword::local_area: area_line(line, value.remaining(), kKindLocal); return;
+    case TextKeyword::echo_area: area_line(line, value.remaining(), kKindEchomail); return;
+    case TextKeyword::news_area: area_line(line, value.remaining(), kKindNews); return;
+    case TextKeyword::mail_area: area_line(line, value.remaining(), kKindMail); return;
+    case TextKeyword::macro: macro_line(line, value.remaining(), false); return;
+    case TextKeyword::usenet_macro: macro_line(line, value.remaining(), true); return;
+    case TextKeyword::name: name_line(value.remaining()); return;
+    case TextKeyword::origin: settings.origin = cut(quoted_value(value.remaining()), 65); return;
+    case TextKeyword::signoff: settings.signoff = quoted_value(value.remaining()); return;
+    case TextKeyword::include: include_line(value.next()); return;
+    case TextKeyword::hello: settings.hello = quoted_value(value.remaining()); return;
+    case TextKeyword::rephello: settings.rephello = quoted_value(value.remaining()); return;
+    case TextKeyword::followhello: settings.followhello = quoted_value(value.remaining()); return;
+    case TextKeyword::startup_lines:
+      settings.startup_lines = static_cast<uint8_t>(decimal_value(value.next()));
+      return;
+    case TextKeyword::exe_sign: settings.exe_sign = cut(value.rest_of_line(), 99); return;
+    case TextKeyword::exe_crypt: settings.exe_crypt = cut(value.rest_of_line(), 99); return;
+    case TextKeyword::exe_spell: settings.exe_spell = cut(value.rest_of_line(), 99); return;
+    case TextKeyword::exe_cryptsign: settings.exe_cryptsign = cut(value.rest_of_line(), 99); return;
+    // Kept for the squish.cfg import that runs after ketlo.cfg has been read.
+    case TextKeyword::squish_cfg: settings.squish_cfg = std::string(value.next()); return;
+    case TextKeyword::kill_original:
+      settings.kill_original = static_cast<uint8_t>(parse_yes_no_ask(value.next()));
+      return;
+    case TextKeyword::zonegate:
+      settings.zonegate = static_cast<uint8_t>(parse_yes_no_ask(value.next()));
+      return;
+    case TextKeyword::squish_offset:
+      settings.squish_lastread_offset = static_cast<uint16_t>(decimal_value(value.next()));
+      return;
+    case TextKeyword::hudson_offset:
+      settings.hudson_lastread_offset = static_cast<uint16_t>(decimal_value(value.next()));
+      return;
+    case TextKeyword::drive_replace: drive_replace_line(value.rest_of_line()); return;
+    case TextKeyword::display_code_page: display_code_page_line(value.next()); return;
+  }
+}
+
+// Upper-cases the word in place inside the line it was taken from.
+void upper_case_in_line(std::string& line, std::string_view word) {
+  size_t at = static_cast<size_t>(word.data() - line.data());
+  for (size_t i = at; i < at + word.size(); ++i)
+    if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
+}
+
+// Copies what the screen layer reads from the settings into its own record.
+void publish_ui_settings() {
+  UiSettings& ui = ui_settings();
+  ui.clock = option_set(opt_clock);
+  ui.bios_keyboard = option_set(opt_bios_keyboard);
+  ui.input_overwrite_first = option_set(opt_input_overwrite_first);
+  ui.config_dir = config().config_dir;
+  ui.code_page = config().display_code_page;
+}
+
+}  // namespace
+
+int parse_yes_no_ask(std::string_view word) {
+  if (equals_nocase(word, "no")) return 0;
+  if (equals_nocase(word, "yes")) return 1;
+  if (equals_nocase(word, "ask")) return 2;
+  report_formatted("Error: %.*s should be 'Yes', 'No' or 'Ask' (line %d)!", int(word.size()),
+                   word.data(), g_reader.line_number);
+  return 0;
+}
+
+void area_option_string(AreaRecord& area, std::string_view options) {
+  std::optional<std::string_view> argument = option_argument(options, 'P');
+  if (!argument) return;
+  std::string_view text = argument->substr(0, argument->find_first_of(kWordDelimiters));
+  if (text.empty()) {
+    report_formatted("Can't figure out -P switch in line %d!", g_reader.line_number);
+    return;
+  }
+  NetAddress address = parse_address(text);
+  int aka = find_own_address(address);
+  if (aka < 0) {
+    report_formatted("Unknown AKA (%hu:%hu/%hu.%hu) referenced (line %d)!", address.zone,
+                     address.net, address.node, address.point, g_reader.line_number);
+    return;
+  }
+  area.aka = static_cast<uint8_t>(aka);
+}
+
+void config_line(std::string& line, int line_number) {
+  g_reader.line_number = line_number;
+  LineScanner scanner(line);
+  std::string_view word = scanner.next();
+  if (word.empty() || word[0] == ';') return;
+  if (equals_nocase(word, "DOS") || equals_nocase(word, "OS2")) return;
+  if (equals_nocase(word, "386")) {
+    word = scanner.next();
+    if (word.empty() || word[0] == ';') return;
+  }
+  upper_case_in_line(line, word);
+
+  if (const ConfigKeyword* keyword = find_config_keyword(keyword_crc(word))) {
+    table_keyword(*keyword, scanner);
+    return;
+  }
+  for (const TextKeywordEntry& entry : text_keywords()) {
+    if (word == entry.word) {
+      text_keyword(entry.keyword, line, scanner);
+      return;
+    }
+  }
+  report_formatted("Unknown keyword: %.30s on line %d!", std::string(word).c_str(), line_number);
+}
+
+void read_config_file(const std::string& path, bool is_include) {
+  if (is_include) {
+    tick(kChecklistIncludeRow);
+    draw(kChecklistIncludeRow, 30, 0x07, include_label(path));
+  }
+  TextFile* file = text_open(path);
+  if (!file) fatal_box(" Darn! I can't open " + path + "! ");
+
+  ++g_reader.include_depth;
+  int line_number = 0;
+  for (char* text = text_read_line(file); text; text = text_read_line(file)) {
+    ++line_number;
+    if (is_include && line_number % 5 == 1)
+      if (g_reader.checklist) g_reader.checklist->spin(kChecklistIncludeRow, kChecklistMarkColumn, 0x07);
+    if (text[0] == ';') continue;
+    std::string line(text);
+    if (line.size() < 5) continue;
+    config_line(line, line_number);
+  }
+  --g_reader.include_depth;
+  text_close(file);
+  if (is_include) tick(kChecklistIncludeRow);
+}
+
+void read_config(const std::string& config_dir, StartupChecklist* checklist) {
+  g_reader = ReaderState{};
+  g_reader.checklist = checklist;
+  Config& settings = config();
+  settings.config_dir = config_dir;
+  reset_colours();
+  settings.print_file = cut(in_config_dir(config_dir, "ketlo.prn"), 119);
+  settings.lastread_name = "lastread";
+  settings.printer_device = "PRN";
+  settings.option_flags |= kDefaultOptionFlags;
+
+  tick(kChecklistConfigRow);
+  draw(kChecklistConfigRow, 35, 0x07, "(Ketlo.cfg)");
+  read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
+
+  // The tosser imports and the per-area character-set rules run here once they exist; until
+  // then their keywords only keep what they were given (import_paths, squish_cfg, the rules).
+  if (!area_list().head) fatal_box("No areas defined!");
+  if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
+  if (settings.startup_command != 0) push_key(settings.startup_command);
+  publish_ui_settings();
+  g_reader.checklist = nullptr;
+}
+
+}  // namespace ketlo

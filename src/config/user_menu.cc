@@ -1,0 +1,56 @@
+#include "config/user_menu.h"
+
+#include <algorithm>
+
+#include "config/key_names.h"
+#include "ui/keys.h"
+#include "ui/pick_list.h"
+#include "ui/screen.h"
+
+namespace ketlo {
+namespace {
+
+std::vector<MenuEntry> g_entries;
+
+constexpr int kMenuTop = 5;
+constexpr int kMenuBottom = 23;
+
+int16_t menu_kind_of(const AreaRecord& area) {
+  if (area.base_type & kBaseJam) return kMenuJam;
+  if (area.base_type & kBaseSquish) return kMenuSquish;
+  if (area.base_type & kBaseHudson) return kMenuHudson;
+  return kMenuMsg;
+}
+
+}  // namespace
+
+std::vector<MenuEntry>& user_menu_entries() { return g_entries; }
+void reset_user_menu() { g_entries.clear(); }
+
+std::vector<const MenuEntry*> menu_entries_for(const AreaRecord& area) {
+  const int16_t kind = menu_kind_of(area);
+  std::vector<const MenuEntry*> shown;
+  for (const MenuEntry& entry : g_entries)
+    if (entry.kind == kMenuAll || entry.kind == kind) shown.push_back(&entry);
+  return shown;
+}
+
+void show_user_menu(const AreaRecord& area) {
+  std::vector<const MenuEntry*> shown = menu_entries_for(area);
+  if (shown.empty()) return;
+  size_t width = 0;
+  for (const MenuEntry* entry : shown) width = std::max(width, entry->text.size());
+  width = std::min(width, static_cast<size_t>(std::max(screen_cols() - 3, 1)));
+
+  std::vector<std::string> lines;
+  for (const MenuEntry* entry : shown) {
+    std::string text = entry->text.substr(0, width);
+    text.resize(width, ' ');
+    lines.push_back(" " + text + " ");
+  }
+  const int left = screen_cols() / 2 - static_cast<int>(width + 2) / 2 - 1;
+  int chosen = pick_list(lines, nullptr, kMenuTop, std::max(left, 0), kMenuBottom, screen_cols() - 1);
+  if (chosen >= 0) queue_code(shown[chosen]->command);
+}
+
+}  // namespace ketlo

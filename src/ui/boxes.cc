@@ -1,0 +1,83 @@
+#include "ui/boxes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/clock.h"
+#include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+namespace {
+
+constexpr int kKeyWait = -1;
+constexpr int kTicksPerSecond = 6;  // wait values count in sixths of a second, whole seconds used
+
+// Columns of a one-line box for `text`. A text too long for the screen is cut so that the box
+// stays on it (left edge at column 0 at the least).
+struct BoxColumns {
+  std::string text;
+  int left;
+  int right;
+};
+
+BoxColumns box_columns(std::string_view text) {
+  int cols = screen_cols();
+  size_t room = static_cast<size_t>(std::max(cols - 5, 0));
+  BoxColumns box{std::string(text.substr(0, std::min(text.size(), room))), 0, 0};
+  int length = static_cast<int>(box.text.size());
+  box.left = std::max((cols - length - 8) / 2, 0);
+  box.right = box.left + length + 4;
+  return box;
+}
+
+Window open_box(int top, const BoxColumns& box, int save) {
+  Window w = window_new(top, box.left, top + 4, box.right, colour(colour_box_frame),
+                        colour(colour_box_text), 0, save, ' ');
+  window_open(w);
+  return w;
+}
+
+}  // namespace
+
+void message_box(std::string_view text, int wait, int exit_code, int save) {
+  BoxColumns box = box_columns(text);
+  Window w = open_box(11, box, save);
+  window_text(w, 1, 1, box.text);
+  if (wait == kKeyWait) {
+    window_title(w, 2, " Press a key.. ", colour(colour_box_title));
+    set_cursor(box.left + 3, 14);
+    get_key(false, 0);
+  } else {
+    screen_flush();
+    sleep_ms(wait / kTicksPerSecond * 1000);
+  }
+  window_close(w);
+  if (exit_code == 0) {
+    screen_flush_soon();
+    return;
+  }
+  clear_screen(0x07);
+  set_cursor_shape(kCursorNormal);
+  clear_screen(0x07);
+  screen_flush();
+  restore_screen_mode();
+  std::exit(exit_code);
+}
+
+int confirm(std::string_view text) {
+  BoxColumns box = box_columns(text);
+  Window w = open_box(12, box, 1);
+  window_title(w, 0, " Confirm.. ", colour(colour_box_title));
+  window_text(w, 1, 1, box.text);
+  set_cursor(box.left + 3, 15);
+  int key = get_key(false, 0);
+  window_close(w);
+  return key == 'Y' || key == 'y' ? 1 : 0;
+}
+
+}  // namespace ketlo

@@ -1,0 +1,123 @@
+#include "ui/keyboard.h"
+
+#include <array>
+
+#include "core/multitasker.h"
+#include "platform/console.h"
+#include "ui/boxes.h"
+#include "ui/screen.h"
+#include "ui/status.h"
+#include "ui/ui_settings.h"
+
+namespace ketlo {
+namespace {
+
+// Time slices given back between two looks at the clock while waiting.
+constexpr int kIdleRoundsPerClockCheck = 100;
+
+struct KeyboardState {
+  std::array<int, kPendingLimit> pending{};
+  int pending_count = 0;
+  int macro_playing = 0;  // macro number (1-based), 0 = none
+  size_t macro_pos = 0;   // index of the next code
+  int enhanced = 0;
+};
+
+KeyboardState g_keyboard;
+
+Console& console() {
+  if (!active_console()) screen_init();
+  return *active_console();
+}
+
+// The next code of the macro being played; ends the playback after its last code.
+int next_macro_code() {
+  const Macro& macro = macro_table().macros[g_keyboard.macro_playing - 1];
+  int code = macro.codes[g_keyboard.macro_pos++];
+  if (g_keyboard.macro_pos >= macro.codes.size()) g_keyboard.macro_playing = 0;
+  return code;
+}
+
+// Starts macro `number` (1-based); false when there is no such macro or it is empty.
+bool begin_macro(int number) {
+  if (number < 1 || number > macro_table().macro_count()) {
+    message_box("Invalid macro called!", 6, 0, 1);
+    return false;
+  }
+  if (macro_table().macros[number - 1].codes.empty()) return false;
+  g_keyboard.macro_playing = number;
+  g_keyboard.macro_pos = 0;
+  return true;
+}
+
+void wait_for_key(Console& c) {
+  screen_flush();
+  while (!c.key_waiting()) {
+    if (screen_check_resize()) continue;
+    if (clock_running() && ui_settings().clock) {
+      for (int i = 0; i < kIdleRoundsPerClockCheck && !c.key_waiting(); ++i) release_time_slice();
+      if (!c.key_waiting()) show_clock(false);
+    } else {
+      release_time_slice();
+    }
+    screen_flush();
+  }
+}
+
+int bound_code(int key, int context) {
+  const KeyMaps& maps = key_maps();
+  if (key <= 0 || key >= kKeyTableSize) return key;
+  if (int global = maps.at(kContextNone, key)) return global;
+  if (context >= kContextAreaSelection && context <= kContextList) {
+    if (int own = maps.at(static_cast<KeyContext>(context), key)) return own;
+  }
+  return key;
+}
+
+}  // namespace
+
+void push_key(int code) {
+  if (g_keyboard.pending_count >= kPendingLimit) return;
+  g_keyboard.pending[g_keyboard.pending_count++] = code;
+}
+
+void queue_code(int code) {
+  if (code <= kMacroCodeBase) {
+    push_key(code);
+    return;
+  }
+  begin_macro(code - kMacroCodeBase);
+}
+
+int pending_count() { return g_keyboard.pending_count; }
+
+int get_key(bool use_pending, int context) {
+  if (use_pending && g_keyboard.pending_count > 0) return g_keyboard.pending[--g_keyboard.pending_count];
+  if (g_keyboard.macro_playing) return next_macro_code();
+  Console& c = console();
+  for (;;) {
+    wait_for_key(c);
+    int code = bound_code(c.read_key(), context);
+    if (code <= kMacroCodeBase) return code;
+    if (begin_macro(code - kMacroCodeBase)) return next_macro_code();
+  }
+}
+
+int key_waiting() {
+  Console& c = console();
+  screen_check_resize();
+  screen_flush_soon();
+  return c.key_waiting() ? 1 : 0;
+}
+
+void flush_keys() {
+  Console& c = console();
+  while (c.key_waiting()) c.read_key();
+}
+
+void probe_enhanced_keyboard() { g_keyboard.enhanced = 1; }
+int enhanced_keyboard() { return g_keyboard.enhanced; }
+
+void reset_keyboard() { g_keyboard = KeyboardState{}; }
+
+}  // namespace ketlo

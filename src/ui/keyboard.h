@@ -1,0 +1,30 @@
+// Keyboard input: every key the program reads comes through get_key.
+//
+// get_key returns, in this order: a code from the pending stack (when the caller asks for
+// pending codes), the next code of a macro being played, or a key from the console, replaced
+// by its binding (Global table first, then the context's table). While it waits it shows the
+// screen, keeps the clock running, follows terminal resizes and gives the time slice back.
+#pragma once
+
+#include "ui/keys.h"
+
+namespace ketlo {
+
+// A code: a key (1-511), a command code (negative) or a macro's code.
+int get_key(bool use_pending, int context);
+
+// Non-zero when a key can be read at once.
+int key_waiting();
+
+// Reads and throws away keys while key_waiting().
+void flush_keys();
+
+// Called once at start-up when the BIOS-keyboard option is set. A terminal always tells the
+// grey keys and F11/F12 apart, so the enhanced keyboard is always found.
+void probe_enhanced_keyboard();
+int enhanced_keyboard();
+
+// Forgets the pending codes and the macro being played (reset_key_tables calls it).
+void reset_keyboard();
+
+}  // namespace ketlo

@@ -1,0 +1,58 @@
+#include "ui/status.h"
+
+#include "platform/clock.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
+#include "ui/ui_settings.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+namespace {
+
+constexpr uint64_t kClockIntervalMs = 10000;
+constexpr char kSpinnerCharacters[] = "|/-\\";
+
+struct StatusState {
+  bool clock_running = true;
+  bool clock_drawn = false;
+  uint64_t clock_drawn_ms = 0;
+  int spinner_index = 0;
+};
+
+StatusState g_status;
+
+}  // namespace
+
+void status_line(std::string_view text) {
+  write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot), text);
+}
+
+void show_clock(bool force) {
+  if (!g_status.clock_running || !ui_settings().clock) return;
+  uint64_t now = monotonic_ms();
+  if (!force && g_status.clock_drawn && now - g_status.clock_drawn_ms < kClockIntervalMs) return;
+  g_status.clock_drawn = true;
+  g_status.clock_drawn_ms = now;
+  LocalTime time = local_now();
+  write_formatted(screen_rows() - 1, screen_cols() - 8, colour(colour_status), "\xB3 %02d:%02d ",
+                  time.hour, time.minute);
+}
+
+void clock_off() { g_status.clock_running = false; }
+
+void clock_on() {
+  g_status.clock_running = true;
+  show_clock(true);
+}
+
+bool clock_running() { return g_status.clock_running; }
+
+void spinner(int row, int column, uint8_t attribute) {
+  put_char(row, column, attribute, static_cast<uint8_t>(kSpinnerCharacters[g_status.spinner_index]));
+  g_status.spinner_index = (g_status.spinner_index + 1) % 4;
+  screen_flush_soon();
+}
+
+void reset_status() { g_status = StatusState{}; }
+
+}  // namespace ketlo

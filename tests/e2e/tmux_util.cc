@@ -1,0 +1,99 @@
+#include "e2e/tmux_util.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/process.h"
+
+namespace ketlo::testing {
+namespace {
+
+std::string run_output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  pclose(pipe);
+  return output;
+}
+
+std::string read_trimmed(const std::string& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+bool TmuxSession::available() { return run_through_shell("command -v tmux >/dev/null") == 0; }
+
+TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int width,
+                         int height) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-tmux-XXXXXX").string();
+  scratch_ = ::mkdtemp(pattern.data()) ? pattern : "/tmp";
+  name_ = "ketlo-e2e-" + std::to_string(getpid()) + "-" +
+          std::filesystem::path(scratch_).filename().string();
+  const std::string script = scratch_ + "/run.sh";
+  {
+    std::ofstream out(script);
+    out << "stty -g > " << shell_quote(scratch_ + "/stty.before") << "\n"
+        << "cd " << shell_quote(directory) << " || exit 99\n"
+        << command << "\n"
+        << "echo $? > " << shell_quote(scratch_ + "/status.tmp") << "\n"
+        << "stty -g > " << shell_quote(scratch_ + "/stty.after") << "\n"
+        << "mv " << shell_quote(scratch_ + "/status.tmp") << " " << shell_quote(scratch_ + "/status")
+        << "\n"
+        << "sleep 600\n";
+  }
+  run_through_shell("tmux -L " + shell_quote(name_) + " -f /dev/null new-session -d -s main -x " +
+                    std::to_string(width) + " -y " + std::to_string(height) +
+                    " \"env TERM=screen-256color sh " + script + "\"");
+}
+
+TmuxSession::~TmuxSession() {
+  run_through_shell("tmux -L " + shell_quote(name_) + " kill-server >/dev/null 2>&1");
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_, ignored);
+}
+
+void TmuxSession::send_keys(const std::string& keys) {
+  run_through_shell("tmux -L " + shell_quote(name_) + " send-keys -t main " + keys);
+}
+
+void TmuxSession::send_text(const std::string& text) {
+  run_through_shell("tmux -L " + shell_quote(name_) + " send-keys -t main -l " + shell_quote(text));
+}
+
+std::string TmuxSession::capture() const {
+  return run_output("tmux -L " + shell_quote(name_) + " capture-pane -p -t main");
+}
+
+bool TmuxSession::wait_for(const std::string& text, int timeout_ms) const {
+  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+    if (capture().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+int TmuxSession::wait_exit(int timeout_ms) const {
+  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+    std::string status = read_trimmed(scratch_ + "/status");
+    if (!status.empty()) return std::atoi(status.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
+std::string TmuxSession::stty_before() const { return read_trimmed(scratch_ + "/stty.before"); }
+std::string TmuxSession::stty_after() const { return read_trimmed(scratch_ + "/stty.after"); }
+
+}  // namespace ketlo::testing

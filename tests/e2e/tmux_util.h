@@ -1,0 +1,39 @@
+// Runs a program in a real terminal (a detached tmux session) for the end-to-end tests: keys
+// go in with send-keys, the screen comes out with capture-pane.
+#pragma once
+#include <string>
+
+namespace ketlo::testing {
+
+class TmuxSession {
+ public:
+  // Starts `command` through sh in `directory` on a width x height terminal. The command's
+  // exit status lands in status_file(); the terminal settings before and after it in
+  // stty_before() / stty_after(), so that tests can prove the terminal was restored.
+  TmuxSession(const std::string& command, const std::string& directory, int width = 80,
+              int height = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  static bool available();
+
+  // tmux key names or literal text ("Enter", "Escape", "Down", "C-c", …).
+  void send_keys(const std::string& keys);
+  void send_text(const std::string& text);
+  // The visible screen as text lines.
+  std::string capture() const;
+  // Waits until the screen shows `text`; false after timeout_ms.
+  bool wait_for(const std::string& text, int timeout_ms = 10000) const;
+  // Waits for the program to end; its exit status, or -1 after timeout_ms.
+  int wait_exit(int timeout_ms = 10000) const;
+
+  std::string stty_before() const;
+  std::string stty_after() const;
+
+ private:
+  std::string name_;
+  std::string scratch_;
+};
+
+}  // namespace ketlo::testing

@@ -1,0 +1,195 @@
+// The ketmsg program, run as users' scripts run it: its output, its errors, and that damaged
+// bases of every format end in an error, never in a crash or a hang.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "temp_dir.h"
+
+namespace ketlo::testing {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs ketmsg with the words (each quoted) and standard input; bounded by timeout(1), whose
+// exit code 124 reveals a hang.
+Result ketmsg(const TempDir& dir, const std::vector<std::string>& words, const std::string& input = "") {
+  std::string command = "timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
+  for (const std::string& word : words) command += " " + shell_quote(word);
+  const std::string in = dir.write(".stdin", input);
+  command += " <" + shell_quote(in) + " >" + shell_quote(dir.file(".stdout")) + " 2>" +
+             shell_quote(dir.file(".stderr"));
+  Result run;
+  run.code = run_through_shell(command);
+  run.out = read_file(dir.file(".stdout"));
+  run.err = read_file(dir.file(".stderr"));
+  return run;
+}
+
+std::string fixture(const std::string& path) { return std::string(KETLO_TEST_DATA) + "/" + path; }
+
+TEST(KetmsgList, OneTabSeparatedLinePerMessage) {
+  TempDir dir;
+  Result run = ketmsg(dir, {"list", "msg:" + fixture("msg/netmail"), "--kind", "netmail"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "1\t1\tPoint Six\tPoint Seven\tInter-zone point to point\tpvt fwd\t2026-12-06 07:07:06\n"
+            "2\t2\tUplink Sysop\tSysop Test\tIntra-zone hello\tpvt\t2026-12-06 08:08:08\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
+  TempDir dir;
+  Result run = ketmsg(dir, {"show", "msg:" + fixture("msg/echo"), "5", "--kind", "echomail"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "From: Dmitri Ivanov, 2:5020/1\n"
+            "To: All, 2:5020/9999\n"
+            "Subject: Short note\n"
+            "Date: 2026-12-04 23:59:58\n"
+            "Arrived: 2026-12-22 12:00:20\n"
+            "Attr: \n"
+            "@MSGID: 2:5020/1 6d3e0004\n"
+            "Just a short note.\n"
+            "\n"
+            "--- mkshared 1.0\n"
+            " * Origin: Dmitri (2:5020/1)\n"
+            "SEEN-BY: 5020/1 9999\n"
+            "PATH: 5020/1\n");
+}
+
+TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
+  TempDir dir;
+  const std::string area = "msg:" + dir.file("net");
+  Result posted = ketmsg(dir,
+                      {"--zone", "1", "post", area, "--kind", "netmail", "--from", "Me", "--to",
+                       "You", "--subject", "Hello", "--orig", "2:5020/9999.3", "--dest",
+                       "1:234/5", "--attr", "pvt,dir"},
+                      "line one\r\nline two\n");
+  ASSERT_EQ(posted.code, 0) << posted.err;
+  EXPECT_EQ(posted.out, "2\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("net/2.msg")));
+
+  Result shown = ketmsg(dir, {"--zone", "1", "show", area, "2", "--kind", "netmail"});
+  EXPECT_EQ(shown.code, 0) << shown.err;
+  const std::string& out = shown.out;
+  EXPECT_EQ(out.substr(0, out.find("Date:")),
+            "From: Me, 2:5020/9999.3\nTo: You, 1:234/5\nSubject: Hello\n");
+  EXPECT_NE(out.find("\nAttr: pvt loc dir\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n@INTL 1:234/5 2:5020/9999\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n@MSGID: 2:5020/9999.3 "), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 18), "line one\nline two\n");
+
+  Result listed = ketmsg(dir, {"list", area});
+  EXPECT_EQ(listed.out.rfind("2\t2\tMe\tYou\tHello\tpvt loc dir\t", 0), 0u) << listed.out;
+}
+
+TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
+  TempDir dir;
+  const std::string area = "msg:" + dir.file("local");
+  for (const char* subject : {"one", "two"})
+    ASSERT_EQ(ketmsg(dir, {"post", area, "--from", "A", "--to", "B", "--subject", subject}, "x").code,
+              0);
+  EXPECT_EQ(ketmsg(dir, {"delete", area, "1"}).code, 0);
+  Result listed = ketmsg(dir, {"list", area});
+  EXPECT_EQ(listed.out.substr(0, 16), "2\t2\tA\tB\ttwo\tloc\t");
+  Result missing = ketmsg(dir, {"delete", area, "1"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "File/Message doesn't exist\n");
+}
+
+TEST(KetmsgErrors, BadCommandLinesAndMissingAreas) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string err_start;
+  } cases[] = {
+      {{"list", "msg:" + dir.file("none")}, 1, "File/Message doesn't exist\n"},
+      {{"show", "msg:" + fixture("msg/echo"), "2"}, 1, "File/Message doesn't exist\n"},
+      {{"list", "hudson:1"}, 1, "Can't open Hudson base files\n"},
+      {{"list"}, 2, "usage: ketmsg"},
+      {{"list", "zip:" + dir.path()}, 2, "unknown format \"zip\""},
+      {{"list", dir.path()}, 2, "missing FORMAT:"},
+      {{"show", "msg:" + dir.path(), "x"}, 2, "bad message number \"x\""},
+      {{"post", "msg:" + dir.path(), "--to", "B"}, 2, "post needs --from and --to"},
+      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--attr", "zz"}, 1,
+       "unknown attribute"},
+      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--orig", "x"}, 1,
+       "bad address \"x\""},
+      {{"--zone", "0", "list", "msg:" + dir.path()}, 2, "bad zone \"0\""},
+      {{"list", "msg:" + dir.path(), "--kind", "fax"}, 2, "unknown kind \"fax\""},
+  };
+  for (const Case& c : cases) {
+    Result run = ketmsg(dir, c.words);
+    EXPECT_EQ(run.code, c.code) << c.words[0] << " " << run.err;
+    EXPECT_EQ(run.err.substr(0, c.err_start.size()), c.err_start) << run.err;
+  }
+}
+
+// Copies the files of a base into dir with one of them cut to length bytes.
+void damaged_copy(const std::vector<std::string>& files, size_t cut_index, size_t length,
+                  const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string target = dir + "/" + std::filesystem::path(files[i]).filename().string();
+    std::filesystem::copy_file(files[i], target, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    if (i == cut_index) std::filesystem::resize_file(target, length);
+  }
+}
+
+TEST(KetmsgDamage, TruncatedBasesOfEveryFormatGiveErrorsNotCrashes) {
+  struct Base {
+    std::string format;
+    std::vector<std::string> files;
+    std::string name;  // the base inside the copy: base path, directory or board
+  };
+  const std::string hudson = fixture("hudson/peer/");
+  const Base bases[] = {
+      {"msg", {fixture("msg/echo/1.msg"), fixture("msg/echo/7.msg")}, ""},
+      {"squish", {fixture("squish/echo.sqd"), fixture("squish/echo.sqi")}, "echo"},
+      {"jam",
+       {fixture("jam/echo.jhr"), fixture("jam/echo.jdt"), fixture("jam/echo.jdx"),
+        fixture("jam/echo.jlr")},
+       "echo"},
+      {"hudson",
+       {hudson + "msginfo.bbs", hudson + "msgidx.bbs", hudson + "msghdr.bbs", hudson + "msgtxt.bbs",
+        hudson + "msgtoidx.bbs"},
+       "1"},
+  };
+  for (const Base& base : bases) {
+    for (size_t cut = 0; cut < base.files.size(); ++cut) {
+      const size_t size = std::filesystem::file_size(base.files[cut]);
+      for (size_t length : {size_t{0}, size_t{1}, size / 3, size / 2, size - 1}) {
+        TempDir dir;
+        const std::string copy = dir.file("base");
+        damaged_copy(base.files, cut, length, copy);
+        const bool board = base.format == "hudson";
+        const std::string area =
+            base.format + ":" + (board ? base.name : copy + (base.name.empty() ? "" : "/" + base.name));
+        for (std::vector<std::string> words :
+             {std::vector<std::string>{"list", area, "--kind", "echomail"},
+              std::vector<std::string>{"show", area, "1", "--kind", "echomail"},
+              std::vector<std::string>{"show", area, "7", "--kind", "echomail"}}) {
+          if (board) words.insert(words.end(), {"--hudson", copy});
+          Result run = ketmsg(dir, words);
+          EXPECT_TRUE(run.code == 0 || run.code == 1)
+              << base.files[cut] << " cut to " << length << ": " << words[0] << " exited "
+              << run.code << "\n" << run.err;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ketlo::testing

@@ -1,0 +1,67 @@
+#include "msgbase/peer_lock_util.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ketlo::testing {
+namespace {
+
+// In a child: opens path and tries the classic lock; true when it holds it.
+bool take_lock(const std::string& path, int64_t offset) {
+  int fd = ::open(path.c_str(), O_RDWR);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = 1;
+  return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+PeerLock::PeerLock(const std::string& path, int64_t offset) {
+  int ready[2], release[2];
+  if (::pipe(ready) != 0) return;
+  if (::pipe(release) != 0) {
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return;
+  }
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    char ok = take_lock(path, offset) ? 1 : 0;
+    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+    char byte;
+    while (::read(release[0], &byte, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  release_fd_ = release[1];
+  char ok = 0;
+  held_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
+  ::close(ready[0]);
+}
+
+PeerLock::~PeerLock() { release(); }
+
+void PeerLock::release() {
+  if (release_fd_ < 0) return;
+  ::close(release_fd_);  // the child sees the end of the pipe and exits, dropping the lock
+  release_fd_ = -1;
+  ::waitpid(pid_, nullptr, 0);
+}
+
+bool peer_lock_possible(const std::string& path, int64_t offset) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(take_lock(path, offset) ? 0 : 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace ketlo::testing

@@ -1,0 +1,170 @@
+// Damaged Squish bases: every length and offset read from the files is checked before use, so
+// a damaged base gives an error code, never a crash, a hang or a write outside its frames. The
+// inputs the fuzz target found are replayed here too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "../fuzz/squish_fuzz_input.h"
+#include "msgbase/squish_util.h"
+
+namespace ketlo::testing {
+namespace {
+
+// Members are public: the damage of each case is a function of the fixture.
+struct SquishDamage : ::testing::Test {
+  void SetUp() override {
+    allow_squish_locks(dir_.path());
+    base_ = copy_squish_fixture(dir_, "echo");
+  }
+  SquishBaseHeader header() { return read_base_header(base_); }
+  uint32_t frame_of(uint32_t number) { return read_index_file(base_).at(number - 1).frame; }
+  TempDir dir_;
+  std::string base_;
+};
+
+TEST_F(SquishDamage, BasesThatDoNotOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(SquishDamage&)> damage;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {"header cut short", [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqd", 200); },
+       kErrBadFile},
+      {"index shorter than the count",
+       [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqi", 30); }, kErrRead},
+      {"absurd message count",
+       [](SquishDamage& t) {
+         SquishBaseHeader h = t.header();
+         h.num_msg = 0xFFFFFFFF;
+         write_base_header(t.base_, h);
+       },
+       kErrRead},
+      {"index missing", [](SquishDamage& t) { std::filesystem::remove(t.base_ + ".sqi"); },
+       kErrNoMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base_ = copy_squish_fixture(dir_, "echo");
+    c.damage(*this);
+    EXPECT_EQ(area_open(base_, kAreaOpenExisting, kSquishEcho), nullptr);
+    EXPECT_EQ(msgbase_error(), c.code);
+  }
+}
+
+TEST_F(SquishDamage, MessagesThatDoNotOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(SquishDamage&)> damage;
+  };
+  const Case cases[] = {
+      {"frame without signature",
+       [](SquishDamage& t) {
+         SquishFrameHeader f = read_frame_header(t.base_, t.frame_of(2));
+         f.signature = 0x12345678;
+         write_frame_header(t.base_, t.frame_of(2), f);
+       }},
+      {"message reaching past the end of the file",
+       [](SquishDamage& t) {
+         SquishFrameHeader f = read_frame_header(t.base_, t.frame_of(2));
+         f.msg_length = f.frame_length = 0x7FFFFFF0;
+         write_frame_header(t.base_, t.frame_of(2), f);
+       }},
+      {"control information longer than the message",
+       [](SquishDamage& t) {
+         SquishFrameHeader f = read_frame_header(t.base_, t.frame_of(2));
+         f.control_length = f.msg_length - 237;
+         write_frame_header(t.base_, t.frame_of(2), f);
+       }},
+      {"message longer than its frame",
+       [](SquishDamage& t) {
+         SquishFrameHeader f = read_frame_header(t.base_, t.frame_of(2));
+         f.frame_length = f.msg_length - 1;
+         write_frame_header(t.base_, t.frame_of(2), f);
+       }},
+      {"index pointing into the base header",
+       [](SquishDamage& t) { patch_index_frame(t.base_, 2, 100); }},
+      {"index pointing at a free frame", [](SquishDamage& t) { patch_index_frame(t.base_, 2, 1819); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base_ = copy_squish_fixture(dir_, "echo");
+    c.damage(*this);
+    MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(msg_open(area, kMsgRead, 2), nullptr);
+    EXPECT_EQ(msgbase_error(), kErrBadFile);
+    EXPECT_EQ(msg_open(area, kMsgHeaderOnly, 2), nullptr);
+    // The others still read.
+    EXPECT_TRUE(load(area, 1));
+    EXPECT_TRUE(load(area, 3));
+    EXPECT_EQ(area_close(area), 0);
+  }
+}
+
+TEST_F(SquishDamage, LoopingFreeChainDoesNotHangWrites) {
+  SquishFrameHeader f = read_frame_header(base_, 1819);
+  f.next_frame = 1819;
+  f.frame_length = 100;  // too small for what is written
+  write_frame_header(base_, 1819, f);
+  MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  ASSERT_EQ(store(area, squish_header("A", "B", "after the loop"), std::string(200, 't')), 7u);
+  ASSERT_EQ(area_lock(area), 0);
+  EXPECT_EQ(squish_undelete(area), 0);  // the looping frame cannot hold its old message
+  ASSERT_EQ(area_unlock(area), 0);
+  std::optional<StoredMessage> m = load(area, 7);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->header.subject, "after the loop");
+  EXPECT_EQ(area_close(area), 0);
+}
+
+TEST_F(SquishDamage, NoEndOfFramesMeansNoWrite) {
+  SquishBaseHeader h = header();
+  h.end_frame = 0;
+  h.free_frame = h.last_free_frame = 0;
+  write_base_header(base_, h);
+  const std::string sqd = read_file(base_ + ".sqd");
+  MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  EXPECT_EQ(store(area, squish_header("A", "B", "s"), "text"), 0u);
+  EXPECT_EQ(msgbase_error(), kErrBadFile);
+  EXPECT_EQ(area_close(area), 0);
+  EXPECT_EQ(read_file(base_ + ".sqd"), sqd);
+}
+
+TEST(SquishFuzzFindings, ReplayWithoutHarm) {
+  TempDir dir;
+  allow_squish_locks(dir.path());
+  namespace fs = std::filesystem;
+  size_t replayed = 0;
+  for (const fs::path& folder : {fs::path(KETLO_TEST_DATA) / "squish" / "fuzz",
+                                 fs::path(KETLO_SOURCE_DIR) / "fuzz" / "corpus" / "squish"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      SCOPED_TRACE(entry.path().string());
+      const std::string input = read_file(entry.path().string());
+      const std::string base = dir.file("replay");
+      fuzzing::write_fuzz_base(reinterpret_cast<const uint8_t*>(input.data()), input.size(), base);
+      fuzzing::exercise_squish_base(base);
+      ++replayed;
+    }
+  }
+  EXPECT_GE(replayed, 2u);
+}
+
+TEST(SquishFuzzFindings, SeedsOpenAndGrow) {
+  TempDir dir;
+  allow_squish_locks(dir.path());
+  const std::string input =
+      read_file((std::filesystem::path(KETLO_SOURCE_DIR) / "fuzz" / "corpus" / "squish" / "echo").string());
+  const std::string base = dir.file("seed");
+  fuzzing::write_fuzz_base(reinterpret_cast<const uint8_t*>(input.data()), input.size(), base);
+  // Six messages, one stored, one deleted, one undeleted (the deleted one), one replaced.
+  EXPECT_EQ(fuzzing::exercise_squish_base(base), 7);
+  EXPECT_EQ(check_base(base), "");
+}
+
+}  // namespace
+}  // namespace ketlo::testing

@@ -1,0 +1,134 @@
+#include "ui/boxes.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/report.h"
+#include "platform/key_codes.h"
+#include "screen_test_util.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
+#include "ui/ui_hooks.h"
+
+namespace ketlo::testing {
+namespace {
+
+class BoxesTest : public ScreenTest {};
+
+TEST_F(BoxesTest, MessageBoxWaitsForAKeyWithItsTitleAndRestoresTheScreen) {
+  paint_background();
+  console().add_key('x');
+  message_box("Disk full", -1, 0, 1);
+  ASSERT_EQ(console().at_key().size(), 1u);
+  const ScreenImage& shown = console().at_key()[0];
+  // L = 9: left = (80 - 9 - 8) / 2 = 31, right = 44; the text at row 13, column left + 2.
+  EXPECT_EQ(shown.character(11, 31), 0xDA);
+  EXPECT_EQ(shown.character(15, 44), 0xD9);
+  EXPECT_EQ(shown.line(13).substr(33, 9), "Disk full");
+  EXPECT_EQ(shown.attribute(13, 33), colour(colour_box_text));
+  EXPECT_NE(shown.line(11).find(" Press a key.. "), std::string::npos);
+  EXPECT_EQ(shown.cursor.row, 13);
+  EXPECT_EQ(shown.cursor.column, 33);
+  EXPECT_TRUE(background_intact());
+}
+
+TEST_F(BoxesTest, PleaseWaitBoxReturnsAtOnceAndStaysOnTheScreen) {
+  // No key in the script: a box that waited would throw.
+  message_box("Please wait", 0, 0, 0);
+  EXPECT_EQ(row_text(13).substr(32, 11), "Please wait");
+  EXPECT_EQ(console().at_key().size(), 0u);
+}
+
+TEST_F(BoxesTest, TextTooLongForTheScreenIsCutAndTheBoxStaysOnIt) {
+  std::string text(100, 'x');
+  message_box(text, 0, 0, 0);
+  EXPECT_EQ(character_at(11, 0), 0xDA);
+  EXPECT_EQ(character_at(11, 79), 0xBF);
+  EXPECT_EQ(row_text(13).substr(2, 75), std::string(75, 'x'));
+}
+
+TEST_F(BoxesTest, ConfirmIsYesOnlyForYAndLowerCaseY) {
+  struct Case {
+    int key;
+    int answer;
+  };
+  for (Case c : {Case{'Y', 1}, Case{'y', 1}, Case{kKeyEnter, 0}, Case{'n', 0}, Case{kKeyEsc, 0}}) {
+    console().add_key(c.key);
+    EXPECT_EQ(confirm("Delete it? (y/N)"), c.answer) << c.key;
+  }
+  const ScreenImage& shown = console().at_key().back();
+  // Rows 12-16, title at the left, the text at row 14, column left + 2 (left = 28).
+  EXPECT_EQ(shown.character(12, 28), 0xDA);
+  EXPECT_EQ(shown.line(12).substr(29, 13), "\xB4 Confirm.. \xC3");
+  EXPECT_EQ(shown.line(14).substr(30, 16), "Delete it? (y/N)");
+  EXPECT_EQ(shown.cursor.row, 14);
+  EXPECT_EQ(shown.cursor.column, 30);
+}
+
+// Runs `body` in a child process that reports, on its way out, the bottom-left cell and the
+// cursor shape its screen was left with; returns the exit status and that report.
+struct ChildEnd {
+  int status = -1;
+  std::string report;
+};
+
+int g_report_fd = -1;
+ScriptConsole* g_child_console = nullptr;
+
+void report_screen_at_exit() {
+  const ScreenImage& s = g_child_console->screen();
+  std::string report = s.line(13).substr(0, 40) + "|" + std::to_string(s.cursor.shape) + "|" +
+                       std::to_string(s.attribute(13, 30));
+  [[maybe_unused]] ssize_t n = ::write(g_report_fd, report.data(), report.size());
+}
+
+template <typename Body>
+ChildEnd run_in_child(ScriptConsole& console, Body body) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    g_report_fd = fds[1];
+    g_child_console = &console;
+    std::atexit(report_screen_at_exit);
+    body();
+    std::_Exit(99);  // the body should not come back
+  }
+  ::close(fds[1]);
+  ChildEnd end;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) end.report.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return end;
+}
+
+TEST_F(BoxesTest, FatalBoxEndsWith254AfterTheKeyWithAClearScreenAndTheNormalCursor) {
+  console().add_key(' ');
+  ChildEnd end = run_in_child(console(), [] { message_box("Out of areas", -1, 254, 1); });
+  EXPECT_EQ(end.status, 254);
+  EXPECT_EQ(end.report, std::string(40, ' ') + "|" + std::to_string(0x0607) + "|7");
+}
+
+TEST_F(BoxesTest, CoreFatalAndReportBoxesShowThroughTheScreenHandlers) {
+  install_screen_handlers();
+  console().add_key(' ');
+  report_box("Attempt to free a NULL pointer!");
+  EXPECT_TRUE(console().at_key()[0].contains("Attempt to free a NULL pointer!"));
+
+  console().add_key(' ');
+  ChildEnd end = run_in_child(console(), [] { fatal_box("Can't read keyboard definition file!"); });
+  EXPECT_EQ(end.status, kFatalExitCode);
+  set_report_handler(nullptr);
+  set_fatal_handler(nullptr);
+}
+
+}  // namespace
+}  // namespace ketlo::testing

@@ -1,0 +1,77 @@
+#include "ui/status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/clock.h"
+#include "screen_test_util.h"
+#include "ui/colours.h"
+#include "ui/ui_settings.h"
+#include "ui/writers.h"
+
+namespace ketlo::testing {
+namespace {
+
+class StatusTest : public ScreenTest {
+ protected:
+  static std::string clock_text() { return row_text(24).substr(72); }
+};
+
+TEST_F(StatusTest, StatusLineIsHighlightedAndClearedOnTheBottomRow) {
+  colours()[colour_status] = 0x30;
+  colours()[colour_status_hot] = 0x3E;
+  write_text(24, 0, 0x07, std::string(80, 'z'));
+  status_line(" ~F1~ Help");
+  EXPECT_EQ(row_text(24), " F1 Help" + std::string(72, ' '));
+  EXPECT_EQ(attribute_at(24, 0), 0x30);
+  EXPECT_EQ(attribute_at(24, 1), 0x3E);
+  EXPECT_EQ(attribute_at(24, 3), 0x30);
+  EXPECT_EQ(attribute_at(24, 79), 0x30);
+}
+
+TEST_F(StatusTest, SpinnerCyclesThroughItsFourCharacters) {
+  std::string seen;
+  for (int i = 0; i < 5; ++i) {
+    spinner(0, 0, 0x07);
+    seen += static_cast<char>(character_at(0, 0));
+  }
+  EXPECT_EQ(seen, "|/-\\|");
+}
+
+TEST_F(StatusTest, ForcedClockShowsTheTimeAndAnUnforcedOneWaitsTenSeconds) {
+  // Read the time around the drawing, so that a minute turning over cannot fail the test.
+  LocalTime before = local_now();
+  show_clock(true);
+  LocalTime after = local_now();
+  auto format = [](const LocalTime& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\xB3 %02d:%02d ", t.hour, t.minute);
+    return std::string(text);
+  };
+  std::string shown = clock_text();
+  EXPECT_TRUE(shown == format(before) || shown == format(after)) << shown;
+  EXPECT_EQ(attribute_at(24, 72), colour(colour_status));
+
+  write_text(24, 72, 0x07, "--------");
+  show_clock(false);
+  EXPECT_EQ(clock_text(), "--------");
+}
+
+TEST_F(StatusTest, ClockDrawsNothingWhenSwitchedOffOrWhenTheOptionIsOff) {
+  clock_off();
+  show_clock(true);
+  EXPECT_EQ(clock_text(), std::string(8, ' '));
+  clock_on();  // draws at once
+  EXPECT_EQ(character_at(24, 72), 0xB3);
+
+  write_text(24, 72, 0x07, "--------");
+  ui_settings().clock = false;
+  show_clock(true);
+  clock_on();
+  EXPECT_EQ(clock_text(), "--------");
+}
+
+}  // namespace
+}  // namespace ketlo::testing

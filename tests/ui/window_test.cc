@@ -1,0 +1,113 @@
+#include "ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include "screen_test_util.h"
+#include "ui/screen.h"
+#include "ui/screen_stack.h"
+#include "ui/writers.h"
+
+namespace ketlo::testing {
+namespace {
+
+class WindowTest : public ScreenTest {};
+
+TEST_F(WindowTest, SingleFrameIsDrawnWithTheBoxCharactersAndTheInsideFilled) {
+  Window w = window_new(2, 10, 6, 20, 0x0B, 0x1E, 0, 0, ' ');
+  window_open(w);
+  EXPECT_EQ(character_at(2, 10), 0xDA);
+  EXPECT_EQ(character_at(2, 20), 0xBF);
+  EXPECT_EQ(character_at(6, 10), 0xC0);
+  EXPECT_EQ(character_at(6, 20), 0xD9);
+  EXPECT_EQ(character_at(2, 15), 0xC4);
+  EXPECT_EQ(character_at(4, 10), 0xB3);
+  EXPECT_EQ(character_at(4, 20), 0xB3);
+  EXPECT_EQ(attribute_at(4, 20), 0x0B);
+  EXPECT_EQ(screen_cell(3, 11), 0x1E20);
+  EXPECT_EQ(screen_cell(5, 19), 0x1E20);
+  window_text(w, 0, 0, "hi");
+  EXPECT_EQ(screen_cell(3, 11), 0x1E00 | 'h');
+}
+
+TEST_F(WindowTest, DoubleFrameAndFillNoneLeavesTheInside) {
+  paint_background();
+  Window w = window_new(0, 0, 3, 5, 0x70, 0x07, kFrameDouble, 0, kFillNone);
+  window_open(w);
+  EXPECT_EQ(character_at(0, 0), 0xC9);
+  EXPECT_EQ(character_at(0, 5), 0xBB);
+  EXPECT_EQ(character_at(3, 0), 0xC8);
+  EXPECT_EQ(character_at(3, 5), 0xBC);
+  EXPECT_EQ(character_at(0, 2), 0xCD);
+  EXPECT_EQ(character_at(1, 0), 0xBA);
+  EXPECT_EQ(screen_cell(1, 1), 0x1F00 | ('a' + 2));
+}
+
+TEST_F(WindowTest, SavedBackgroundComesBackOnCloseAndUnsavedDrawingStays) {
+  paint_background();
+  Window saved = window_new(5, 5, 10, 30, 0x70, 0x70, 0, 1, ' ');
+  window_open(saved);
+  EXPECT_FALSE(background_intact());
+  window_close(saved);
+  EXPECT_TRUE(background_intact());
+
+  Window kept = window_new(5, 5, 10, 30, 0x70, 0x70, 0, 0, ' ');
+  window_open(kept);
+  window_close(kept);
+  EXPECT_EQ(character_at(5, 5), 0xDA);
+}
+
+TEST_F(WindowTest, NestedSavedWindowsClosedInReverseOrderRestoreEverything) {
+  paint_background();
+  Window outer = window_new(3, 3, 15, 40, 0x70, 0x70, 0, 1, ' ');
+  Window inner = window_new(8, 20, 20, 60, 0x4F, 0x4F, 1, 1, '.');
+  window_open(outer);
+  window_open(inner);
+  window_close(inner);
+  window_close(outer);
+  EXPECT_TRUE(background_intact());
+}
+
+TEST_F(WindowTest, TitlesSitInBracketsAtTheLeftRightOrCentre) {
+  Window w = window_new(0, 10, 4, 50, 0x70, 0x07, 0, 0, ' ');
+  window_open(w);
+  window_title(w, 0, " ~T~ags ", 0x7E);
+  // Position 0: bracket at left + 1, then the text without the tildes.
+  EXPECT_EQ(character_at(0, 11), 0xB4);
+  EXPECT_EQ(row_text(0).substr(12, 6), " Tags ");
+  EXPECT_EQ(character_at(0, 18), 0xC3);
+  EXPECT_EQ(attribute_at(0, 13), 0x7E);
+  EXPECT_EQ(attribute_at(0, 14), 0x70);
+
+  Window d = window_new(10, 10, 14, 50, 0x70, 0x07, kFrameDouble, 0, ' ');
+  window_open(d);
+  window_title(d, 1, "abcd", 0);  // right-aligned: column right - length - 2
+  EXPECT_EQ(character_at(10, 44), 0xB9);
+  EXPECT_EQ(row_text(10).substr(45, 4), "abcd");
+  EXPECT_EQ(character_at(10, 49), 0xCC);
+  EXPECT_EQ(attribute_at(10, 45), 0x70);  // highlight 0 means the frame colour
+
+  Window c = window_new(16, 10, 20, 50, 0x70, 0x07, 0, 0, ' ');
+  window_open(c);
+  window_title(c, 2, "abcd", 0);  // centred: left + (right - left - length) / 2
+  EXPECT_EQ(character_at(16, 28), 0xB4);
+  EXPECT_EQ(row_text(16).substr(29, 4), "abcd");
+}
+
+TEST_F(WindowTest, ScreenStackRestoresTheNewestCopyAndIgnoresAnEmptyPop) {
+  paint_background();
+  screen_pop();  // empty: nothing happens
+  EXPECT_TRUE(background_intact());
+  screen_push();
+  clear_screen(0x07);
+  screen_push();
+  write_text(0, 0, 0x07, "second");
+  EXPECT_EQ(screen_stack_depth(), 2);
+  screen_pop();
+  EXPECT_EQ(screen_cell(0, 0), 0x0720);
+  screen_pop();
+  EXPECT_TRUE(background_intact());
+  EXPECT_EQ(screen_stack_depth(), 0);
+}
+
+}  // namespace
+}  // namespace ketlo::testing
