@@ -1,5 +1,7 @@
 // Walking the headers of one board of a Hudson base: 10,000 messages in board 2 of a base
 // whose three boards hold 30,000 messages between them, interleaved as a tosser leaves them.
+// Texts are one record each: the base's 16-bit record numbers hold 65,536 text records, and
+// its signed message numbers 32,767 messages.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -28,7 +30,7 @@ const std::string& base_directory() {
       areas[b] = area_open(std::to_string(b + 1), kAreaOpenOrCreate, kAreaHudson | kAreaEchomail);
       if (!areas[b] || area_lock(areas[b]) != 0) std::abort();
     }
-    std::string text(600, 'x');
+    std::string text(200, 'x');
     for (int i = 0; i < kPerBoard * kBoards; ++i) {
       MsgHeader h;
       h.from = "Sender " + std::to_string(i);
@@ -37,7 +39,7 @@ const std::string& base_directory() {
       h.attr = kAttrLocal;
       h.date_written = 1796116500;
       MsgHandle* m = msg_open(areas[i % kBoards], kMsgCreate, 0);
-      if (!m || msg_write(m, 0, &h, text.data(), 600, 600, 0, nullptr) != 0 || msg_close(m) != 0)
+      if (!m || msg_write(m, 0, &h, text.data(), 200, 200, 0, nullptr) != 0 || msg_close(m) != 0)
         std::abort();
     }
     for (MsgArea* area : areas)

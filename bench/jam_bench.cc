@@ -18,7 +18,8 @@ constexpr uint16_t kType = kAreaJam | kAreaEchomail;
 
 std::string scratch_dir() {
   static std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-jam-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ketlo-jam-bench-XXXXXX").string();
     return std::string(::mkdtemp(pattern.data()) ? pattern : "/tmp");
   }();
   return dir;
@@ -99,8 +100,8 @@ void BM_WalkAllHeaders(benchmark::State& state) {
   state.counters["index_loads_per_walk"] = static_cast<double>(walk.loads);
   state.counters["index_bytes_per_walk"] = static_cast<double>(walk.bytes);
   state.counters["index_size"] = static_cast<double>(std::filesystem::file_size(base + ".jdx"));
-  state.counters["headers_per_s"] =
-      benchmark::Counter(static_cast<double>(headers), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["headers_per_s"] = benchmark::Counter(
+      static_cast<double>(headers), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WalkAllHeaders)->Unit(benchmark::kMillisecond);
 

@@ -19,8 +19,8 @@ constexpr size_t kBodyBytes = 1 << 20;
 // Paragraphs of words with a quote now and then, the way long messages look.
 std::string make_body() {
   std::string body;
-  const char* words[] = {"the ", "message ", "base ", "holds ", "a ", "rather ", "long ", "text ",
-                         "with ", "words\t"};
+  const char* words[] = {"the ",    "message ", "base ", "holds ", "a ",
+                         "rather ", "long ",    "text ", "with ",  "words\t"};
   for (unsigned i = 0; body.size() < kBodyBytes; ++i) {
     if (i % 97 == 0) body += "\r MB> quoted line of the earlier message\r";
     if (i % 41 == 0) body += "\r";

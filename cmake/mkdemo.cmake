@@ -2,9 +2,10 @@
 # description (examples/demo/demo.txt) through the message-base layer.
 #
 # The bases are kept in the source tree, so that `make demo` and the end-to-end test only copy
-# examples/demo. After changing demo.txt, write them again with
+# examples/demo. After changing demo.txt (or share/ketkeys.cfg, of which the demo keeps a
+# copy), write them again with
 #   cmake --build <build dir> --target demo-bases
-# (the demo tests fail while the committed bases and the description disagree).
+# (the demo tests fail while the committed files and their sources disagree).
 add_library(mkdemo_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/mkdemo/description.cc
   ${PROJECT_SOURCE_DIR}/tools/mkdemo/bases.cc)
@@ -19,6 +20,7 @@ add_custom_target(demo-bases
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KETLO_DEMO_SCRATCH}
   COMMAND mkdemo ${PROJECT_SOURCE_DIR}/examples/demo/demo.txt ${KETLO_DEMO_SCRATCH}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${KETLO_DEMO_SCRATCH} ${PROJECT_SOURCE_DIR}/examples/demo
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/share/ketkeys.cfg ${PROJECT_SOURCE_DIR}/examples/demo
   DEPENDS mkdemo
   COMMENT "Writing the demo bases into examples/demo"
   VERBATIM)

@@ -94,8 +94,8 @@ inline void jam_fuzz_run(const uint8_t* data, size_t size, const std::string& di
                 control.c_str());
       msg_close(m);
     }
-    if (MsgHandle* m = first ? msg_open(area, kMsgReadRewrite, static_cast<int32_t>(first))
-                             : nullptr) {
+    if (MsgHandle* m =
+            first ? msg_open(area, kMsgReadRewrite, static_cast<int32_t>(first)) : nullptr) {
       header.replies[0] = 1;
       msg_write(m, 0, &header, nullptr, 0, 0, 0, nullptr);
       msg_close(m);

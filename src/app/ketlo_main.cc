@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "app/startup.h"
 #include "core/command_line.h"
-#include "core/exit_code.h"
 #include "core/memory.h"
 #include "core/version.h"
+#include "app/program_loop.h"
 
 namespace ketlo {
 
@@ -16,9 +17,9 @@ int ketlo_main(int argc, const char* const* argv) {
     print_version(stdout);
     return 0;
   }
-  std::string config_dir = resolve_config_dir(command_line.config_dir);
-  std::printf("%s: configuration directory %s\n", kVersionText, config_dir.c_str());
-  return compute_exit_code();
+  start_up(command_line);
+  run_program_loop();
+  return shut_down();
 }
 
 }  // namespace ketlo

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "config/config.h"
 #include "core/area.h"
 #include "core/bytes.h"
 #include "core/report.h"
@@ -67,7 +68,10 @@ int board_of(const AreaRecord& area) {
   return board;
 }
 
-uint32_t jam_user_crc() { return jam_crc(lastread_settings().user_name); }
+uint32_t jam_user_crc() {
+  const std::vector<NameEntry>& names = config().names;
+  return names.empty() ? jam_crc("") : names.front().jam_crc;
+}
 
 // ---- Squish.
 
@@ -75,7 +79,7 @@ uint32_t squish_load(const AreaRecord& area) {
   int fd = file_open(area.path + ".sql", FileAccess::read);
   if (fd < 0) return 0;
   uint8_t entry[kSquishEntrySize];
-  const int64_t offset = int64_t{lastread_settings().squish_offset} * kSquishEntrySize;
+  const int64_t offset = int64_t{config().squish_lastread_offset} * kSquishEntrySize;
   long got = file_read_at(fd, offset, entry, sizeof entry);
   file_close(fd);
   return got == static_cast<long>(sizeof entry) ? get_u32(entry) : 0;
@@ -89,7 +93,7 @@ void squish_save(const AreaRecord& area, uint32_t last) {
     report_box(kCantOpen);
     return;
   }
-  const int64_t offset = int64_t{lastread_settings().squish_offset} * kSquishEntrySize;
+  const int64_t offset = int64_t{config().squish_lastread_offset} * kSquishEntrySize;
   int64_t length = file_length(fd);
   if (length < 0) {
     report_box(kCantSeek);
@@ -109,7 +113,7 @@ void squish_save(const AreaRecord& area, uint32_t last) {
 // ---- *.MSG.
 
 std::string msg_lastread_path(const AreaRecord& area) {
-  return path_join(area.path, lastread_settings().lastread_name);
+  return path_join(area.path, config().lastread_name);
 }
 
 uint32_t msg_load(const AreaRecord& area) {
@@ -138,7 +142,7 @@ void msg_save(const AreaRecord& area, uint32_t last) {
 
 uint32_t jam_load(MsgArea* handle) {
   int64_t value =
-      jam_lastread_get(handle, jam_user_crc(), lastread_settings().jam_lastread_field ? 1 : 0);
+      jam_lastread_get(handle, jam_user_crc(), option_set(opt_jam_lastread_field) ? 1 : 0);
   if (value < 0) {
     // Nothing read: counting from the start shows every message as new rather than none.
     report_box(kReadError);
@@ -191,13 +195,7 @@ void hudson_lastread_extend(int64_t size) {
 
 }  // namespace
 
-LastreadSettings& lastread_settings() {
-  static LastreadSettings settings;
-  return settings;
-}
-
-void reset_lastread_settings() {
-  lastread_settings() = LastreadSettings();
+void lastread_reset() {
   hudson_cache() = HudsonCache();
   lock_hook() = plain_lock;
 }
@@ -251,7 +249,7 @@ int hudson_lastread_load() {
   HudsonCache& cache = hudson_cache();
   cache = HudsonCache();
   if (msgbase_settings().hudson_path.empty()) return -1;
-  const uint16_t slot = lastread_settings().hudson_offset;
+  const uint16_t slot = config().hudson_lastread_offset;
   switch (hudson_lastread_read(slot, cache.record)) {
     case HudsonRead::ok:
       break;
@@ -267,7 +265,7 @@ int hudson_lastread_load() {
 }
 
 int hudson_lastread_store() {
-  return hudson_lastread_write(lastread_settings().hudson_offset, hudson_cache().record);
+  return hudson_lastread_write(config().hudson_lastread_offset, hudson_cache().record);
 }
 
 const HudsonLastread& hudson_lastread_cache() { return hudson_cache().record; }

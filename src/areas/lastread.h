@@ -1,20 +1,19 @@
 // Last-read pointers: where the user stopped reading in an area, kept in each format's own
 // file so that the tosser and other readers of the same base share it.
 //
-//   Squish   "<path>.sql"            u32 identifiers, entry `squish_offset` is the user's
+//   Squish   "<path>.sql"            u32 identifiers; entry squish_lastread_offset is the user's
 //   *.MSG    "<path>/<lastread_name>" one u16 message (file) number
 //   JAM      "<path>.jlr"            16-byte records {user CRC, user id, last read, highest
 //                                    read}; the user's record is found by the JAM CRC of the
 //                                    first user name (done by the JAM unit on its open file)
 //   Hudson   "<hudson_path>/lastread.bbs"  400 bytes per user, u16 message numbers for boards
-//                                    1-200; record `hudson_offset` is the user's
+//                                    1-200; record hudson_lastread_offset is the user's
 //
 // All numbers little-endian. The value stored is always a unique identifier (the *.MSG file
 // number, the Hudson message number), never a position; the reader turns it into a message
 // number with uid_to_number. Failures are shown with report_box and give 0 ("nothing read").
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "msgbase/hudson_records.h"
 
@@ -23,17 +22,12 @@ namespace ketlo {
 class MsgArea;
 struct AreaRecord;
 
-// The settings this room reads. The configuration reader copies them here after reading
-// ketlo.cfg; reset_lastread_settings() puts the defaults back (and empties the Hudson cache).
-struct LastreadSettings {
-  std::string lastread_name = "lastread";  // file name in *.MSG directories (LASTREAD)
-  uint16_t squish_offset = 0;              // the user's entry in .sql files (SQUISH_OFFSET)
-  uint16_t hudson_offset = 0;              // the user's record in lastread.bbs (HUDSON_OFFSET)
-  std::string user_name;                   // the first of the user's names: the JAM record
-  bool jam_lastread_field = true;          // JAM: take the last-read field (JAMGETLAST)
-};
-LastreadSettings& lastread_settings();
-void reset_lastread_settings();
+// The settings come from the settings record: lastread_name, squish_lastread_offset,
+// hudson_lastread_offset, the first of the user's names (its JAM CRC finds the JAM record)
+// and opt_jam_lastread_field.
+
+// Forgets the cached Hudson record and puts the plain lock back (start-up and tests).
+void lastread_reset();
 
 // Takes the area lock for the JAM record write, retrying as the user wishes; 0 once locked,
 // -1 when the user gave up. The reader installs its retrying form; until then (and in

@@ -279,7 +279,9 @@ std::string address_text(const NetAddress& a, const std::string& domain) {
 }
 
 // A subfield's text up to its first NUL: the texts go into NUL-terminated fields and strings.
-std::string_view until_nul(std::string_view data) { return data.substr(0, data.find('\0')); }
+std::string_view until_nul(std::string_view data) {
+  return data.substr(0, data.find('\0'));
+}
 
 // Origin or destination subfield: a network address (with "@domain") when the text has ":"
 // and "/", else a text address such as an internet one.
@@ -316,39 +318,65 @@ void read_request(std::string_view data, StringList& list) {
   strlist_add(list, data.substr(0, nul), until_nul(data.substr(nul + 1)));
 }
 
-void keep_raw(uint16_t id, std::string_view data, std::vector<uint8_t>& extra) {
+// Appends one subfield: identifier, high identifier 0, data length, data.
+void append_subfield(std::vector<uint8_t>& out, uint16_t id, std::string_view data) {
   uint8_t head[kSubfieldHeaderSize];
   put_u16(head, id);
   put_u16(head + 2, 0);
   put_u32(head + 4, static_cast<uint32_t>(data.size()));
-  extra.insert(extra.end(), head, head + kSubfieldHeaderSize);
-  extra.insert(extra.end(), data.begin(), data.end());
+  out.insert(out.end(), head, head + kSubfieldHeaderSize);
+  out.insert(out.end(), data.begin(), data.end());
 }
 
 // Takes one subfield into the header, its lists or the control string.
 void read_subfield(uint16_t id, std::string_view data, MsgHeader& h, std::string& control) {
   switch (id) {
-    case kSfOrigAddress: read_address(data, h.orig, h.orig_domain, h.orig_address_text); return;
-    case kSfDestAddress: read_address(data, h.dest, h.dest_domain, h.dest_address_text); return;
-    case kSfSenderName: header_set_text(h.from, data.data(), data.size()); return;
-    case kSfReceiverName: header_set_text(h.to, data.data(), data.size()); return;
-    case kSfSubject: header_set_text(h.subject, data.data(), data.size()); return;
-    case kSfTrace: strlist_add(h.via_list, until_nul(data)); return;
+    case kSfOrigAddress:
+      read_address(data, h.orig, h.orig_domain, h.orig_address_text);
+      return;
+    case kSfDestAddress:
+      read_address(data, h.dest, h.dest_domain, h.dest_address_text);
+      return;
+    case kSfSenderName:
+      header_set_text(h.from, data.data(), data.size());
+      return;
+    case kSfReceiverName:
+      header_set_text(h.to, data.data(), data.size());
+      return;
+    case kSfSubject:
+      header_set_text(h.subject, data.data(), data.size());
+      return;
+    case kSfTrace:
+      strlist_add(h.via_list, until_nul(data));
+      return;
     case kSfEncloseFile:
-    case kSfEncloseFileWildcard: strlist_add(h.attach_list, until_nul(data)); return;
-    case kSfEncloseFreq: read_request(data, h.request_list); return;
-    case kSfFtsKludge: add_kludge(control, "", data); return;
-    case kSfSeenBy2D: strlist_add(h.seenby_list, until_nul(data)); return;
-    case kSfPath2D: strlist_add(h.path_list, until_nul(data)); return;
-    case kSfFlags: flags_parse(until_nul(data), h); return;
-    default: break;
+    case kSfEncloseFileWildcard:
+      strlist_add(h.attach_list, until_nul(data));
+      return;
+    case kSfEncloseFreq:
+      read_request(data, h.request_list);
+      return;
+    case kSfFtsKludge:
+      add_kludge(control, "", data);
+      return;
+    case kSfSeenBy2D:
+      strlist_add(h.seenby_list, until_nul(data));
+      return;
+    case kSfPath2D:
+      strlist_add(h.path_list, until_nul(data));
+      return;
+    case kSfFlags:
+      flags_parse(until_nul(data), h);
+      return;
+    default:
+      break;
   }
   for (const KludgeSubfield& k : kKludgeSubfields) {
     if (k.id != id) continue;
     add_kludge(control, k.prefix, data);
     return;
   }
-  keep_raw(id, data, h.extra_fields);
+  append_subfield(h.extra_fields, id, data);  // kept raw, written back unchanged
 }
 
 // Walks a subfield area. A data length larger than what remains is cut to it, so that a
@@ -372,13 +400,7 @@ class SubfieldWriter {
   SubfieldWriter() { bytes_.reserve(2048); }
 
   void add(uint16_t id, std::string_view data) {
-    if (data.size() >= kSubfieldDataLimit) return;
-    uint8_t head[kSubfieldHeaderSize];
-    put_u16(head, id);
-    put_u16(head + 2, 0);
-    put_u32(head + 4, static_cast<uint32_t>(data.size()));
-    bytes_.insert(bytes_.end(), head, head + kSubfieldHeaderSize);
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    if (data.size() < kSubfieldDataLimit) append_subfield(bytes_, id, data);
   }
   void add_list(uint16_t id, const StringList& list) {
     for (const StringItem& item : list) add(id, item.text);
@@ -599,8 +621,8 @@ int JamArea::write_base_header() {
 // num_msg and high_msg from the base as it is on the disk now.
 void JamArea::refresh_counts() {
   num_msg = base_.active_msgs;
-  high_msg = index_records() ? op_uid_to_number(static_cast<uint32_t>(last_number()), kUidAtMost)
-                             : 0;
+  high_msg =
+      index_records() ? op_uid_to_number(static_cast<uint32_t>(last_number()), kUidAtMost) : 0;
   set_msgbase_error(kErrNone);
 }
 
@@ -665,8 +687,7 @@ int JamArea::header_write(uint32_t offset, const MsgHeaderRecord& record,
   std::vector<uint8_t> buffer(kMsgHeaderSize);
   encode_msg_header(record, buffer.data());
   if (subfields) buffer.insert(buffer.end(), subfields->begin(), subfields->end());
-  if (file_write_at(jhr_, offset, buffer.data(), buffer.size()) !=
-      static_cast<long>(buffer.size()))
+  if (file_write_at(jhr_, offset, buffer.data(), buffer.size()) != static_cast<long>(buffer.size()))
     return fail(kErrWrite);
   return 0;
 }
@@ -728,14 +749,17 @@ int JamArea::resolve_number(int32_t requested, uint32_t& number) {
   }
   uint32_t found = 0;
   switch (requested) {
-    case kMsgCurrent: number = cur_msg; return 0;
+    case kMsgCurrent:
+      number = cur_msg;
+      return 0;
     case kMsgPrevious:
       if (cur_msg > 0) found = op_uid_to_number(cur_msg - 1, kUidAtMost);
       break;
     case kMsgNext:
       if (cur_msg < 0xFFFFFFFF) found = op_uid_to_number(cur_msg + 1, kUidAtLeast);
       break;
-    default: return fail(kErrBadArgument);
+    default:
+      return fail(kErrBadArgument);
   }
   if (found == 0) return fail(kErrNoMessage);
   cur_msg = number = found;
@@ -807,8 +831,7 @@ MsgHandle* JamArea::op_msg_open(int mode, int32_t requested) {
 
 int JamArea::op_msg_close(MsgHandle* message) {
   auto* m = static_cast<JamMessage*>(message);
-  if (m->mode != kMsgCreate || !m->header_written || m->bytes_written >= m->text_length)
-    return 0;
+  if (m->mode != kMsgCreate || !m->header_written || m->bytes_written >= m->text_length) return 0;
   // Fewer bytes came than were reserved: the header must not claim text it does not have.
   m->record.text_length = m->bytes_written;
   return header_write(m->header_offset, m->record);
@@ -919,9 +942,9 @@ int JamArea::append_text(JamMessage& m, const char* text, uint32_t text_bytes) {
   return 0;
 }
 
-int JamArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* header,
-                          const char* text, uint32_t text_bytes, uint32_t total_bytes,
-                          uint32_t control_bytes, const char* control) {
+int JamArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* header, const char* text,
+                          uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
+                          const char* control) {
   auto* m = static_cast<JamMessage*>(message);
   if (append) return append_text(*m, text, text_bytes);
   if (!header) return fail(kErrBadArgument);
@@ -1069,8 +1092,7 @@ int64_t jam_lastread_get(MsgArea* area, uint32_t user_crc, int which) {
   return jam ? jam->lastread_get(user_crc, which) : -1;
 }
 
-int jam_lastread_set(MsgArea* area, uint32_t last_read, uint32_t highest_read,
-                     uint32_t user_crc) {
+int jam_lastread_set(MsgArea* area, uint32_t last_read, uint32_t highest_read, uint32_t user_crc) {
   JamArea* jam = jam_of(area);
   return jam ? jam->lastread_set(last_read, highest_read, user_crc) : -1;
 }

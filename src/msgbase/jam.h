@@ -27,8 +27,7 @@ int64_t jam_lastread_get(MsgArea* area, uint32_t user_crc, int which);
 // Writes {crc, crc, last_read, highest_read} over the user's record (found as above when
 // jam_lastread_get has not found it yet). 0, or -1. The caller holds the area lock, as the
 // record is shared with other readers.
-int jam_lastread_set(MsgArea* area, uint32_t last_read, uint32_t highest_read,
-                     uint32_t user_crc);
+int jam_lastread_set(MsgArea* area, uint32_t last_read, uint32_t highest_read, uint32_t user_crc);
 
 // The open .jdx descriptor (index record i belongs to message base number + i), or -1.
 int jam_index_fd(MsgArea* area);

@@ -294,6 +294,24 @@ class MsgDirArea final : public MsgArea {
     return found;
   }
 
+  // True when n.msg exists with an extension spelt in another case than ".msg".
+  bool other_case_exists(uint32_t number) const {
+    const std::string stem = directory + std::to_string(number) + ".";
+    for (int variant = 1; variant < 8; ++variant) {
+      std::string name = stem;
+      for (int i = 0; i < 3; ++i) {
+        const char c = "msg"[i];
+        name += (variant >> i) & 1 ? static_cast<char>(c - 'a' + 'A') : c;
+      }
+      int fd = file_open(name, FileAccess::read, kFileExactName);
+      if (fd >= 0) {
+        file_close(fd);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // 1.msg of an echo area holds the tosser's high-water mark, and tossers never export a
   // 1.msg of any area; only purely local areas number their first message 1.
   bool keeps_first_number() const {
@@ -307,7 +325,13 @@ class MsgDirArea final : public MsgArea {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
       uint32_t number = high_msg + 1;
       if (number == 1 && keeps_first_number()) number = 2;
-      int fd = file_open(path_of(number), FileAccess::read_write, kFileCreate | kFileExclusive);
+      // Another program may have written this number since the list was learnt, in any case
+      // of ".msg": the digits have no case, so the eight spellings are all there is to try
+      // (cheaper than reading the whole directory for a case-insensitive match).
+      const bool taken = other_case_exists(number);
+      int fd = taken ? -1
+                     : file_open(path_of(number), FileAccess::read_write,
+                                 kFileCreate | kFileExclusive | kFileExactName);
       if (fd >= 0) {
         f.fd = fd;
         f.number = number;
@@ -315,7 +339,7 @@ class MsgDirArea final : public MsgArea {
         sync_counts();
         return 0;
       }
-      if (errno != EEXIST) break;
+      if (!taken && errno != EEXIST) break;
       rebuild();
       if (high_msg < number) high_msg = number;
     }

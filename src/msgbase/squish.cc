@@ -725,7 +725,9 @@ bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& fra
       length += kSquishFrameHeaderSize + uint64_t{neighbour.frame_length};
       next = neighbour.next_frame;
     }
-    if (length >= needed && length <= UINT32_MAX) {
+    // A frame reaching past the end of the used file would overlap what is written there.
+    if (frame_end(at, length) > head_.end_frame) break;
+    if (length >= needed) {
       // The predecessor as met in the walk, not as stored: not every program keeps the
       // backward links of the free chain.
       if (!point_neighbours(walk_prev, next, next, walk_prev, head_.free_frame,

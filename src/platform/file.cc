@@ -77,7 +77,8 @@ std::string resolve_name(const std::string& path) {
 
 int file_open(const std::string& path, FileAccess access, int flags) {
   // An existing file of another case is the file meant (DOS names carry no case).
-  return ::open(resolve_name(path).c_str(), open_flags(access, flags), 0644);
+  const std::string real = (flags & kFileExactName) ? path : resolve_name(path);
+  return ::open(real.c_str(), open_flags(access, flags), 0644);
 }
 
 int file_close(int fd) { return fd < 0 ? -1 : ::close(fd); }

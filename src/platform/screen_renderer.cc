@@ -162,7 +162,7 @@ void ScreenRenderer::move_to(int row, int column, std::string& out) {
     append_number(out, column + 1);
     out += 'G';
   } else {
-    append_number(out, row + 1);
+    if (row > 0 || column > 0) append_number(out, row + 1);  // "ESC [ H" is the top-left cell
     if (column > 0) {
       out += ';';
       append_number(out, column + 1);

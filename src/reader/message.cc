@@ -53,9 +53,13 @@ TextLine* LineChain::release() {
   return lines;
 }
 
-void LineChain::clear() { free_lines(release()); }
+void LineChain::clear() {
+  free_lines(release());
+}
 
-MessageRecord::~MessageRecord() { message_free(*this); }
+MessageRecord::~MessageRecord() {
+  message_free(*this);
+}
 
 void message_free(MessageRecord& record) {
   header_free(record.header);

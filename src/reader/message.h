@@ -24,9 +24,9 @@ enum : uint8_t {
   kLineOrigin = 0x04,
   kLineControl = 0x08,  // kludge, SEEN-BY, PATH, Via: hidden unless kludges are shown
   kLineTear = 0x10,
-  kLineCut = 0x20,            // cut inside a word: the piece held no blank
-  kLineParagraphEnd = 0x40,   // a carriage return followed the line in the text
-  kLineFound = 0x80,          // holds the word last searched for in the reader
+  kLineCut = 0x20,           // cut inside a word: the piece held no blank
+  kLineParagraphEnd = 0x40,  // a carriage return followed the line in the text
+  kLineFound = 0x80,         // holds the word last searched for in the reader
 };
 inline constexpr uint8_t kLineKindMask = 0x1F;
 inline constexpr uint8_t kLineLayoutMask = kLineCut | kLineParagraphEnd;
@@ -92,17 +92,17 @@ inline constexpr size_t kOrganizationMax = 80;
 // destructor) releases them.
 struct MessageRecord {
   MsgHeader header;
-  TextLine* lines = nullptr;           // the display lines, control lines first
-  TxtBlock* text_blocks = nullptr;     // the whole text, for writing (message_load_text)
-  std::string control;                 // the control information as read: ^A-separated kludges
-  std::string msgid;                   // value of the MSGID control line
-  NetAddress reply_address;            // from the REPLYTO control line
-  std::string reply_name;              // from the REPLYTO control line
-  std::string reply_internet;          // value of the REPLYADDR control line
-  std::string organization;            // value of an ORGANIZATION line
-  uint32_t uid = 0;                    // unique identifier in its area
-  uint32_t text_length = 0;            // as the layer reported it; 0 when it gives none
-  uint32_t control_length = 0;         // likewise
+  TextLine* lines = nullptr;        // the display lines, control lines first
+  TxtBlock* text_blocks = nullptr;  // the whole text, for writing (message_load_text)
+  std::string control;              // the control information as read: ^A-separated kludges
+  std::string msgid;                // value of the MSGID control line
+  NetAddress reply_address;         // from the REPLYTO control line
+  std::string reply_name;           // from the REPLYTO control line
+  std::string reply_internet;       // value of the REPLYADDR control line
+  std::string organization;         // value of an ORGANIZATION line
+  uint32_t uid = 0;                 // unique identifier in its area
+  uint32_t text_length = 0;         // as the layer reported it; 0 when it gives none
+  uint32_t control_length = 0;      // likewise
   uint8_t state = 0;
 
   MessageRecord() = default;

@@ -33,7 +33,8 @@ bool equal_nocase(std::string_view a, std::string_view b) {
 }
 
 bool starts_nocase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+  return text.size() >= prefix.size() &&
+         strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 std::string_view skip_blanks(std::string_view text) {
@@ -46,7 +47,9 @@ std::string_view value_after(std::string_view text, size_t keyword_length) {
   return skip_blanks(text.substr(std::min(keyword_length, text.size())));
 }
 
-std::string cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
+std::string cut(std::string_view text, size_t max) {
+  return std::string(text.substr(0, max));
+}
 
 // Reads as many parts of "zone:net/node.point" as stand at the start of text, the way a
 // scanf of "%hu:%hu/%hu.%hu" does: each number may follow blanks, and the first part that is
@@ -86,8 +89,7 @@ int lock_for_write(MsgArea* area) {
 // text, translated and ending at its first NUL. Failures are shown in message boxes.
 class MessageReader {
  public:
-  MessageReader(int32_t number, MsgArea* area, const AreaRecord& area_record,
-                MessageRecord& record)
+  MessageReader(int32_t number, MsgArea* area, const AreaRecord& area_record, MessageRecord& record)
       : record_(record) {
     handle_ = msg_open(area, kMsgRead, number);
     if (!handle_) {
@@ -277,8 +279,9 @@ void take_text_facts(MessageRecord& record, LineChain& body, bool net_like) {
       record.header.orig = origin;
     if (starts_nocase(line->text, "ORGANIZATION: "))
       record.organization = cut(value_after(line->text, 14), kOrganizationMax);
-    if (net_like && text_lines <= kGatewayLinesSearched && record.header.dest_address_text.empty() &&
-        gateway_name(record.header.to) && starts_nocase(line->text, "to:")) {
+    if (net_like && text_lines <= kGatewayLinesSearched &&
+        record.header.dest_address_text.empty() && gateway_name(record.header.to) &&
+        starts_nocase(line->text, "to:")) {
       record.header.dest_address_text = cut(value_after(line->text, 3), kGatewayAddressMax);
       if (next && next->kind() != kLineControl && next->text.empty()) {
         TextLine* after = next->next;
@@ -307,7 +310,8 @@ void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
   size_t count = 1;
   while (count < kMaxReplies) {
     const uint32_t number = uid_to_number(area, header.replies[count - 1], kUidExact);
-    MsgHandle* handle = number ? msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number)) : nullptr;
+    MsgHandle* handle =
+        number ? msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number)) : nullptr;
     MsgHeader reply;
     const bool read = handle && msg_read(handle, &reply, 0, 0, nullptr, 0, nullptr) >= 0;
     if (handle) msg_close(handle);
@@ -354,7 +358,9 @@ LoadHooks& load_hooks() {
   return hooks;
 }
 
-void reset_load_hooks() { load_hooks() = LoadHooks{}; }
+void reset_load_hooks() {
+  load_hooks() = LoadHooks{};
+}
 
 void report_with_extended_info(const std::string& text) {
   report_box(text);
@@ -419,8 +425,8 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
   return message;
 }
 
-std::unique_ptr<MessageRecord> message_load_text(int32_t number, MsgArea* area,
-                                                 AreaRecord& record, bool keep_control) {
+std::unique_ptr<MessageRecord> message_load_text(int32_t number, MsgArea* area, AreaRecord& record,
+                                                 bool keep_control) {
   auto message = std::make_unique<MessageRecord>();
   MessageReader reader(number, area, record, *message);
   if (!reader.ok()) return nullptr;
@@ -434,8 +440,7 @@ std::unique_ptr<MessageRecord> message_load_text(int32_t number, MsgArea* area,
   return message;
 }
 
-int mark_received(MsgArea* area, AreaRecord& record, int32_t number, bool set,
-                  MsgHeader* updated) {
+int mark_received(MsgArea* area, AreaRecord& record, int32_t number, bool set, MsgHeader* updated) {
   const bool lock_here = !area->locked;
   if (lock_here && lock_for_write(area) != 0) return -1;
 

@@ -17,21 +17,26 @@ namespace {
 constexpr int kKeyWait = -1;
 constexpr int kTicksPerSecond = 6;  // wait values count in sixths of a second, whole seconds used
 
-// Columns of a one-line box for `text`. A text too long for the screen is cut so that the box
-// stays on it (left edge at column 0 at the least).
+// Columns of a one-line box for `text`. The box is made wide enough for `title_room`
+// characters, so that its title stays on its top border; a text too long for the screen is
+// cut so that the box stays on it (left edge at column 0 at the least).
 struct BoxColumns {
   std::string text;
   int left;
   int right;
 };
 
-BoxColumns box_columns(std::string_view text) {
+// Text lengths that leave room for " Press a key.. " centred and " Confirm.. " at the left.
+constexpr int kPressKeyTitleRoom = 13;
+constexpr int kConfirmTitleRoom = 10;
+
+BoxColumns box_columns(std::string_view text, int title_room) {
   int cols = screen_cols();
   size_t room = static_cast<size_t>(std::max(cols - 5, 0));
   BoxColumns box{std::string(text.substr(0, std::min(text.size(), room))), 0, 0};
-  int length = static_cast<int>(box.text.size());
+  int length = std::max(static_cast<int>(box.text.size()), title_room);
   box.left = std::max((cols - length - 8) / 2, 0);
-  box.right = box.left + length + 4;
+  box.right = std::min(box.left + length + 4, cols - 1);
   return box;
 }
 
@@ -45,7 +50,7 @@ Window open_box(int top, const BoxColumns& box, int save) {
 }  // namespace
 
 void message_box(std::string_view text, int wait, int exit_code, int save) {
-  BoxColumns box = box_columns(text);
+  BoxColumns box = box_columns(text, wait == kKeyWait ? kPressKeyTitleRoom : 0);
   Window w = open_box(11, box, save);
   window_text(w, 1, 1, box.text);
   if (wait == kKeyWait) {
@@ -70,7 +75,7 @@ void message_box(std::string_view text, int wait, int exit_code, int save) {
 }
 
 int confirm(std::string_view text) {
-  BoxColumns box = box_columns(text);
+  BoxColumns box = box_columns(text, kConfirmTitleRoom);
   Window w = open_box(12, box, 1);
   window_title(w, 0, " Confirm.. ", colour(colour_box_title));
   window_text(w, 1, 1, box.text);

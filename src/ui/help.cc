@@ -17,6 +17,8 @@ namespace {
 
 // No help page is anywhere near this long; a larger length means a damaged file.
 constexpr uint32_t kLongestPage = 1u << 20;
+constexpr char kTitle[] = "~ Help! ~";
+constexpr int kTitleWidth = 7;  // its display length, and the box is never narrower
 
 std::string help_path() {
   const std::string& dir = ui_settings().config_dir;
@@ -37,7 +39,8 @@ bool read_page(int fd, int page, std::string* text) {
 
 void show_lines(const std::vector<std::string>& lines) {
   int n = static_cast<int>(lines.size());
-  int w = 0;
+  // At least as wide as the title.
+  int w = kTitleWidth;
   for (const std::string& line : lines) w = std::max(w, static_cast<int>(line.size()));
   bool clock_was_running = clock_running();
   clock_off();
@@ -46,7 +49,7 @@ void show_lines(const std::vector<std::string>& lines) {
   Window window = window_new(top, left, top + n + 3, left + w + 3, colour(colour_box_frame),
                              colour(colour_box_text), 0, 1, ' ');
   window_open(window);
-  window_title(window, 2, "~ Help! ~", colour(colour_box_title));
+  window_title(window, 2, kTitle, colour(colour_box_title));
   for (int i = 0; i < n; ++i) window_text(window, i + 1, 1, lines[i]);
   get_key(true, 0);
   if (clock_was_running) clock_on();

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "core/area.h"
 #include "core/bytes.h"
 #include "core/report.h"
+#include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
 #include "temp_dir.h"
 
@@ -50,14 +52,20 @@ AreaRecord area_record(const std::string& path, uint16_t base_type) {
   return area;
 }
 
+// The user's first name, as the configuration keeps it.
+void set_user_name(const std::string& name) {
+  config().names = {NameEntry{name, 0, jam_crc(name)}};
+}
+
 // The CRC GoldED+ stored for "Sysop Test" in echo.jlr.
 constexpr uint32_t kSysopCrc = 0x31f2f536;
 
 class LastreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_lastread_settings();
-    lastread_settings().user_name = "Sysop Test";
+    config_reset();
+    lastread_reset();
+    set_user_name("Sysop Test");
     boxes().clear();
     set_report_handler(keep_box);
     MsgBaseInit init;
@@ -68,7 +76,8 @@ class LastreadTest : public ::testing::Test {
   void TearDown() override {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
-    reset_lastread_settings();
+    config_reset();
+    lastread_reset();
     msgbase_settings().hudson_path.clear();
   }
 
@@ -95,7 +104,7 @@ TEST_F(LastreadTest, ReadsSquishEntryOfGoldEd) {
   EXPECT_EQ(lastread_position(handle, 5, kLastreadForReading), 4);
   EXPECT_EQ(lastread_position(handle, 5, kLastreadForCounting), 4);
 
-  lastread_settings().squish_offset = 1;  // a user the file has no entry for
+  config().squish_lastread_offset = 1;  // a user the file has no entry for
   EXPECT_EQ(lastread_load(area, handle), 0u);
   EXPECT_TRUE(boxes().empty());
 }
@@ -193,7 +202,7 @@ TEST_F(LastreadTest, SquishSaveChangesOnlyTheUsersEntry) {
   lastread_save(area, 7, 7, nullptr);
   EXPECT_EQ(read_file(base + ".sql"), std::string("\x07\0\0\0", 4));
 
-  lastread_settings().squish_offset = 2;
+  config().squish_lastread_offset = 2;
   lastread_save(area, 0x01020304, 0, nullptr);
   const std::string bytes = read_file(base + ".sql");
   ASSERT_EQ(bytes.size(), 12u);
@@ -206,7 +215,7 @@ TEST_F(LastreadTest, SquishSaveChangesOnlyTheUsersEntry) {
 
 TEST_F(LastreadTest, SquishFirstSaveCreatesFileUpToTheEntry) {
   const AreaRecord area = area_record(dir_.file("new"), kBaseSquish | kBaseLocal);
-  lastread_settings().squish_offset = 3;
+  config().squish_lastread_offset = 3;
   lastread_save(area, 42, 0, nullptr);
   EXPECT_EQ(read_file(dir_.file("new.sql")), std::string(12, '\0') + std::string("*\0\0\0", 4));
 }
@@ -218,7 +227,7 @@ TEST_F(LastreadTest, MsgSaveWritesOneNumber) {
   lastread_save(area, 0x0106, 0, nullptr);
   EXPECT_EQ(read_file(dir_.file("lastread")), std::string("\x06\x01", 2));
 
-  lastread_settings().lastread_name = "lastread.ket";
+  config().lastread_name = "lastread.ket";
   lastread_save(area, 3, 0, nullptr);
   EXPECT_EQ(read_file(dir_.file("lastread.ket")), std::string("\x03\x00", 2));
   EXPECT_EQ(lastread_load(area, nullptr), 3u);
@@ -256,7 +265,7 @@ TEST_F(LastreadTest, JamNewUserGetsOwnRecordBehindTheOthers) {
   const AreaRecord area = area_record(base, kBaseJam | kBaseEchomail);
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
-  lastread_settings().user_name = "Carol Chen";
+  set_user_name("Carol Chen");
   EXPECT_EQ(lastread_load(area, handle), 0u);
   std::string bytes = read_file(base + ".jlr");
   ASSERT_EQ(bytes.size(), 32u);
@@ -287,7 +296,7 @@ TEST_F(LastreadTest, JamHighReadFieldWhenLastReadFieldIsOff) {
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(lastread_load(area, handle), 40u);
-  lastread_settings().jam_lastread_field = false;
+  config().option_flags &= ~opt_jam_lastread_field;
   EXPECT_EQ(lastread_load(area, handle), 55u);
 }
 
@@ -336,7 +345,7 @@ TEST_F(LastreadTest, HudsonRecordBeyondTheFileGrowsIt) {
   copy_fixture(dir_, "hudson");
   const std::string file = dir_.file("lastread.bbs");
   const std::string before = read_file(file);
-  lastread_settings().hudson_offset = 2;
+  config().hudson_lastread_offset = 2;
   const AreaRecord board1 = area_record("1", kBaseHudson | kBaseLocal);
   EXPECT_EQ(lastread_load(board1, nullptr), 0u);
   EXPECT_EQ(fs::file_size(file), 1200u);

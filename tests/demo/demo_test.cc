@@ -1,5 +1,6 @@
 // The demo configuration: its bases (committed in examples/demo, and freshly written by
 // mkdemo) open through the message-base layer and hold exactly the messages demo.txt lists.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
+#include "config/config_reader.h"
+#include "config/keyfile.h"
 #include "core/area.h"
+#include "core/report.h"
 #include "mkdemo/description.h"
 #include "msgbase/control.h"
 #include "msgbase/msgbase.h"
@@ -25,6 +30,7 @@ using mkdemo::Description;
 
 const std::string kDemoDir = std::string(KETLO_SOURCE_DIR) + "/examples/demo";
 const std::string kMkdemo = std::string(KETLO_BINARY_DIR) + "/mkdemo";
+const char kDemoUser[] = "Dana Reader";
 
 Description demo_description() {
   std::string error;
@@ -134,7 +140,7 @@ void check_area(const DemoArea& area, const std::vector<Stored>& stored) {
     const std::vector<std::string> have = kludges(got.control);
     for (const std::string& kludge : kludges(want.control)) {
       if (kludge.starts_with("FMPT ") || kludge.starts_with("TOPT ")) continue;
-      EXPECT_NE(std::find(have.begin(), have.end(), kludge), have.end()) << kludge;
+      EXPECT_THAT(have, ::testing::Contains(kludge));
     }
     if (area.base_type & (kBaseEchomail | kBaseNews)) {
       EXPECT_EQ(texts(got.header.seenby_list), want.seenby);
@@ -170,6 +176,45 @@ void check_demo(const Description& description, const std::string& dir) {
   msgbase_settings().hudson_path.clear();
 }
 
+std::vector<std::string>& boxes() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+void keep_box(const std::string& text) { boxes().push_back(text); }
+
+// ket386 reads the demo's ketlo.cfg and ketkeys.cfg without a complaint and finds the areas
+// of the description, with the bases where mkdemo put them.
+TEST(Demo, ConfigurationDefinesTheDescribedAreas) {
+  const Description d = demo_description();
+  config_reset();
+  boxes().clear();
+  set_report_handler(keep_box);
+  read_config(kDemoDir, nullptr);
+  EXPECT_EQ(read_key_file(kDemoDir, nullptr), 0);
+  set_report_handler(nullptr);
+  EXPECT_THAT(boxes(), ::testing::IsEmpty());
+
+  ASSERT_FALSE(config().names.empty());
+  EXPECT_EQ(config().names[0].name, kDemoUser);
+  EXPECT_EQ(config().hudson_path, d.hudson_path);
+  size_t i = 0;
+  for (const AreaRecord* area = area_list().head; area; area = area->next, ++i) {
+    ASSERT_LT(i, d.areas.size()) << area->tag;
+    EXPECT_EQ(area->tag, d.areas[i].tag);
+    EXPECT_EQ(area->description, d.areas[i].description);
+    EXPECT_EQ(area->base_type, d.areas[i].base_type) << area->tag;
+    EXPECT_EQ(area->path, d.areas[i].path);
+  }
+  EXPECT_EQ(i, d.areas.size());
+  config_reset();
+}
+
+TEST(Demo, KeyFileIsTheShippedOne) {
+  EXPECT_EQ(read_file(kDemoDir + "/ketkeys.cfg"),
+            read_file(std::string(KETLO_SOURCE_DIR) + "/share/ketkeys.cfg"))
+      << "copy share/ketkeys.cfg into examples/demo (the demo-bases target does)";
+}
+
 TEST(Demo, DescriptionHasEveryKindOfMessage) {
   const Description d = demo_description();
   uint16_t formats = 0;
@@ -187,7 +232,7 @@ TEST(Demo, DescriptionHasEveryKindOfMessage) {
       intl_fmpt_topt |= m.control.find("\x01INTL ") != std::string::npos &&
                         (m.control.find("\x01" "FMPT ") != std::string::npos ||
                          m.control.find("\x01TOPT ") != std::string::npos);
-      private_to_user |= (m.attr & kAttrPrivate) && m.to == "Dana Reader";
+      private_to_user |= (m.attr & kAttrPrivate) && m.to == kDemoUser;
       seenby_path |= !m.seenby.empty() && !m.path.empty();
     }
   }

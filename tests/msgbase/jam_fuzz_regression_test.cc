@@ -33,8 +33,8 @@ TEST(JamFuzzRegression, EveryFindingReadsAndWritesSafely) {
 struct LyingCase {
   const char* file;
   int32_t number;
-  uint16_t code;              // when opening must fail
-  uint32_t text_length;       // otherwise
+  uint16_t code;         // when opening must fail
+  uint32_t text_length;  // otherwise
   const char* subject;
 };
 
@@ -79,7 +79,8 @@ TEST(JamFuzzRegression, LiesAreCaughtOrCut) {
 }
 
 TEST(JamFuzzRegression, AreaWithEveryNumberTakenRefusesNewMessages) {
-  std::string bytes = read_file(std::string(KETLO_TEST_DATA) + "/jam/fuzz/base_number_near_the_top");
+  std::string bytes =
+      read_file(std::string(KETLO_TEST_DATA) + "/jam/fuzz/base_number_near_the_top");
   TempDir scratch;
   msgbase_settings().share_ok = 1;
   std::string base = fuzzing::jam_fuzz_files(reinterpret_cast<const uint8_t*>(bytes.data()),

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "msgbase/dates.h"
 #include "msgbase/jam_util.h"
 #include "msgbase/squish_util.h"
-#include "msgbase/dates.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 
@@ -36,12 +36,10 @@ class JamTest : public ::testing::Test {
   void post_many(int count) {
     for (int i = 1; i <= count; ++i)
       ASSERT_NE(store(area_, simple_header("Writer", "All", "Message " + std::to_string(i)),
-                     "Text " + std::to_string(i) + "\r"),
+                      "Text " + std::to_string(i) + "\r"),
                 0u);
   }
-  int64_t header_offset(uint32_t number) {
-    return file_u32(base_ + ".jdx", (number - 1) * 8 + 4);
-  }
+  int64_t header_offset(uint32_t number) { return file_u32(base_ + ".jdx", (number - 1) * 8 + 4); }
   uint32_t header_field(uint32_t number, int field) {
     return file_u32(base_ + ".jhr", header_offset(number) + field);
   }
@@ -100,7 +98,8 @@ TEST_F(JamTest, NetmailRoundTripsEveryField) {
   strlist_add(h.seenby_list, "5020/1");  // not an echo area: not stored
   std::string control =
       "\x01MSGID: 2:5020/9999.3 12345678\x01REPLY: 1:234/5 abcdef01\x01PID: Ketlo 1"
-      "\x01TZUTC: 0100\x01" "CHRS: CP866 2";
+      "\x01TZUTC: 0100\x01"
+      "CHRS: CP866 2";
   ASSERT_EQ(store(area_, h, "Body line\r", control), 1u);
 
   auto m = load(area_, 1);
@@ -130,8 +129,8 @@ TEST_F(JamTest, NetmailRoundTripsEveryField) {
   EXPECT_EQ(m->text, "Body line\r");
 
   // On the disk: the netmail type bit, the name and MSGID CRCs, the addresses as text.
-  EXPECT_EQ(header_field(1, 52), 0x00000004u | 0x00000100u | 0x00000001u | 0x00002000u |
-                                     0x00001000u | 0x02000000u);
+  EXPECT_EQ(header_field(1, 52),
+            0x00000004u | 0x00000100u | 0x00000001u | 0x00002000u | 0x00001000u | 0x02000000u);
   EXPECT_EQ(header_field(1, 16), jam_crc("2:5020/9999.3 12345678"));
   EXPECT_EQ(header_field(1, 20), jam_crc("1:234/5 abcdef01"));
   EXPECT_EQ(file_u32(base_ + ".jdx", 0), jam_crc("point seven"));
@@ -449,9 +448,9 @@ TEST_F(JamTest, DamagedHeadersAreReported) {
   ASSERT_NE(open(), nullptr);
   post_many(3);
   int64_t first = header_offset(1);
-  patch_u32(base_ + ".jhr", first, 0x004D414B);                        // "KAM\0"
-  patch_u32(base_ + ".jhr", header_offset(2) + 4, 2);                  // revision 2
-  patch_u32(base_ + ".jhr", header_offset(3) + 48, 77);                // another number
+  patch_u32(base_ + ".jhr", first, 0x004D414B);          // "KAM\0"
+  patch_u32(base_ + ".jhr", header_offset(2) + 4, 2);    // revision 2
+  patch_u32(base_ + ".jhr", header_offset(3) + 48, 77);  // another number
   struct Case {
     int32_t number;
     uint16_t code;

@@ -15,8 +15,7 @@ std::string copy_jam_fixture(const TempDir& dir, const std::string& name) {
     fs::path to = dir.file(name + ext);
     fs::copy_file(fs::path(KETLO_TEST_DATA) / "jam" / (name + ext), to,
                   fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::add);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   }
   return dir.file(name);
 }

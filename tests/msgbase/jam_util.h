@@ -1,10 +1,12 @@
 // Helpers shared by the JAM tests: fixture copies, headers, raw looks at the files.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "msgbase/msgbase.h"
+#include "msgbase/squish_util.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -19,12 +21,18 @@ std::string copy_jam_fixture(const TempDir& dir, const std::string& name);
 // Lets the layer take byte-range locks (the lock test run in dir).
 void enable_locks(const std::string& dir);
 
-// Whole-message reads and writes through the layer are load() and store() of squish_util.h,
-// which serve every format.
+// Whole-message reads and writes through the layer: load() and store() of squish_util.h serve
+// every format; these are the names the JAM and Hudson tests know them by.
+inline std::optional<StoredMessage> read_whole(MsgArea* area, int32_t number) {
+  return load(area, static_cast<uint32_t>(number));
+}
+inline uint32_t post(MsgArea* area, const MsgHeader& header, std::string_view text,
+                     std::string_view control = {}) {
+  return store(area, header, text, control);
+}
 
 // A plain echomail header.
-MsgHeader simple_header(const std::string& from, const std::string& to,
-                        const std::string& subject);
+MsgHeader simple_header(const std::string& from, const std::string& to, const std::string& subject);
 
 // Raw little-endian field of a file.
 uint32_t file_u32(const std::string& path, int64_t offset);

@@ -488,8 +488,8 @@ TEST(MsgNumbering, NeverOverwritesAFileAnotherProgramJustWrote) {
   EXPECT_EQ(write_message(area, h, "first"), 1u);
   ASSERT_EQ(area_lock(area), 0);
   // The tosser writes 2.msg and 3.msg while the area is locked by us.
-  raw_message(dir, "2.msg", "tosser two");
-  raw_message(dir, "3.MSG", "tosser three");
+  raw_message(dir, "2.MSG", "tosser two");
+  raw_message(dir, "3.msg", "tosser three");
   MsgHandle* m = msg_open(area, kMsgCreate, 0);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(area->cur_msg, 4u);

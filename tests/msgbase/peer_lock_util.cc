@@ -47,7 +47,9 @@ PeerLock::PeerLock(const std::string& path, int64_t offset) {
   ::close(ready[0]);
 }
 
-PeerLock::~PeerLock() { release(); }
+PeerLock::~PeerLock() {
+  release();
+}
 
 void PeerLock::release() {
   if (release_fd_ < 0) return;

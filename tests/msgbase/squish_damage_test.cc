@@ -121,6 +121,20 @@ TEST_F(SquishDamage, LoopingFreeChainDoesNotHangWrites) {
   EXPECT_EQ(area_close(area), 0);
 }
 
+TEST_F(SquishDamage, FreeFrameReachingPastTheEndIsNotUsed) {
+  SquishFrameHeader f = read_frame_header(base_, 1819);
+  f.frame_length = 20000;  // would cover the messages behind it and the end of the file
+  write_frame_header(base_, 1819, f);
+  MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  std::vector<std::string> before;
+  for (uint32_t n = 1; n <= 6; ++n) before.push_back(load(area, n).value().text);
+  ASSERT_EQ(store(area, squish_header("A", "B", "s"), "text"), 7u);
+  EXPECT_EQ(read_index_file(base_).back().frame, 11965u);
+  for (uint32_t n = 1; n <= 6; ++n) EXPECT_EQ(load(area, n).value().text, before[n - 1]);
+  EXPECT_EQ(area_close(area), 0);
+}
+
 TEST_F(SquishDamage, NoEndOfFramesMeansNoWrite) {
   SquishBaseHeader h = header();
   h.end_frame = 0;

@@ -1,7 +1,6 @@
 // Squish bases shared with other processes: the lock on byte 0 of the .sqd file, taken the way
 // the other programs take it (a classic fcntl lock), keeps Ketlo from writing; two processes
 // appending at once lose nothing.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include <set>
 
+#include "msgbase/peer_lock_util.h"
 #include "msgbase/squish.h"
 #include "msgbase/squish_util.h"
 #include "platform/clock.h"
@@ -16,52 +16,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-// A child process that holds a classic POSIX write lock on byte 0 of a file until released.
-class PeerLock {
- public:
-  explicit PeerLock(const std::string& path) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      int fd = ::open(path.c_str(), O_RDWR);
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = 0;
-      fl.l_len = 1;
-      char ok = (fd >= 0 && fcntl(fd, F_SETLK, &fl) == 0) ? 1 : 0;
-      if (write(ready[1], &ok, 1) != 1) _exit(2);
-      char byte;
-      while (read(release[0], &byte, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char ok = 0;
-    locked_ = read(ready[0], &ok, 1) == 1 && ok == 1;
-    close(ready[0]);
-  }
-  ~PeerLock() { release(); }
-  void release() {
-    if (release_ < 0) return;
-    close(release_);
-    release_ = -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 class SquishLock : public ::testing::Test {
  protected:
@@ -80,8 +34,8 @@ TEST_F(SquishLock, WritesWaitForAPeersLockAndChangeNothing) {
   for (const char* s : {"one", "two"}) ASSERT_NE(store(area, squish_header("A", "B", s), s), 0u);
   const std::string sqd = read_file(base_ + ".sqd"), sqi = read_file(base_ + ".sqi");
 
-  PeerLock peer(base_ + ".sqd");
-  ASSERT_TRUE(peer.locked());
+  PeerLock peer(base_ + ".sqd", 0);
+  ASSERT_TRUE(peer.held());
   EXPECT_EQ(area_lock(area), -1);
   EXPECT_EQ(msgbase_error(), kErrCantLock);
   EXPECT_STREQ(msgbase_error_text(msgbase_error()), "Can't lock file");
@@ -116,16 +70,7 @@ TEST_F(SquishLock, WritesWaitForAPeersLockAndChangeNothing) {
 TEST_F(SquishLock, LockIsHeldOnlyBetweenLockAndUnlock) {
   MsgArea* area = area_open(base_, kAreaOpenOrCreate, kSquishEcho);
   ASSERT_TRUE(area);
-  int probe = ::open((base_ + ".sqd").c_str(), O_RDWR);
-  ASSERT_GE(probe, 0);
-  auto held = [&] {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_len = 1;
-    fcntl(probe, F_GETLK, &fl);
-    return fl.l_type != F_UNLCK;
-  };
+  auto held = [&] { return !peer_lock_possible(base_ + ".sqd", 0); };
   EXPECT_FALSE(held());
   ASSERT_EQ(area_lock(area), 0);
   EXPECT_TRUE(held());
@@ -133,7 +78,6 @@ TEST_F(SquishLock, LockIsHeldOnlyBetweenLockAndUnlock) {
   EXPECT_FALSE(held());
   ASSERT_EQ(store(area, squish_header("A", "B", "s"), "t"), 1u);
   EXPECT_FALSE(held());
-  close(probe);
   EXPECT_EQ(area_close(area), 0);
 }
 

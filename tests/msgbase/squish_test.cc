@@ -280,6 +280,22 @@ TEST_F(SquishArea, OpenModes) {
   EXPECT_EQ(read_file(dir_.file("Area.Sqi")), "");
 }
 
+TEST_F(SquishArea, OpeningReadsOnlyTheHeaderAndTheIndex) {
+  open();
+  for (const char* s : {"one", "two", "three"}) ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
+  area_close(area_);
+  area_ = nullptr;
+  // Every byte behind the base header becomes unreadable garbage: opening does not notice.
+  std::string sqd = read_file(base_ + ".sqd");
+  std::fill(sqd.begin() + kSquishBaseHeaderSize, sqd.end(), '\xA5');
+  dir_.write("area.sqd", sqd);
+  open(kSquishEcho, kAreaOpenExisting);
+  EXPECT_EQ(area_->num_msg, 3u);
+  EXPECT_EQ(number_to_uid(area_, 3), 3u);
+  EXPECT_EQ(msg_open(area_, kMsgHeaderOnly, 3), nullptr);
+  EXPECT_EQ(msgbase_error(), kErrBadFile);
+}
+
 TEST_F(SquishArea, OpeningByRelativeNumbers) {
   open();
   for (const char* s : {"one", "two", "three"}) ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);

@@ -186,8 +186,10 @@ uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
                            static_cast<uint32_t>(text.size()),
                            static_cast<uint32_t>(ctrl.size() + 1), ctrl.c_str()) == 0;
   uint32_t number = area->cur_msg;
-  if (m && msg_close(m) != 0) ok = false;
-  if (area_unlock(area) != 0) ok = false;
+  uint16_t code = msgbase_error();  // the failure that counts is the first one
+  if (m && msg_close(m) != 0 && ok) ok = false, code = msgbase_error();
+  if (area_unlock(area) != 0 && ok) ok = false, code = msgbase_error();
+  set_msgbase_error(code);
   return ok ? number : 0;
 }
 

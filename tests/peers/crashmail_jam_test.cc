@@ -10,6 +10,7 @@
 #include "core/bytes.h"
 #include "crashmail_util.h"
 #include "ftn_packet_util.h"
+#include "ketlo_side_util.h"
 #include "msgbase/dates.h"
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
@@ -21,33 +22,6 @@ namespace {
 
 constexpr uint16_t kJamEcho = kAreaJam | kAreaEchomail;
 constexpr uint16_t kJamNet = kAreaJam | kAreaNetmail;
-
-struct Read {
-  MsgHeader header;
-  std::string control;
-  std::string text;
-};
-
-std::vector<Read> read_all(const std::string& base, uint16_t type) {
-  std::vector<Read> out;
-  MsgArea* area = area_open(base, kAreaOpenExisting, type);
-  EXPECT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
-  if (!area) return out;
-  while (MsgHandle* m = msg_open(area, kMsgRead, kMsgNext)) {
-    Read r;
-    std::string text(msg_text_length(m), '\0');
-    std::string control(msg_control_length(m), '\0');
-    int32_t got = msg_read(m, &r.header, 0, static_cast<uint32_t>(text.size()), text.data(),
-                           static_cast<uint32_t>(control.size()), control.data());
-    EXPECT_GE(got, 0);
-    r.text = text.substr(0, got < 0 ? 0 : static_cast<size_t>(got));
-    r.control = control.c_str();
-    out.push_back(std::move(r));
-    msg_close(m);
-  }
-  area_close(area);
-  return out;
-}
 
 // The kludges of a packet message as the control string: every ^A line but PATH, in order.
 std::string packet_kludges(const PacketMessage& m) {
@@ -82,15 +56,6 @@ class CrashmailJam : public ::testing::Test {
                                                 {"FIX.ECHO", "JAM", dir_.file("echo")}});
   }
 
-  void post(const std::string& args, const std::string& text) {
-    std::string input = dir_.write("post.txt", text);
-    std::string out = dir_.file("post.out");
-    int code = run_through_shell(shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") +
-                                 " post " + args + " <" + shell_quote(input) + " >" +
-                                 shell_quote(out) + " 2>&1");
-    ASSERT_EQ(code, 0) << read_file(out);
-  }
-
   // The one message crashmail exported, from the one packet it wrote.
   std::optional<PacketMessage> exported() {
     std::vector<std::string> packets = site_->exported_packets();
@@ -111,7 +76,7 @@ TEST_F(CrashmailJam, TossedEchomailReadsBackFieldByField) {
   dir_.write("in/fixecho0.pkt", bytes);
   site_->run("TOSS");
 
-  std::vector<Read> got = read_all(dir_.file("echo"), kJamEcho);
+  std::vector<AreaMessage> got = read_area(dir_.file("echo"), kJamEcho);
   ASSERT_EQ(got.size(), packet->messages.size()) << site_->output();
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
@@ -151,10 +116,11 @@ TEST_F(CrashmailJam, TossedEchomailReadsBackFieldByField) {
 }
 
 TEST_F(CrashmailJam, EchomailWrittenByKetloIsScannedOut) {
-  post("jam:" + shell_quote(dir_.file("echo")) +
-           " --kind echomail --from 'Sysop Test' --to All --subject 'Hello from Ketlo'"
-           " --orig 2:5020/9999",
-       "First line of Ketlo's message.\n\n--- Ketlo\n * Origin: Fixture Station (2:5020/9999)\n");
+  ketmsg_post(
+      "jam:" + shell_quote(dir_.file("echo")) +
+          " --kind echomail --from 'Sysop Test' --to All --subject 'Hello from Ketlo'"
+          " --orig 2:5020/9999",
+      "First line of Ketlo's message.\n\n--- Ketlo\n * Origin: Fixture Station (2:5020/9999)\n");
   site_->run("SCAN");
 
   std::optional<PacketMessage> m = exported();
@@ -169,17 +135,17 @@ TEST_F(CrashmailJam, EchomailWrittenByKetloIsScannedOut) {
   EXPECT_TRUE(line_starting(m->text, "SEEN-BY: "));
 
   // crashmail marked it sent, so that it goes out once.
-  std::vector<Read> got = read_all(dir_.file("echo"), kJamEcho);
+  std::vector<AreaMessage> got = read_area(dir_.file("echo"), kJamEcho);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_TRUE(got[0].header.attr & kAttrSent);
   EXPECT_TRUE(got[0].header.attr & kAttrLocal);
 }
 
 TEST_F(CrashmailJam, NetmailWrittenByKetloIsRoutedOut) {
-  post("jam:" + shell_quote(dir_.file("netmail")) +
-           " --kind netmail --from 'Sysop Test' --to 'Uplink Sysop' --subject 'Routed'"
-           " --orig 2:5020/9999 --dest 2:5020/1",
-       "Netmail from Ketlo.\n");
+  ketmsg_post("jam:" + shell_quote(dir_.file("netmail")) +
+                  " --kind netmail --from 'Sysop Test' --to 'Uplink Sysop' --subject 'Routed'"
+                  " --orig 2:5020/9999 --dest 2:5020/1",
+              "Netmail from Ketlo.\n");
   site_->run("SCAN");
 
   std::optional<PacketMessage> m = exported();
@@ -192,7 +158,7 @@ TEST_F(CrashmailJam, NetmailWrittenByKetloIsRoutedOut) {
   EXPECT_EQ(m->dest_net, 5020);
   EXPECT_EQ(m->dest_node, 1);
   EXPECT_TRUE(line_starting(m->text, "Netmail from Ketlo."));
-  std::vector<Read> got = read_all(dir_.file("netmail"), kJamNet);
+  std::vector<AreaMessage> got = read_area(dir_.file("netmail"), kJamNet);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_TRUE(got[0].header.attr & kAttrSent);
 }

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "msgbase/jam.h"
+#include "ketlo_side_util.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -101,7 +101,9 @@ class NntpClient {
   bool connect(int port, int seconds) {
     for (uint64_t end = monotonic_ms() + seconds * 1000u; monotonic_ms() < end; sleep_ms(100)) {
       fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-      struct timeval tv {10, 0};
+      struct timeval tv {
+        10, 0
+      };
       ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
       sockaddr_in addr{};
       addr.sin_family = AF_INET;
@@ -167,26 +169,23 @@ std::string write_config(const TempDir& dir, const std::string& root, const std:
   dir.write("xlat", xlat);
   return dir.write("jamnntpd.cfg", "port " + std::to_string(kPort) +
                                        "\nmax 2\n"
-                                       "groups \"" + dir.file("groups") + "\"\n"
-                                       "allow \"" + dir.file("allow") + "\"\n"
-                                       "users \"" + dir.file("users") + "\"\n"
-                                       "xlat \"" + dir.file("xlat") + "\"\n"
-                                       "logfile \"" + dir.file("jamnntpd.log") + "\"\n"
+                                       "groups \"" +
+                                       dir.file("groups") +
+                                       "\"\n"
+                                       "allow \"" +
+                                       dir.file("allow") +
+                                       "\"\n"
+                                       "users \"" +
+                                       dir.file("users") +
+                                       "\"\n"
+                                       "xlat \"" +
+                                       dir.file("xlat") +
+                                       "\"\n"
+                                       "logfile \"" +
+                                       dir.file("jamnntpd.log") +
+                                       "\"\n"
                                        "def_flowed off\n"
                                        "def_showto on\n");
-}
-
-// Posts one echomail message with ketmsg; its number, or 0.
-uint32_t ketmsg_post(const TempDir& dir, const std::string& base) {
-  std::string text = dir.write("text", "Hello from Ketlo.\nSecond line of the body.\n");
-  std::string out = dir.file("posted");
-  std::string command = shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " post " +
-                        shell_quote("jam:" + base) +
-                        " --kind echomail --from 'Ketlo Writer' --to All"
-                        " --subject 'Written by Ketlo' --orig 2:5020/9999 < " +
-                        shell_quote(text) + " > " + shell_quote(out);
-  if (run_through_shell(command) != 0) return 0;
-  return static_cast<uint32_t>(std::strtoul(read_file(out).c_str(), nullptr, 10));
 }
 
 TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
@@ -202,46 +201,43 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
 
   TempDir dir;
   std::string base = dir.file("ketlo_test");
-  ASSERT_EQ(ketmsg_post(dir, base), 1u);
+  ASSERT_EQ(
+      ketmsg_post(shell_quote("jam:" + base) + " --kind echomail --from 'Ketlo Writer' --to All"
+                                               " --subject 'Written by Ketlo' --orig 2:5020/9999",
+                  "Hello from Ketlo.\nSecond line of the body.\n"),
+      "1\n");
   std::string config = write_config(dir, root, base);
   {
     Server server(root, config, dir.file("server.out"));
     NntpClient nntp;
     ASSERT_TRUE(nntp.connect(kPort, 15)) << read_file(dir.file("server.out"));
     EXPECT_EQ(nntp.line().substr(0, 1), "2");
-    EXPECT_EQ(nntp.command(std::string("GROUP ") + kGroup).rfind(std::string("211 1 1 1 ") + kGroup, 0),
-              0u);
+    EXPECT_EQ(
+        nntp.command(std::string("GROUP ") + kGroup).rfind(std::string("211 1 1 1 ") + kGroup, 0),
+        0u);
 
     ASSERT_EQ(nntp.command("ARTICLE 1").substr(0, 3), "220");
     std::vector<std::string> article = nntp.block();
-    EXPECT_TRUE(has_line(article, "Subject: Written by Ketlo")) << ::testing::PrintToString(article);
+    EXPECT_TRUE(has_line(article, "Subject: Written by Ketlo"))
+        << ::testing::PrintToString(article);
     EXPECT_TRUE(has_line(article, "Ketlo Writer"));
     EXPECT_TRUE(has_line(article, "Hello from Ketlo."));
     EXPECT_TRUE(has_line(article, "Second line of the body."));
 
     ASSERT_EQ(nntp.command("POST").substr(0, 3), "340");
-    for (const char* l : {"From: Nntp Poster <poster@example.com>", "Newsgroups: KETLO.TEST",
-                          "Subject: Posted through NNTP", "Content-Type: text/plain; charset=us-ascii",
-                          "", "Posted from a newsreader.", "..a line that began with a dot", "."})
+    for (const char* l :
+         {"From: Nntp Poster <poster@example.com>", "Newsgroups: KETLO.TEST",
+          "Subject: Posted through NNTP", "Content-Type: text/plain; charset=us-ascii", "",
+          "Posted from a newsreader.", "..a line that began with a dot", "."})
       nntp.send_line(l);
     EXPECT_EQ(nntp.line().substr(0, 3), "240") << read_file(dir.file("jamnntpd.log"));
     nntp.command("QUIT");
   }
 
-  MsgArea* area = area_open(base, kAreaOpenExisting, kAreaJam | kAreaEchomail);
-  ASSERT_NE(area, nullptr);
-  EXPECT_EQ(area->num_msg, 2u);
-  ASSERT_EQ(area->high_msg, 2u);
-  MsgHandle* m = msg_open(area, kMsgRead, 2);
-  ASSERT_NE(m, nullptr) << msgbase_error_text(msgbase_error());
-  MsgHeader h;
-  std::vector<char> control(msg_control_length(m));
-  std::string text(msg_text_length(m), '\0');
-  int32_t got = msg_read(m, &h, 0, static_cast<uint32_t>(text.size()), text.data(),
-                         static_cast<uint32_t>(control.size()), control.data());
-  msg_close(m);
-  area_close(area);
-  ASSERT_GE(got, 0);
+  std::vector<AreaMessage> got = read_area(base, kAreaJam | kAreaEchomail);
+  ASSERT_EQ(got.size(), 2u);
+  const MsgHeader& h = got[1].header;
+  const std::string& text = got[1].text;
   EXPECT_EQ(h.from, "Nntp Poster");
   EXPECT_EQ(h.to, "All");
   EXPECT_EQ(h.subject, "Posted through NNTP");
@@ -249,7 +245,7 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
   // jamnntpd keeps NNTP dot-stuffing as it came.
   EXPECT_NE(text.find("..a line that began with a dot\r"), std::string::npos) << text;
   EXPECT_NE(text.find(" * Origin: "), std::string::npos);
-  std::string kludges(control.data());
+  const std::string& kludges = got[1].control;
   EXPECT_NE(kludges.find("\x01MSGID: "), std::string::npos) << kludges;
   EXPECT_NE(kludges.find("\x01PID: "), std::string::npos) << kludges;
   EXPECT_NE(kludges.find("\x01TZUTC: "), std::string::npos) << kludges;

@@ -43,7 +43,9 @@ std::vector<std::string>& reports() {
   static std::vector<std::string> texts;
   return texts;
 }
-void keep_report(const std::string& text) { reports().push_back(text); }
+void keep_report(const std::string& text) {
+  reports().push_back(text);
+}
 
 MsgHeader header_to(const std::string& to, NetAddress dest = kOwn) {
   MsgHeader h;
@@ -175,7 +177,8 @@ TEST_P(LoadTest, LongBodyReadInPiecesWrapsAsAWhole) {
   TextLine* whole = wrap_text(copy, 72, true, false);
   classify_lines(whole);
   std::vector<Line> expected;
-  for (const TextLine* line = whole; line; line = line->next) expected.push_back({line->text, line->flags});
+  for (const TextLine* line = whole; line; line = line->next)
+    expected.push_back({line->text, line->flags});
   free_lines(whole);
   EXPECT_EQ(lines_of(*m), expected);
   EXPECT_EQ(m->text_length, body.size());
@@ -219,29 +222,99 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Without an origin line the MSGID gives the origin; a value wider than the screen
         // is kept whole.
-        FactCase{"MsgidGivesOrigin", "\x01MSGID: " + kLongMsgid, "Hi\r", kLongMsgid,
-                 {2, 5020, 9999, 3}, {}, "", "", "", 0},
+        FactCase{"MsgidGivesOrigin",
+                 "\x01MSGID: " + kLongMsgid,
+                 "Hi\r",
+                 kLongMsgid,
+                 {2, 5020, 9999, 3},
+                 {},
+                 "",
+                 "",
+                 "",
+                 0},
         // Zone 0 does not count, and the header's own origin is cleared in echo areas.
-        FactCase{"MsgidWithoutZone", "\x01MSGID: 5020/9999 1", "Hi\r", "5020/9999 1", {}, {},
-                 "", "", "", 0},
+        FactCase{"MsgidWithoutZone",
+                 "\x01MSGID: 5020/9999 1",
+                 "Hi\r",
+                 "5020/9999 1",
+                 {},
+                 {},
+                 "",
+                 "",
+                 "",
+                 0},
         // Only the first MSGID counts.
-        FactCase{"FirstMsgidCounts", "\x01MSGID: 1:1/1 1\x01MSGID: 3:3/3 3", "Hi\r", "1:1/1 1",
-                 {1, 1, 1, 0}, {}, "", "", "", 0},
+        FactCase{"FirstMsgidCounts",
+                 "\x01MSGID: 1:1/1 1\x01MSGID: 3:3/3 3",
+                 "Hi\r",
+                 "1:1/1 1",
+                 {1, 1, 1, 0},
+                 {},
+                 "",
+                 "",
+                 "",
+                 0},
         FactCase{"CompleteReplyRoute",
-                 "\x01REPLYTO 2:5020/1.0 UUCP\x01REPLYADDR   joe@example.com", "Hi\r", "", {},
-                 {2, 5020, 1, 0}, "UUCP", "joe@example.com", "", kStateReplyRoute},
-        FactCase{"ReplyToWithoutAddrIsNoRoute", "\x01replyto 2:5020/1 Gate  Name", "Hi\r", "", {},
-                 {2, 5020, 1, 0}, "Gate  Name", "", "", 0},
-        FactCase{"OrganizationKludgeThenTextLine", "\x01Organization: Kludge Org",
-                 "Organization: Text Org\rHi\r", "", {}, {}, "", "", "Text Org", 0},
-        FactCase{"OrganizationCutAt80", "\x01ORGANIZATION: " + std::string(90, 'o'), "Hi\r", "",
-                 {}, {}, "", "", std::string(80, 'o'), 0},
+                 "\x01REPLYTO 2:5020/1.0 UUCP\x01REPLYADDR   joe@example.com",
+                 "Hi\r",
+                 "",
+                 {},
+                 {2, 5020, 1, 0},
+                 "UUCP",
+                 "joe@example.com",
+                 "",
+                 kStateReplyRoute},
+        FactCase{"ReplyToWithoutAddrIsNoRoute",
+                 "\x01replyto 2:5020/1 Gate  Name",
+                 "Hi\r",
+                 "",
+                 {},
+                 {2, 5020, 1, 0},
+                 "Gate  Name",
+                 "",
+                 "",
+                 0},
+        FactCase{"OrganizationKludgeThenTextLine",
+                 "\x01Organization: Kludge Org",
+                 "Organization: Text Org\rHi\r",
+                 "",
+                 {},
+                 {},
+                 "",
+                 "",
+                 "Text Org",
+                 0},
+        FactCase{"OrganizationCutAt80",
+                 "\x01ORGANIZATION: " + std::string(90, 'o'),
+                 "Hi\r",
+                 "",
+                 {},
+                 {},
+                 "",
+                 "",
+                 std::string(80, 'o'),
+                 0},
         // An origin line that does not end in a bracketed address changes nothing.
-        FactCase{"OriginWithoutAddress", "",
-                 "Hi\r--- x\r * Origin: no address here\r", "", {}, {}, "", "", "", 0},
-        FactCase{"OriginWithDomain", "\x01MSGID: 1:1/1 1",
-                 "Hi\r--- x\r * Origin: Place (Other: 3:4/5.6@fidonet)\r", "1:1/1 1",
-                 {3, 4, 5, 6}, {}, "", "", "", 0}),
+        FactCase{"OriginWithoutAddress",
+                 "",
+                 "Hi\r--- x\r * Origin: no address here\r",
+                 "",
+                 {},
+                 {},
+                 "",
+                 "",
+                 "",
+                 0},
+        FactCase{"OriginWithDomain",
+                 "\x01MSGID: 1:1/1 1",
+                 "Hi\r--- x\r * Origin: Place (Other: 3:4/5.6@fidonet)\r",
+                 "1:1/1 1",
+                 {3, 4, 5, 6},
+                 {},
+                 "",
+                 "",
+                 "",
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class NetmailTest : public AreaFixture, public ::testing::WithParamInterface<Format> {
@@ -306,11 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::ValuesIn(kFormats),
         ::testing::Values(
-            ReceivedCase{"EchoToUser", kKindEchomail, kAreaEchomail, "joe sysop", {9, 9, 9, 9}, true},
+            ReceivedCase{
+                "EchoToUser", kKindEchomail, kAreaEchomail, "joe sysop", {9, 9, 9, 9}, true},
             ReceivedCase{"EchoToOther", kKindEchomail, kAreaEchomail, "Joe Sysops", kOwn, false},
             ReceivedCase{"NetToUserHere", kKindNetmail, kAreaNetmail, "Other Name", kOwn, true},
-            ReceivedCase{"NetToUserElsewhere", kKindNetmail, kAreaNetmail, kUser, {2, 5020, 9999, 1},
-                         false},
+            ReceivedCase{
+                "NetToUserElsewhere", kKindNetmail, kAreaNetmail, kUser, {2, 5020, 9999, 1}, false},
             ReceivedCase{"NetToOtherHere", kKindNetmail, kAreaNetmail, "All", kOwn, false})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;

@@ -23,18 +23,22 @@ void PrintTo(const Line& line, std::ostream* os) {
 
 std::vector<Line> collect(const TextLine* first) {
   std::vector<Line> out;
-  for (const TextLine* line = first; line; line = line->next) out.push_back({line->text, line->flags});
+  for (const TextLine* line = first; line; line = line->next)
+    out.push_back({line->text, line->flags});
   return out;
 }
 
-std::vector<Line> wrap(std::string text, int width, bool keep_rest = true, bool always_last = false) {
+std::vector<Line> wrap(std::string text, int width, bool keep_rest = true,
+                       bool always_last = false) {
   TextLine* first = wrap_text(text, width, keep_rest, always_last);
   std::vector<Line> lines = collect(first);
   free_lines(first);
   return lines;
 }
 
-std::string repeat(char c, size_t n) { return std::string(n, c); }
+std::string repeat(char c, size_t n) {
+  return std::string(n, c);
+}
 
 struct WrapCase {
   const char* name;
@@ -61,32 +65,59 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WrapText,
     ::testing::Values(
         // Five-character words: the cut falls on the blank after column 80.
-        WrapCase{"Paragraph200", k200 + "\r", 80,
+        WrapCase{"Paragraph200",
+                 k200 + "\r",
+                 80,
                  {{k200.substr(0, 79), 0}, {k200.substr(80, 79), 0}, {k200.substr(160), 0x40}}},
         WrapCase{"LongWord", repeat('x', 100), 80, {{repeat('x', 80), 0x20}, {repeat('x', 20), 0}}},
-        WrapCase{"WordThenLongWord", "ab " + repeat('x', 100), 80,
+        WrapCase{"WordThenLongWord",
+                 "ab " + repeat('x', 100),
+                 80,
                  {{"ab", 0}, {repeat('x', 80), 0x20}, {repeat('x', 20), 0}}},
         WrapCase{"Tab", "a\tb", 80, {{"a   b", 0}}},
-        WrapCase{"TabOverLastColumn", repeat('x', 78) + "\tyyy", 80,
+        WrapCase{"TabOverLastColumn",
+                 repeat('x', 78) + "\tyyy",
+                 80,
                  {{repeat('x', 78) + "  ", 0}, {"yyy", 0}}},
-        WrapCase{"ExactWidthThenCR", repeat('x', 80) + "\rnext", 80,
+        WrapCase{"ExactWidthThenCR",
+                 repeat('x', 80) + "\rnext",
+                 80,
                  {{repeat('x', 80), 0x40}, {"next", 0}}},
-        WrapCase{"ExactWidthBlankCR", repeat('x', 80) + " \rnext", 80,
+        WrapCase{"ExactWidthBlankCR",
+                 repeat('x', 80) + " \rnext",
+                 80,
                  {{repeat('x', 80), 0x40}, {"next", 0}}},
-        WrapCase{"ExactWidthTwoBlanks", repeat('x', 80) + "  word", 80,
+        WrapCase{"ExactWidthTwoBlanks",
+                 repeat('x', 80) + "  word",
+                 80,
                  {{repeat('x', 80), 0}, {"word", 0}}},
-        WrapCase{"ExactWidthThreeBlanks", repeat('x', 80) + "   word", 80,
+        WrapCase{"ExactWidthThreeBlanks",
+                 repeat('x', 80) + "   word",
+                 80,
                  {{repeat('x', 80), 0}, {"  word", 0}}},
-        WrapCase{"SoftReturnsAndLineFeeds", "ab\x8d" "cd\nef\r\n", 80, {{"abcdef", 0x40}}},
+        WrapCase{"SoftReturnsAndLineFeeds",
+                 "ab\x8d"
+                 "cd\nef\r\n",
+                 80,
+                 {{"abcdef", 0x40}}},
         WrapCase{"EmptyLines", "a\r\r\rb", 80, {{"a", 0x40}, {"", 0x40}, {"", 0x40}, {"b", 0}}},
-        WrapCase{"WrapAtWidth", "one two three four five six", 18,
+        WrapCase{"WrapAtWidth",
+                 "one two three four five six",
+                 18,
                  {{"one two three four", 0}, {"five six", 0}}},
-        WrapCase{"QuotePrefixNotRepeated", " MB> alpha beta gamma delta", 15,
+        WrapCase{"QuotePrefixNotRepeated",
+                 " MB> alpha beta gamma delta",
+                 15,
                  {{" MB> alpha beta", 0}, {"gamma delta", 0}}},
         WrapCase{"NulEndsText", std::string("ab\0cd", 5), 80, {{"ab", 0}}},
-        WrapCase{"WidthTakenAtMost250", repeat('x', 300), 1000,
+        WrapCase{"WidthTakenAtMost250",
+                 repeat('x', 300),
+                 1000,
                  {{repeat('x', 250), 0x20}, {repeat('x', 50), 0}}},
-        WrapCase{"ControlCharactersKept", "\x01MSGID: 1:2/3 abc\r", 80, {{"\x01MSGID: 1:2/3 abc", 0x40}}}),
+        WrapCase{"ControlCharactersKept",
+                 "\x01MSGID: 1:2/3 abc\r",
+                 80,
+                 {{"\x01MSGID: 1:2/3 abc", 0x40}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WrapText, RestFlags) {
@@ -137,7 +168,7 @@ TEST(WrapText, WrappingInPartsEqualsWrappingAtOnce) {
 
 struct ClassifyCase {
   const char* name;
-  std::vector<Line> lines;  // text and layout flags in
+  std::vector<Line> lines;     // text and layout flags in
   std::vector<uint8_t> kinds;  // flags out
 };
 
@@ -158,24 +189,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClassifyLines,
     ::testing::Values(
         ClassifyCase{"KludgeAndWrappedKludge",
-                     {{"\x01MSGID: 1:2/3 1", 0x40}, {"\x01PID: a very long", 0}, {"kludge value", 0x40},
+                     {{"\x01MSGID: 1:2/3 1", 0x40},
+                      {"\x01PID: a very long", 0},
+                      {"kludge value", 0x40},
                       {"text", 0x40}},
                      {0x48, 0x08, 0x48, 0x41}},
-        ClassifyCase{"QuoteOnlyAfterParagraphEnd",
-                     {{"MB> first", 0x40}, {"MB> wrapped on", 0}, {"MB> rest", 0x40}, {" > x", 0x40}},
-                     {0x42, 0x02, 0x41, 0x42}},
-        ClassifyCase{"QuoteAfterKludge", {{"\x01" "CHRS: IBMPC 2", 0x40}, {"XY>> deep", 0x40}},
+        ClassifyCase{
+            "QuoteOnlyAfterParagraphEnd",
+            {{"MB> first", 0x40}, {"MB> wrapped on", 0}, {"MB> rest", 0x40}, {" > x", 0x40}},
+            {0x42, 0x02, 0x41, 0x42}},
+        ClassifyCase{"QuoteAfterKludge",
+                     {{"\x01"
+                       "CHRS: IBMPC 2",
+                       0x40},
+                      {"XY>> deep", 0x40}},
                      {0x48, 0x42}},
         ClassifyCase{"TearAndOrigin",
-                     {{"Hello", 0x40}, {"--- Ketlo/386 1.12+", 0x40},
+                     {{"Hello", 0x40},
+                      {"--- Ketlo/386 1.12+", 0x40},
                       {" * Origin: Somewhere (2:123/456)", 0x40}},
                      {0x41, 0x50, 0x44}},
-        ClassifyCase{"BareTearBeforeOrigin", {{"---", 0x40}, {" * Origin: x (1:2/3)", 0x60}},
-                     {0x50, 0x64}},
+        ClassifyCase{
+            "BareTearBeforeOrigin", {{"---", 0x40}, {" * Origin: x (1:2/3)", 0x60}}, {0x50, 0x64}},
         ClassifyCase{"OnlyTheLastOriginCounts",
-                     {{" * Origin: quoted (1:1/1)", 0x40}, {"text", 0x40}, {" * Origin: real (1:2/3)", 0x40}},
+                     {{" * Origin: quoted (1:1/1)", 0x40},
+                      {"text", 0x40},
+                      {" * Origin: real (1:2/3)", 0x40}},
                      {0x41, 0x41, 0x44}},
-        ClassifyCase{"TearWithTwoLinesAfter", {{"--- x", 0x40}, {"a", 0x40}, {"b", 0x40}},
+        ClassifyCase{"TearWithTwoLinesAfter",
+                     {{"--- x", 0x40}, {"a", 0x40}, {"b", 0x40}},
                      {0x50, 0x41, 0x41}},
         ClassifyCase{"TearWithThreeLinesAfterStaysText",
                      {{"--- x", 0x40}, {"a", 0x40}, {"b", 0x40}, {"c", 0x40}},
@@ -188,10 +230,10 @@ TEST(IsQuote, Cases) {
     const char* text;
     int expected;
   };
-  for (const Case& c : {Case{"MB> hello", 1}, Case{"<MB> hello", 0}, Case{"Hello there > x", 0},
-                        Case{"a<b>c", 0}, Case{">", 1}, Case{"", 0}, Case{"  XY>> deep", 1},
-                        Case{"123456>", 1}, Case{"1234567>", 0}, Case{"a>b<c", 1},
-                        Case{"12345<>", 0}}) {
+  for (const Case& c :
+       {Case{"MB> hello", 1}, Case{"<MB> hello", 0}, Case{"Hello there > x", 0}, Case{"a<b>c", 0},
+        Case{">", 1}, Case{"", 0}, Case{"  XY>> deep", 1}, Case{"123456>", 1}, Case{"1234567>", 0},
+        Case{"a>b<c", 1}, Case{"12345<>", 0}}) {
     EXPECT_EQ(is_quote(c.text), c.expected) << '"' << c.text << '"';
   }
 }

@@ -25,20 +25,24 @@ TEST_F(BoxesTest, MessageBoxWaitsForAKeyWithItsTitleAndRestoresTheScreen) {
   message_box("Disk full", -1, 0, 1);
   ASSERT_EQ(console().at_key().size(), 1u);
   const ScreenImage& shown = console().at_key()[0];
-  // L = 9: left = (80 - 9 - 8) / 2 = 31, right = 44; the text at row 13, column left + 2.
-  EXPECT_EQ(shown.character(11, 31), 0xDA);
-  EXPECT_EQ(shown.character(15, 44), 0xD9);
-  EXPECT_EQ(shown.line(13).substr(33, 9), "Disk full");
-  EXPECT_EQ(shown.attribute(13, 33), colour(colour_box_text));
-  EXPECT_NE(shown.line(11).find(" Press a key.. "), std::string::npos);
+  // A text shorter than the title is laid out as 13 characters, so that the title fits:
+  // left = (80 - 13 - 8) / 2 = 29, right = 46; the text at row 13, column left + 2.
+  EXPECT_EQ(shown.character(11, 29), 0xDA);
+  EXPECT_EQ(shown.character(15, 46), 0xD9);
+  EXPECT_EQ(shown.line(11).substr(30, 17), "\xB4 Press a key.. \xC3");
+  EXPECT_EQ(shown.line(13).substr(31, 9), "Disk full");
+  EXPECT_EQ(shown.attribute(13, 31), colour(colour_box_text));
   EXPECT_EQ(shown.cursor.row, 13);
-  EXPECT_EQ(shown.cursor.column, 33);
+  EXPECT_EQ(shown.cursor.column, 31);
   EXPECT_TRUE(background_intact());
 }
 
 TEST_F(BoxesTest, PleaseWaitBoxReturnsAtOnceAndStaysOnTheScreen) {
   // No key in the script: a box that waited would throw.
   message_box("Please wait", 0, 0, 0);
+  // L = 11: left = (80 - 11 - 8) / 2 = 30.
+  EXPECT_EQ(character_at(11, 30), 0xDA);
+  EXPECT_EQ(character_at(11, 45), 0xBF);
   EXPECT_EQ(row_text(13).substr(32, 11), "Please wait");
   EXPECT_EQ(console().at_key().size(), 0u);
 }
@@ -49,6 +53,16 @@ TEST_F(BoxesTest, TextTooLongForTheScreenIsCutAndTheBoxStaysOnIt) {
   EXPECT_EQ(character_at(11, 0), 0xDA);
   EXPECT_EQ(character_at(11, 79), 0xBF);
   EXPECT_EQ(row_text(13).substr(2, 75), std::string(75, 'x'));
+}
+
+TEST_F(BoxesTest, LongerTextSetsTheBoxWidthAsGiven) {
+  console().add_key(' ');
+  message_box("Can't lock area! Wait for retry, <ESC> to abort", -1, 0, 1);
+  // L = 47: left = (80 - 47 - 8) / 2 = 12, right = 63.
+  const ScreenImage& shown = console().at_key()[0];
+  EXPECT_EQ(shown.character(11, 12), 0xDA);
+  EXPECT_EQ(shown.character(11, 63), 0xBF);
+  EXPECT_EQ(shown.line(13).substr(14, 47), "Can't lock area! Wait for retry, <ESC> to abort");
 }
 
 TEST_F(BoxesTest, ConfirmIsYesOnlyForYAndLowerCaseY) {

@@ -33,6 +33,7 @@ class HelpTest : public ScreenTest {
 TEST_F(HelpTest, PageIsShownCentredInABoxTitledHelpUntilAKey) {
   ASSERT_EQ(compile("@; a comment\n@page 0\narea help\n@page 1\nFirst line\n\nThird, longer line\n"), 0);
   ui_settings().config_dir = dir_.path();
+  ui_settings().clock = false;  // the clock would be drawn again on the bottom row at the end
   paint_background();
   console().add_key(' ');
   show_help(1);
@@ -84,7 +85,7 @@ TEST_F(HelpTest, CompilerWrapsLongLinesAndEscapesAt) {
   ASSERT_EQ(compile("@page 3\n@@home " + std::string(70, 'w') + " tail\n"), 0);
   std::string file = read_file(dir_.file("ketlo.hlp"));
   HelpPageRef ref = help_page_ref(reinterpret_cast<const uint8_t*>(file.data()), 3);
-  EXPECT_EQ(file.substr(ref.offset, ref.length), "@home\n" + std::string(70, 'w') + " tail\n");
+  EXPECT_EQ(file.substr(ref.offset, ref.length), "@home " + std::string(70, 'w') + "\ntail\n");
 }
 
 TEST_F(HelpTest, ShippedHelpFileHasEveryPageInUse) {

@@ -1,0 +1,24 @@
+// The message view: draws a loaded message (header, reply links, the "[Marked]" flag, the
+// status line) and runs the reader's command loop on it until a command asks the area reader
+// loop for something (a reader result, reader/reader_results.h).
+#pragma once
+#include <cstdint>
+
+#include "core/area.h"
+#include "msgbase/msgbase.h"
+#include "reader/message.h"
+#include "reader/reader_results.h"
+
+namespace ketlo {
+
+// Shows message (loaded from the open area `handle` of `area`) and reads commands with the
+// reader key map until one ends the view. Returns a reader result: a message number to show,
+// kReaderStay, or one of the negative codes. mode is kReaderNormal or kReaderPersonal.
+//
+// The view may change the area's marks and the bookmark, delete messages (and then recount the
+// area's counters with area_recount) and move the handle's current message while it looks
+// messages up; it leaves the handle on the message shown unless it deleted it. The message record stays the caller's; the view may set line
+// flags (found words) and the received attribute in memory.
+int32_t message_view(MessageRecord& message, AreaRecord& area, MsgArea* handle, int mode);
+
+}  // namespace ketlo

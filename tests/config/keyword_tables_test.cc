@@ -1,0 +1,155 @@
+// The keyword and command tables hold CRCs; the words beside them are what users write. These
+// tests keep the two in agreement and keep the documentation and the shipped files in step.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+#include "config/commands.h"
+#include "config/config_keywords.h"
+#include "config/config_reader.h"
+#include "config/config_test_util.h"
+#include "core/crc32.h"
+#include "temp_dir.h"
+
+namespace ketlo {
+namespace {
+
+std::string source_file(const std::string& name) {
+  return testing::read_file(std::string(KETLO_SOURCE_DIR) + "/" + name);
+}
+
+// The words written in backticks in a text.
+std::set<std::string> backticked_words(const std::string& text) {
+  std::set<std::string> words;
+  std::regex word("`([A-Z0-9_]+)`");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.insert((*it)[1]);
+  return words;
+}
+
+// The first word of every line, with a leading ";" taken off.
+std::set<std::string> line_keywords(const std::string& text) {
+  std::set<std::string> words;
+  std::regex line("^;?([A-Za-z0-9_]+)", std::regex::multiline);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+       ++it)
+    words.insert((*it)[1]);
+  return words;
+}
+
+TEST(KeywordTables, EveryWordHashesToItsCrc) {
+  for (const ConfigKeyword& keyword : config_keywords())
+    EXPECT_EQ(keyword_crc(keyword.word), keyword.crc) << keyword.word;
+  for (const CommandWord& command : command_words())
+    EXPECT_EQ(keyword_crc(command.word), command.crc) << command.word;
+}
+
+TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
+  const KeywordKind kOrder[] = {KeywordKind::import_path, KeywordKind::handler,
+                                KeywordKind::string,      KeywordKind::option,
+                                KeywordKind::colour,      KeywordKind::v7_kind};
+  const size_t kSizes[] = {7, 10, 16, 30, 35, 3};
+  size_t at = 0;
+  for (size_t t = 0; t < 6; ++t) {
+    for (size_t i = 0; i < kSizes[t]; ++i, ++at) {
+      ASSERT_LT(at, config_keywords().size());
+      EXPECT_EQ(config_keywords()[at].kind, kOrder[t]) << config_keywords()[at].word;
+    }
+  }
+  EXPECT_EQ(at, config_keywords().size());
+
+  std::set<uint32_t> seen;
+  for (const ConfigKeyword& keyword : config_keywords())
+    EXPECT_TRUE(seen.insert(keyword.crc).second) << keyword.word;
+  for (const TextKeywordEntry& text : text_keywords())
+    EXPECT_EQ(find_config_keyword(keyword_crc(text.word)), nullptr) << text.word;
+
+  std::set<uint32_t> option_bits;
+  std::set<uint32_t> colour_slots;
+  for (const ConfigKeyword& keyword : config_keywords()) {
+    if (keyword.kind == KeywordKind::option) {
+      EXPECT_TRUE(option_bits.insert(keyword.value).second) << keyword.word;
+    }
+    if (keyword.kind == KeywordKind::colour) {
+      EXPECT_TRUE(colour_slots.insert(keyword.value).second) << keyword.word;
+    }
+  }
+  EXPECT_EQ(option_bits.size(), 30u);
+  EXPECT_EQ(colour_slots.size(), 35u);
+}
+
+TEST(KeywordTables, CommandsFillTheirFourRanges) {
+  std::map<int, int> per_range;
+  std::set<uint32_t> crcs;
+  int previous = 0;
+  for (const CommandWord& command : command_words()) {
+    EXPECT_TRUE(crcs.insert(command.crc).second) << command.word;
+    EXPECT_LT(command.code, previous) << command.word;
+    previous = command.code;
+    EXPECT_EQ(find_command(command.crc), command.code) << command.word;
+    ++per_range[-command.code / 100];
+  }
+  EXPECT_EQ(per_range, (std::map<int, int>{{0, 19}, {1, 46}, {2, 65}, {3, 23}}));
+  EXPECT_EQ(command_words().size(), 153u);
+  EXPECT_EQ(find_command(keyword_crc("NOSUCHCOMMAND")), 0);
+}
+
+TEST(KeywordTables, DocumentationNamesEveryWord) {
+  std::string doc = source_file("docs/configuration.md");
+  ASSERT_FALSE(doc.empty());
+  std::set<std::string> documented = backticked_words(doc);
+  for (const ConfigKeyword& keyword : config_keywords())
+    EXPECT_TRUE(documented.count(keyword.word)) << keyword.word;
+  for (const TextKeywordEntry& text : text_keywords())
+    EXPECT_TRUE(documented.count(text.word)) << text.word;
+  for (const CommandWord& command : command_words())
+    EXPECT_TRUE(documented.count(command.word)) << command.word;
+}
+
+TEST(KeywordTables, SampleConfigurationShowsEveryKeyword) {
+  std::set<std::string> shown = line_keywords(source_file("share/ketlo.cfg"));
+  for (const ConfigKeyword& keyword : config_keywords())
+    EXPECT_TRUE(shown.count(keyword.word)) << keyword.word;
+  for (const TextKeywordEntry& text : text_keywords())
+    EXPECT_TRUE(shown.count(text.word)) << text.word;
+}
+
+class SampleConfiguration : public testing::ConfigFixture {};
+
+TEST_F(SampleConfiguration, ReadsWithoutAMessage) {
+  testing::TempDir dir;
+  dir.write("ketlo.cfg", source_file("share/ketlo.cfg"));
+  read_config(dir.path(), nullptr);
+  EXPECT_TRUE(testing::reported().empty()) << testing::reported()[0];
+  int areas = 0;
+  for (AreaRecord* area = area_list().head; area; area = area->next) ++areas;
+  EXPECT_EQ(areas, 4);
+  EXPECT_EQ(config().names.size(), 1u);
+  EXPECT_EQ(own_addresses().count, 2);
+}
+
+// Every commented-out line of the sample is a valid line too.
+TEST_F(SampleConfiguration, CommentedLinesAreValid) {
+  std::string sample = source_file("share/ketlo.cfg");
+  std::regex setting("^;([A-Z][A-Z0-9_]+ .*)$", std::regex::multiline);
+  int checked = 0;
+  own_addresses().list[0] = {2, 280, 1234, 0};
+  own_addresses().list[1] = {1, 234, 567, 0};
+  own_addresses().count = 2;
+  for (auto it = std::sregex_iterator(sample.begin(), sample.end(), setting);
+       it != std::sregex_iterator(); ++it) {
+    std::string line = (*it)[1];
+    if (line.rfind("INCLUDE", 0) == 0) continue;  // names a file the sample does not ship
+    testing::reported().clear();
+    config_line(line, 1);
+    EXPECT_TRUE(testing::reported().empty()) << line << ": " << testing::reported()[0];
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+}  // namespace
+}  // namespace ketlo
