@@ -42,18 +42,26 @@ ScratchDir& scratch() {
   return dir;
 }
 
-// Every seventh message goes to a person, so that the index hashes differ as they do in a
-// real echo.
+// What every benchmark message shares: addresses and the echomail trailing lines.
+const MsgHeader& common_header() {
+  static const MsgHeader header = [] {
+    MsgHeader h;
+    h.orig = {2, 5020, 9999, 0};
+    h.dest = {2, 5020, 1, 0};
+    strlist_add(h.seenby_list, "5020/1 9999");
+    strlist_add(h.path_list, "5020/9999");
+    return h;
+  }();
+  return header;
+}
+
 MsgHeader header_for(uint32_t i) {
-  MsgHeader h{.from = "Writer " + std::to_string(i % 97),
-              .to = i % 7 ? std::string("All") : "Reader " + std::to_string(i % 13),
-              .subject = "Benchmark message number " + std::to_string(i),
-              .orig = {2, 5020, 9999, 0},
-              .dest = {2, 5020, 1, 0},
-              .date_written = 1796116500 + i,
-              .date_arrived = 1796116500 + i};
-  h.seenby_list = {{"5020/1 9999", std::nullopt}};
-  h.path_list = {{"5020/9999", std::nullopt}};
+  MsgHeader h = common_header();
+  h.from = "Writer " + std::to_string(i % 97);
+  // Every seventh message goes to a person: the index hashes differ as in a real echo.
+  h.to = i % 7 ? std::string("All") : "Reader " + std::to_string(i % 13);
+  h.subject = "Benchmark message number " + std::to_string(i);
+  h.date_written = h.date_arrived = 1796116500 + i;
   return h;
 }
 

@@ -31,8 +31,7 @@ inline void hudson_fuzz_write(const std::string& path, const uint8_t* data, size
 // Splits the input into the five files in dir; returns the boards worth opening.
 inline std::vector<int> hudson_fuzz_files(const uint8_t* data, size_t size,
                                           const std::string& dir) {
-  const char* names[] = {kHudsonInfoName, kHudsonIndexName, kHudsonToIndexName,
-                         kHudsonHeaderName};
+  const char* names[] = {kHudsonInfoName, kHudsonIndexName, kHudsonToIndexName, kHudsonHeaderName};
   size_t at = std::min<size_t>(size, 9);
   const uint8_t* index = nullptr;
   size_t index_size = 0;
@@ -117,8 +116,8 @@ inline bool hudson_fuzz_run(const uint8_t* data, size_t size, const std::string&
   settings.hudson_path = dir;
   settings.share_ok = 0;
   for (int board : boards) {
-    MsgArea* area = area_open(std::to_string(board), kAreaOpenOrCreate,
-                              kAreaHudson | kAreaEchomail);
+    MsgArea* area =
+        area_open(std::to_string(board), kAreaOpenOrCreate, kAreaHudson | kAreaEchomail);
     if (!area) {
       if (msgbase_error() == kErrNone) return false;
       continue;

@@ -134,10 +134,13 @@ int command_list(const Options& options, std::ostream& out, std::ostream& err) {
   for (;;) {
     uint32_t before = area.get()->cur_msg;
     MsgHandle* message = msg_open(area.get(), kMsgRead, kMsgNext);
+    // -3 that finds nothing leaves cur_msg: the end. A message that is there but cannot be read
+    // is reported and skipped. Stopping whenever cur_msg does not move up ends every walk.
+    if (area.get()->cur_msg <= before) {
+      if (message) msg_close(message);
+      break;
+    }
     if (!message) {
-      // -3 that finds nothing leaves cur_msg: the end. A message that is there but cannot be
-      // read is reported and skipped.
-      if (area.get()->cur_msg == before) break;
       err << "message " << area.get()->cur_msg << ": ";
       fail(err);
       result = 1;

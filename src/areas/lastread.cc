@@ -18,7 +18,6 @@ namespace ketlo {
 namespace {
 
 constexpr const char* kCantOpen = "Can't open lastread file!";
-constexpr const char* kCantSeek = "Can't seek lastread file!";
 constexpr const char* kDiskFull = "Can't write! Disk full?";
 constexpr const char* kReadError = "Error reading lastread!";
 constexpr const char* kUpdateError = "Error updating lastread!";
@@ -85,28 +84,19 @@ uint32_t squish_load(const AreaRecord& area) {
   return got == static_cast<long>(sizeof entry) ? get_u32(entry) : 0;
 }
 
-// Zero entries fill the file up to the user's entry, so that the other users' entries keep
-// their places.
+// A file that ends before the user's entry grows to hold it; the entries skipped read as
+// zeros, and the other users' entries keep their places.
 void squish_save(const AreaRecord& area, uint32_t last) {
   int fd = file_open(area.path + ".sql", FileAccess::read_write, kFileCreate);
   if (fd < 0) {
     report_box(kCantOpen);
     return;
   }
+  uint8_t entry[kSquishEntrySize];
+  put_u32(entry, last);
   const int64_t offset = int64_t{config().squish_lastread_offset} * kSquishEntrySize;
-  int64_t length = file_length(fd);
-  if (length < 0) {
-    report_box(kCantSeek);
-  } else if (length < offset &&
-             file_write_at(fd, length, std::vector<uint8_t>(offset - length).data(),
-                           offset - length) != offset - length) {
+  if (file_write_at(fd, offset, entry, sizeof entry) != static_cast<long>(sizeof entry))
     report_box(kDiskFull);
-  } else {
-    uint8_t entry[kSquishEntrySize];
-    put_u32(entry, last);
-    if (file_write_at(fd, offset, entry, sizeof entry) != static_cast<long>(sizeof entry))
-      report_box(kDiskFull);
-  }
   file_close(fd);
 }
 

@@ -15,6 +15,7 @@
 #include "msgbase/squish.h"
 #include "ui/colours.h"
 #include "ui/keys.h"
+#include "ui/screen.h"
 #include "ui/ui_settings.h"
 
 namespace ketlo {
@@ -35,6 +36,10 @@ ReaderState g_reader;
 
 void draw(int row, int column, uint8_t attribute, const std::string& text) {
   if (g_reader.checklist) g_reader.checklist->write(row, column, attribute, text);
+}
+
+void spin(int row) {
+  if (g_reader.checklist) g_reader.checklist->spin(row, kChecklistMarkColumn, 0x07);
 }
 
 void tick(int row) {
@@ -467,7 +472,7 @@ void publish_ui_settings() {
   ui.bios_keyboard = option_set(opt_bios_keyboard);
   ui.input_overwrite_first = option_set(opt_input_overwrite_first);
   ui.config_dir = config().config_dir;
-  ui.code_page = config().display_code_page;
+  screen_set_code_page(config().display_code_page);
 }
 
 }  // namespace
@@ -536,8 +541,7 @@ void read_config_file(const std::string& path, bool is_include) {
   int line_number = 0;
   for (char* text = text_read_line(file); text; text = text_read_line(file)) {
     ++line_number;
-    if (is_include && line_number % 5 == 1)
-      if (g_reader.checklist) g_reader.checklist->spin(kChecklistIncludeRow, kChecklistMarkColumn, 0x07);
+    if (is_include && line_number % 5 == 1) spin(kChecklistIncludeRow);
     if (text[0] == ';') continue;
     std::string line(text);
     if (line.size() < 5) continue;

@@ -2,6 +2,7 @@
 // lists (see control.h for the forms).
 #include "msgbase/control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -161,6 +162,13 @@ std::string ctrl_to_text(std::string_view control) {
     pos = end;
   }
   return text;
+}
+
+void ctrl_copy_out(std::string_view control, char* out, uint32_t bytes) {
+  if (!out || bytes == 0) return;
+  size_t n = std::min<size_t>(bytes - 1, control.size());
+  std::memcpy(out, control.data(), n);
+  out[n] = '\0';
 }
 
 void ctrl_take_zones(std::string_view control, MsgHeader& header) {

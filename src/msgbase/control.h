@@ -59,6 +59,10 @@ bool ctrl_has(std::string_view control, std::string_view keyword, bool nocase = 
 // The text form: "^A kludge CR" for each kludge, in order; stops at a ^A followed by nothing.
 std::string ctrl_to_text(std::string_view control);
 
+// Delivers the control string into a caller's buffer of `bytes` bytes, as msg_read does: at
+// most bytes - 1 characters, then a NUL. Nothing happens when out is null or bytes is 0.
+void ctrl_copy_out(std::string_view control, char* out, uint32_t bytes);
+
 // ---- Header fields carried by kludges, when a message is read.
 
 // INTL, else the zone of MSGID: sets the zones (and, for INTL naming the header's own nets and

@@ -27,9 +27,8 @@ namespace ketlo {
 namespace {
 
 enum BaseFile { kInfoFile, kIndexFile, kToIndexFile, kHeaderFile, kTextFile, kBaseFiles };
-constexpr const char* kBaseFileNames[kBaseFiles] = {kHudsonInfoName, kHudsonIndexName,
-                                                    kHudsonToIndexName, kHudsonHeaderName,
-                                                    kHudsonTextName};
+constexpr const char* kBaseFileNames[kBaseFiles] = {
+    kHudsonInfoName, kHudsonIndexName, kHudsonToIndexName, kHudsonHeaderName, kHudsonTextName};
 
 constexpr int kLockTries = 12;
 // A refused lock is retried for one second at a time; within that second the byte is tried
@@ -66,7 +65,9 @@ HudsonBase& base() {
   return instance;
 }
 
-int fd_of(BaseFile file) { return base().fd[file]; }
+int fd_of(BaseFile file) {
+  return base().fd[file];
+}
 
 void close_base_files() {
   for (int& fd : base().fd) {
@@ -127,8 +128,8 @@ bool base_acquire() {
   }
   b.directory = msgbase_settings().hudson_path;
   for (int i = 0; i < kBaseFiles; ++i) {
-    b.fd[i] = file_open(path_join(b.directory, kBaseFileNames[i]), FileAccess::read_write,
-                        kFileCreate);
+    b.fd[i] =
+        file_open(path_join(b.directory, kBaseFileNames[i]), FileAccess::read_write, kFileCreate);
     if (b.fd[i] < 0) {
       close_base_files();
       set_msgbase_error(kErrCantOpen);
@@ -158,7 +159,9 @@ bool base_locked_elsewhere() {
          byte_locked_elsewhere(fd_of(kInfoFile), kHudsonLockOffset) == 1;
 }
 
-std::string signal_path() { return path_join(base().directory, kHudsonUnlockSignalName); }
+std::string signal_path() {
+  return path_join(base().directory, kHudsonUnlockSignalName);
+}
 
 // One second of waiting for the lock byte, trying it again every few milliseconds.
 bool wait_for_lock_byte(int fd) {
@@ -221,7 +224,9 @@ bool base_unlock() {
   return ok;
 }
 
-uint16_t& board_count(int board) { return base().info.boards[board - 1]; }
+uint16_t& board_count(int board) {
+  return base().info.boards[board - 1];
+}
 
 void count_added(int board) {
   HudsonInfo& info = base().info;
@@ -273,8 +278,7 @@ void header_from_record(const HudsonHeader& record, uint16_t area_type, MsgHeade
   header.attr = hudson_attr_to_header(attr_word(record));
   // A local message that no longer waits to be moved out has been sent by the tosser.
   bool unmoved = record.msg_attr & (kHudsonNetUnmoved | kHudsonEchoUnmoved);
-  if ((header.attr & kAttrLocal) && !unmoved && !(area_type & kAreaLocal))
-    header.attr |= kAttrSent;
+  if ((header.attr & kAttrLocal) && !unmoved && !(area_type & kAreaLocal)) header.attr |= kAttrSent;
   if (!record.post_date.empty() && !record.post_time.empty())
     header.date_written = date_from_texts(record.post_date, record.post_time);
 }
@@ -313,7 +317,9 @@ HudsonHeader record_from_header(const MsgHeader& header, uint16_t number, int bo
 // ---- Text records.
 
 // File bytes from the first data byte of a message to its data byte `index`.
-uint64_t data_to_file(uint64_t index) { return index + index / kHudsonTextRecordData; }
+uint64_t data_to_file(uint64_t index) {
+  return index + index / kHudsonTextRecordData;
+}
 
 // The data of `count` records in raw (the records `first`.. of a message of `total_records`),
 // the last record of the message only up to its length byte.
@@ -346,15 +352,15 @@ class HudsonMessage : public MsgHandle {
   uint32_t start_record = 0;
   uint32_t record_count = 0;
   uint32_t records_written = 0;
-  uint8_t last_length = 0;  // length byte of the last record written
-  uint32_t text_offset = 0; // file bytes of the leading kludges
+  uint8_t last_length = 0;   // length byte of the last record written
+  uint32_t text_offset = 0;  // file bytes of the leading kludges
   uint32_t text_length = 0;
   std::string control;
   MsgHeader header;
-  std::string trailing;  // SEEN-BY/PATH/Via lines to append at close
-  bool created = false;  // a new message (not a replacement)
-  bool written = false;  // msg_write stored its header
-  bool own_lock = false; // msg_open locked the area for this message
+  std::string trailing;   // SEEN-BY/PATH/Via lines to append at close
+  bool created = false;   // a new message (not a replacement)
+  bool written = false;   // msg_write stored its header
+  bool own_lock = false;  // msg_open locked the area for this message
 };
 
 class HudsonArea : public MsgArea {
@@ -367,9 +373,8 @@ class HudsonArea : public MsgArea {
   int op_area_close() override;
   MsgHandle* op_msg_open(int mode, int32_t number) override;
   int op_msg_close(MsgHandle* message) override;
-  int32_t op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset,
-                      uint32_t bytes, char* text_out, uint32_t control_bytes,
-                      char* control_out) override;
+  int32_t op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset, uint32_t bytes,
+                      char* text_out, uint32_t control_bytes, char* control_out) override;
   int op_msg_write(MsgHandle* message, int append, const MsgHeader* header, const char* text,
                    uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
                    const char* control) override;
@@ -407,10 +412,9 @@ class HudsonArea : public MsgArea {
 };
 
 // The board's messages from msgidx.bbs, in file order. A board counted 0 in msginfo.bbs is
-// empty; more index records than its count give code 14.
-// On failure the area keeps the list it had. While another program holds the base lock its
-// index may run ahead of the counts it has not written back yet: the board then shows the
-// messages that the counts announce, rather than failing.
+// empty; more index records than its count give code 14, and the area keeps the list it had.
+// While another program holds the base lock, though, its index may run ahead of the counts it
+// has not written back yet: the board then shows the messages that the counts announce.
 int HudsonArea::build_list(bool writer_at_work) {
   std::vector<BoardEntry> list;
   uint16_t count = board_count(board_);
@@ -605,8 +609,8 @@ bool HudsonArea::load_text(HudsonMessage& message) {
   const uint64_t beyond = std::max<uint64_t>(tail_start, text_start);
   uint64_t text_end = total;
   if (total > beyond && total - beyond > kTailMinimum) {
-    size_t taken = tail_split(trailing.data() + (beyond - tail_start), total - beyond,
-                              message.header);
+    size_t taken =
+        tail_split(trailing.data() + (beyond - tail_start), total - beyond, message.header);
     text_end = total - taken;
   }
   // The text ends where its tail begins, also when the last record is not full.
@@ -622,14 +626,13 @@ int HudsonArea::op_msg_close(MsgHandle* handle) {
   int result = 0;
   if (message.mode == kMsgCreate && !message.written) forget_unwritten(message);
   if (message.mode == kMsgCreate && message.written) {
-    if (!append_records(message, message.trailing.data(), message.trailing.size()))
-      result = -1;
+    if (!append_records(message, message.trailing.data(), message.trailing.size())) result = -1;
     // The header announced the size given to msg_write; it holds what was stored.
     if (result == 0 && message.records_written != message.record_count) {
       uint8_t count[2];
       put_u16(count, static_cast<uint16_t>(message.records_written));
-      uint64_t at = uint64_t{message.header_record} * kHudsonHeaderSize +
-                    kHudsonHeaderRecordCountOffset;
+      uint64_t at =
+          uint64_t{message.header_record} * kHudsonHeaderSize + kHudsonHeaderRecordCountOffset;
       if (!write_at(kHeaderFile, at, count, sizeof count)) result = -1;
     }
     if (result == 0 && !write_export(message)) result = -1;
@@ -914,7 +917,9 @@ int hudson_board(const MsgArea* area) {
   return hudson ? hudson->board() : 0;
 }
 
-int touch_file(const std::string& path) { return file_touch(path); }
+int touch_file(const std::string& path) {
+  return file_touch(path);
+}
 
 std::string hudson_file_path(const char* name) {
   return resolve_name(path_join(msgbase_settings().hudson_path, name));

@@ -92,14 +92,18 @@ void hudson_info_encode(const HudsonInfo& info, uint8_t* p) {
   put_words(p + 6, info.boards.data(), kHudsonBoards);
 }
 
-HudsonIndex hudson_index_decode(const uint8_t* p) { return {get_u16(p), p[2]}; }
+HudsonIndex hudson_index_decode(const uint8_t* p) {
+  return {get_u16(p), p[2]};
+}
 
 void hudson_index_encode(const HudsonIndex& index, uint8_t* p) {
   put_u16(p, index.number);
   p[2] = index.board;
 }
 
-std::string hudson_to_index_decode(const uint8_t* p) { return pstring_get(p, kHudsonNameWidth); }
+std::string hudson_to_index_decode(const uint8_t* p) {
+  return pstring_get(p, kHudsonNameWidth);
+}
 
 void hudson_to_index_encode(std::string_view name, uint8_t* p) {
   pstring_put(p, kHudsonNameWidth, name);

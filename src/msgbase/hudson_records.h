@@ -148,7 +148,7 @@ uint16_t hudson_attr_from_header(uint32_t attr);
 
 // ---- lastread.bbs: one user's record.
 using HudsonLastread = std::array<uint16_t, kHudsonBoards>;  // [n - 1] = board n
-HudsonLastread hudson_lastread_decode(const uint8_t* p);    // kHudsonLastreadSize bytes
+HudsonLastread hudson_lastread_decode(const uint8_t* p);     // kHudsonLastreadSize bytes
 void hudson_lastread_encode(const HudsonLastread& record, uint8_t* p);
 
 }  // namespace ketlo

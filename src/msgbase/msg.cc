@@ -171,8 +171,12 @@ class MsgDirArea final : public MsgArea {
       set_msgbase_error(kErrStillOpen);
       return -1;
     }
-    if (high_water_changed && write_high_water() != 0) return -1;
-    high_water_changed = false;
+    if (high_water_changed) {
+      // A mark that cannot be stored is reported once; closing again then succeeds, so that a
+      // read-only directory cannot keep the area open for ever.
+      high_water_changed = false;
+      if (write_high_water() != 0) return -1;
+    }
     locked = 0;
     return 0;
   }
@@ -511,11 +515,7 @@ int32_t MsgDirArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint3
   MsgFile& f = *static_cast<MsgFile*>(message);
   if (header_out) header_copy(f.header, *header_out);
   if (f.mode == kMsgHeaderOnly) return 0;
-  if (control_out && control_bytes > 0) {
-    size_t n = std::min<size_t>(control_bytes - 1, f.control.size());
-    std::memcpy(control_out, f.control.data(), n);
-    control_out[n] = '\0';
-  }
+  ctrl_copy_out(f.control, control_out, control_bytes);
   if (!text_out) return 0;
   uint32_t length = op_msg_text_length(message);
   uint32_t n = offset >= length ? 0 : std::min(bytes, length - offset);

@@ -310,8 +310,12 @@ class SquishArea final : public MsgArea {
   bool read_at(int fd, uint64_t offset, void* buffer, size_t size);
   bool write_at(int fd, uint64_t offset, const void* buffer, size_t size,
                 uint16_t code = kErrWrite);
-  bool read_frame(uint32_t offset, SquishFrameHeader& out);
+  // The frame header at offset, and with `stored` the message header behind it, in one read.
+  // Code 2 when the offset lies inside the base header or the frame lacks its signature.
+  bool read_frame(uint32_t offset, SquishFrameHeader& out,
+                  SquishMessageHeader* stored = nullptr);
   bool message_fits(uint32_t offset, const SquishFrameHeader& frame);
+  // As read_frame, for a frame that must hold a message lying inside the frame and the file.
   bool read_message_frame(uint32_t offset, SquishFrameHeader& out,
                           SquishMessageHeader* stored = nullptr);
   bool write_frame(uint32_t offset, const SquishFrameHeader& frame);
@@ -395,18 +399,20 @@ bool SquishArea::write_at(int fd, uint64_t offset, const void* buffer, size_t si
 
 int64_t SquishArea::sqd_length() { return file_length(sqd_); }
 
-bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out) {
-  uint8_t bytes[kSquishFrameHeaderSize];
+bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out,
+                            SquishMessageHeader* stored) {
+  uint8_t bytes[kFrameSpan];
   if (offset < kSquishBaseHeaderSize) {
     set_msgbase_error(kErrBadFile);
     return false;
   }
-  if (!read_at(sqd_, offset, bytes, sizeof bytes)) return false;
+  if (!read_at(sqd_, offset, bytes, stored ? kFrameSpan : kSquishFrameHeaderSize)) return false;
   out = SquishFrameHeader::decode(bytes);
   if (out.signature != kSquishFrameSignature) {
     set_msgbase_error(kErrBadFile);
     return false;
   }
+  if (stored) *stored = SquishMessageHeader::decode(bytes + kSquishFrameHeaderSize);
   return true;
 }
 
@@ -419,24 +425,13 @@ bool SquishArea::message_fits(uint32_t offset, const SquishFrameHeader& frame) {
          frame_end(offset, frame.msg_length) <= static_cast<uint64_t>(sqd_length());
 }
 
-// The frame header of a message frame, and with `stored` also the message header behind it,
-// in one read.
 bool SquishArea::read_message_frame(uint32_t offset, SquishFrameHeader& out,
                                     SquishMessageHeader* stored) {
-  uint8_t bytes[kFrameSpan];
-  size_t size = stored ? kFrameSpan : kSquishFrameHeaderSize;
-  if (offset < kSquishBaseHeaderSize) {
+  if (!read_frame(offset, out, stored)) return false;
+  if (out.frame_type != kSquishFrameMessage || !message_fits(offset, out)) {
     set_msgbase_error(kErrBadFile);
     return false;
   }
-  if (!read_at(sqd_, offset, bytes, size)) return false;
-  out = SquishFrameHeader::decode(bytes);
-  if (out.signature != kSquishFrameSignature || out.frame_type != kSquishFrameMessage ||
-      !message_fits(offset, out)) {
-    set_msgbase_error(kErrBadFile);
-    return false;
-  }
-  if (stored) *stored = SquishMessageHeader::decode(bytes + kSquishFrameHeaderSize);
   return true;
 }
 
@@ -876,6 +871,7 @@ bool SquishArea::load_parts(SquishMessage& m) {
   control.resize(std::strlen(control.c_str()));
   m.control = std::move(control);
   uint32_t scan = std::min(m.text_total, kTailScanBytes);
+  if (scan == 0) return true;  // a message without text
   std::vector<char> block(scan);
   if (!read_at(sqd_, m.text_start() + (m.text_total - scan), block.data(), scan)) return false;
   size_t tail = tail_split(block.data(), scan, m.header);
@@ -1011,14 +1007,10 @@ int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char*
   const MsgHeader& h = header ? *header : kNoHeader;
   std::string ctrl;
   if (control) ctrl.assign(control, strnlen(control, control_bytes));
-  uint32_t attr = h.attr;
-  if (area_is_net_like(type) && flags_needed(h)) {
-    if (msgbase_settings().flags_kludge) {
-      ctrl_remove(ctrl, "FLAGS");
-      ctrl_add_flags(ctrl, h);
-    } else {
-      attr = attr_direct_to_stored(attr);
-    }
+  const uint32_t attr = attr_for_storing(h.attr, type);
+  if (area_is_net_like(type) && msgbase_settings().flags_kludge && flags_needed(h)) {
+    ctrl_remove(ctrl, "FLAGS");  // one FLAGS kludge, with the bits of this header
+    ctrl_add_flags(ctrl, h);
   }
   const uint64_t control_length = ctrl.empty() ? 0 : ctrl.size() + 1;
   m.tail = tail_build(h, type);

@@ -71,6 +71,9 @@ void ScreenRenderer::scroll_moved_rows(const uint16_t* cells, std::string& out) 
     wanted[r] = h | 1;
     shown[r] = shown_row_hash(r);
   }
+  int changed_rows = 0;
+  for (int r = 0; r < rows_; ++r) changed_rows += shown[r] != wanted[r] ? 1 : 0;
+  if (changed_rows < kMinScrollGain) return;  // no move could save enough
   auto same = [&](int new_row, int old_row) {
     if (shown[old_row] != wanted[new_row]) return false;
     const uint16_t* a = cells + static_cast<size_t>(new_row) * columns_;

@@ -296,9 +296,8 @@ bool TerminalConsole::pump(int timeout_ms) {
       read_input();
       continue;
     }
-    if (wait == 0 || (deadline >= 0 && static_cast<long long>(monotonic_ms()) >= deadline)) {
-      if (!decoder_.incomplete()) return false;
-    }
+    // Time is up; a sequence still open is settled by a later call, when its timer has run.
+    if (deadline >= 0 && static_cast<long long>(monotonic_ms()) >= deadline) return false;
   }
 }
 

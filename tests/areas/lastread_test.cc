@@ -341,6 +341,18 @@ TEST_F(LastreadTest, HudsonSaveKeepsTheOtherBoards) {
   EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(LastreadTest, HudsonLoadUsesTheRecordJustRead) {
+  copy_fixture(dir_, "hudson");
+  const AreaRecord board1 = area_record("1", kBaseHudson | kBaseLocal);
+  const AreaRecord board2 = area_record("2", kBaseHudson | kBaseLocal);
+  EXPECT_EQ(lastread_load(board1, nullptr), 7u);
+  // Entering the next board moments later takes the record in memory, not the file.
+  dir_.write("lastread.bbs", std::string(400, '\0'));
+  EXPECT_EQ(lastread_load(board2, nullptr), 3u);
+  lastread_reset();
+  EXPECT_EQ(lastread_load(board2, nullptr), 0u);
+}
+
 TEST_F(LastreadTest, HudsonRecordBeyondTheFileGrowsIt) {
   copy_fixture(dir_, "hudson");
   const std::string file = dir_.file("lastread.bbs");

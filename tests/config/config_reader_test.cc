@@ -6,6 +6,7 @@
 #include "config/config_test_util.h"
 #include "core/crc32.h"
 #include "msgbase/squish.h"
+#include "platform/script_console.h"
 #include "temp_dir.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -424,7 +425,11 @@ TEST_F(ReadConfigTest, DefaultsAndFinishing) {
             "JUMPY_EDIT no\n"
             "DISPLAYCODEPAGE 850\n"
             "STARTUP_SCAN personal\n");
+  ScriptConsole console;
+  set_active_console(&console);
   read_config(dir.path(), nullptr);
+  set_active_console(nullptr);
+  EXPECT_EQ(console.code_page(), CodePageId::cp850);
   const Config& c = config();
   EXPECT_EQ(c.config_dir, dir.path());
   EXPECT_EQ(c.print_file, dir.path() + "/ketlo.prn");

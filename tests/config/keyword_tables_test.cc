@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 
 #include "config/commands.h"
 #include "config/config_keywords.h"
@@ -20,23 +20,38 @@ std::string source_file(const std::string& name) {
   return testing::read_file(std::string(KETLO_SOURCE_DIR) + "/" + name);
 }
 
+bool keyword_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // The words written in backticks in a text.
 std::set<std::string> backticked_words(const std::string& text) {
   std::set<std::string> words;
-  std::regex word("`([A-Z0-9_]+)`");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
-       ++it)
-    words.insert((*it)[1]);
+  for (size_t open = text.find('`'); open != std::string::npos; open = text.find('`', open + 1)) {
+    size_t close = text.find('`', open + 1);
+    if (close == std::string::npos) break;
+    words.insert(text.substr(open + 1, close - open - 1));
+    open = close;
+  }
   return words;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // The first word of every line, with a leading ";" taken off.
 std::set<std::string> line_keywords(const std::string& text) {
   std::set<std::string> words;
-  std::regex line("^;?([A-Za-z0-9_]+)", std::regex::multiline);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
-       ++it)
-    words.insert((*it)[1]);
+  for (const std::string& line : lines_of(text)) {
+    size_t start = line.rfind(';', 0) == 0 ? 1 : 0;
+    size_t end = start;
+    while (end < line.size() && keyword_character(line[end])) ++end;
+    if (end > start) words.insert(line.substr(start, end - start));
+  }
   return words;
 }
 
@@ -134,14 +149,15 @@ TEST_F(SampleConfiguration, ReadsWithoutAMessage) {
 // Every commented-out line of the sample is a valid line too.
 TEST_F(SampleConfiguration, CommentedLinesAreValid) {
   std::string sample = source_file("share/ketlo.cfg");
-  std::regex setting("^;([A-Z][A-Z0-9_]+ .*)$", std::regex::multiline);
   int checked = 0;
   own_addresses().list[0] = {2, 280, 1234, 0};
   own_addresses().list[1] = {1, 234, 567, 0};
   own_addresses().count = 2;
-  for (auto it = std::sregex_iterator(sample.begin(), sample.end(), setting);
-       it != std::sregex_iterator(); ++it) {
-    std::string line = (*it)[1];
+  for (const std::string& commented : lines_of(sample)) {
+    // A commented setting is ";KEYWORD value"; prose comments have a blank after the ";".
+    if (commented.size() < 2 || commented[0] != ';' || commented[1] < 'A' || commented[1] > 'Z')
+      continue;
+    std::string line = commented.substr(1);
     if (line.rfind("INCLUDE", 0) == 0) continue;  // names a file the sample does not ship
     testing::reported().clear();
     config_line(line, 1);

@@ -78,6 +78,17 @@ TEST(CtrlToText, OneLinePerKludge) {
   EXPECT_EQ(ctrl_to_text("\x01"), "");
 }
 
+TEST(CtrlCopyOut, CutsToTheBufferAndTerminates) {
+  char buffer[8];
+  ctrl_copy_out("\x01PID: X", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "\x01PID: X");
+  ctrl_copy_out("\x01MSGID: 1:2/3 4", buffer, 5);
+  EXPECT_STREQ(buffer, "\x01MSG");
+  ctrl_copy_out("\x01X", nullptr, 5);
+  ctrl_copy_out("\x01X", buffer, 0);
+  EXPECT_STREQ(buffer, "\x01MSG");
+}
+
 MsgHeader header_with(NetAddress orig, NetAddress dest) {
   MsgHeader h;
   h.orig = orig;

@@ -67,21 +67,27 @@ struct Expected {
 std::vector<Expected> board1() {
   return {
       {1, "Sysop Test", "All", "Hudson board 1: first message", kAttrLocal, 0, 5,
-       "\x01MSGID: 2:5020/9999 6b2a6775\x01" "CHRS: UTF-8 2\x01TZUTC: 0000",
-       std::string("\rHello everybody!\r\r\rFirst message on Hudson board 1, written by GoldED+.\r") +
+       "\x01MSGID: 2:5020/9999 6b2a6775\x01"
+       "CHRS: UTF-8 2\x01TZUTC: 0000",
+       std::string(
+           "\rHello everybody!\r\r\rFirst message on Hudson board 1, written by GoldED+.\r") +
            kTail},
       {2, "Gordon Gray", "Sysop Test", "Long message spanning several text records",
        kAttrLocal | kAttrReceived, 0, 0,
-       "\x01MSGID: 2:5020/9999 6b2a677d\x01" "CHRS: UTF-8 2\x01TZUTC: 0000", long_body()},
+       "\x01MSGID: 2:5020/9999 6b2a677d\x01"
+       "CHRS: UTF-8 2\x01TZUTC: 0000",
+       long_body()},
       {5, "Sysop Test", "Sysop Test", "Re: Hudson board 1: first message",
        kAttrLocal | kAttrReceived, 1, 0,
-       "\x01REPLY: 2:5020/9999 6b2a6775\x01MSGID: 2:5020/9999 6b2a67a3\x01" "CHRS: UTF-8 2"
+       "\x01REPLY: 2:5020/9999 6b2a6775\x01MSGID: 2:5020/9999 6b2a67a3\x01"
+       "CHRS: UTF-8 2"
        "\x01TZUTC: 0000",
        std::string("\rHello Sysop!\r\rReplying to a msg dated 22 Dec 26 12:05, from me to all.\r"
                    "\rA reply to the first message on board 1.\r") +
            kTail},
       {7, "Sysop Test", "All", "Board 1: last message", kAttrLocal, 0, 0,
-       "\x01MSGID: 2:5020/9999 6b2a67ad\x01" "CHRS: UTF-8 2\x01TZUTC: 0000",
+       "\x01MSGID: 2:5020/9999 6b2a67ad\x01"
+       "CHRS: UTF-8 2\x01TZUTC: 0000",
        std::string("\rHello everybody!\r\r\rLast message on board 1.\r") + kTail},
   };
 }
@@ -227,8 +233,8 @@ TEST_F(HudsonFixture, PeerBaseStillReadsAfterKetloWrites) {
   MsgHeader h = simple_header("Ketlo User", "Sysop Test", "Written beside the peer");
   h.orig = kStation;
   h.dest = kStation;
-  uint32_t number = post(area, h, "A new message in the peer's board.\r",
-                         "\x01MSGID: 2:5020/9999 00000001");
+  uint32_t number =
+      post(area, h, "A new message in the peer's board.\r", "\x01MSGID: 2:5020/9999 00000001");
   ASSERT_EQ(number, 5u) << msgbase_error_text(msgbase_error());
   ASSERT_EQ(msg_delete(area, 1), 0);
   EXPECT_EQ(area_close(area), 0);

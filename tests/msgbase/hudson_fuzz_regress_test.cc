@@ -16,8 +16,8 @@ TEST(HudsonFuzzRegress, KeptInputsKeepTheLayersPromises) {
   for (const auto& entry : fs::directory_iterator(fs::path(KETLO_TEST_DATA) / "hudson" / "fuzz")) {
     std::string input = read_file(entry.path().string());
     TempDir dir;
-    EXPECT_TRUE(fuzz::hudson_fuzz_run(reinterpret_cast<const uint8_t*>(input.data()),
-                                      input.size(), dir.path()))
+    EXPECT_TRUE(fuzz::hudson_fuzz_run(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
+                                      dir.path()))
         << entry.path().filename();
     ++replayed;
   }

@@ -2,8 +2,8 @@
 // kind of area, text records, deleting, rewriting, numbering and the failures of the format.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "msgbase/dates.h"
 #include "msgbase/hudson.h"
@@ -115,8 +115,8 @@ TEST_F(Hudson, NetmailRoundTripsEveryHeaderField) {
   h.attr2 = kAttr2Fax;
   h.reply_to = 11;
   h.replies[0] = 12;
-  h.date_written = time_from_fields({.second = 42, .minute = 7, .hour = 6, .day = 6, .month = 11,
-                                     .years = 126});
+  h.date_written =
+      time_from_fields({.second = 42, .minute = 7, .hour = 6, .day = 6, .month = 11, .years = 126});
   strlist_add(h.via_list, "2:345/6 @20261206.060700 Hub");
   uint32_t number = post(area, h, "Hello Point Seven.\r", "\x01MSGID: 1:234/5.6 4e6d0001");
   ASSERT_EQ(number, 1u) << msgbase_error_text(msgbase_error());
@@ -147,7 +147,10 @@ TEST_F(Hudson, NetmailRoundTripsEveryHeaderField) {
   EXPECT_EQ(record.msg_attr, kHudsonPrivate | kHudsonLocal | kHudsonNetmail | kHudsonNetUnmoved);
   EXPECT_EQ(record.net_attr, (kHudsonCrash | kHudsonReceiptRequest) >> 8);
   std::string stored = file_bytes(file("msgtxt.bbs"), 1, 255);
-  EXPECT_NE(stored.find("\x01" "FMPT 6\r\x01TOPT 7\r\x01" "FLAGS HLD IMM FAX\r"), std::string::npos)
+  EXPECT_NE(stored.find("\x01"
+                        "FMPT 6\r\x01TOPT 7\r\x01"
+                        "FLAGS HLD IMM FAX\r"),
+            std::string::npos)
       << stored;
   EXPECT_EQ(read_file(file("netmail.bbs")), std::string("\0\0", 2));
   EXPECT_FALSE(std::filesystem::exists(file("echomail.bbs")));

@@ -42,8 +42,8 @@ HudsonInfo info_on_disk(const std::string& dir) {
 }
 
 HudsonHeader header_on_disk(const std::string& dir, uint32_t record) {
-  std::string raw = file_bytes(dir + "/msghdr.bbs", int64_t{record} * kHudsonHeaderSize,
-                               kHudsonHeaderSize);
+  std::string raw =
+      file_bytes(dir + "/msghdr.bbs", int64_t{record} * kHudsonHeaderSize, kHudsonHeaderSize);
   raw.resize(kHudsonHeaderSize, '\0');
   return hudson_header_decode(reinterpret_cast<const uint8_t*>(raw.data()));
 }

@@ -350,27 +350,68 @@ void expect_message(MsgArea* area, const Expected& e) {
   EXPECT_EQ(m->text.find("SEEN-BY"), std::string::npos);
 }
 
-TEST(JamFixture, HptAndGoldedBaseReadsAsListed) {
-  TempDir dir;
-  MsgArea* area = area_open(copy_jam_fixture(dir, "echo"), kAreaOpenExisting, kJamEcho);
-  ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
-  EXPECT_EQ(area->num_msg, 6u);
-  EXPECT_EQ(area->high_msg, 7u);
-  EXPECT_EQ(jam_base_number(area), 1u);
-  EXPECT_EQ(jam_mod_counter(area), 6u);
-  for (const Expected& e : kHptEcho) expect_message(area, e);
-  area_close(area);
+// The base header of each fixture as its writers left it.
+struct FixtureBase {
+  const char* name;
+  const std::vector<Expected>* messages;
+  uint32_t date_created;
+  uint32_t mod_counter;
+  uint32_t active;
+  uint32_t password_crc;
+  uint32_t high_msg;
+};
+const FixtureBase kBases[] = {
+    {"echo", &kHptEcho, 1797940821, 6, 6, 0xFFFFFFFF, 7},
+    {"echo_cm", &kCrashmailEcho, 1797940851, 7, 6, 0xF9F9F9FF, 6},
+};
+
+TEST(JamFixture, BasesOfOtherProgramsReadAsListed) {
+  for (const FixtureBase& fixture : kBases) {
+    SCOPED_TRACE(fixture.name);
+    TempDir dir;
+    MsgArea* area = area_open(copy_jam_fixture(dir, fixture.name), kAreaOpenExisting, kJamEcho);
+    ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
+    EXPECT_EQ(area->num_msg, fixture.active);
+    EXPECT_EQ(area->high_msg, fixture.high_msg);
+    EXPECT_EQ(jam_base_number(area), 1u);
+    EXPECT_EQ(jam_mod_counter(area), fixture.mod_counter);
+    for (const Expected& e : *fixture.messages) expect_message(area, e);
+    area_close(area);
+  }
 }
 
-TEST(JamFixture, CrashmailBaseReadsAsListed) {
-  TempDir dir;
-  MsgArea* area = area_open(copy_jam_fixture(dir, "echo_cm"), kAreaOpenExisting, kJamEcho);
-  ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
-  EXPECT_EQ(area->num_msg, 6u);
-  EXPECT_EQ(area->high_msg, 6u);
-  EXPECT_EQ(jam_mod_counter(area), 7u);
-  for (const Expected& e : kCrashmailEcho) expect_message(area, e);
-  area_close(area);
+// A message written beside theirs: their messages and base header fields stay as they were.
+TEST(JamFixture, PostingKeepsWhatOthersWrote) {
+  for (const FixtureBase& fixture : kBases) {
+    SCOPED_TRACE(fixture.name);
+    TempDir dir;
+    enable_locks(dir.path());
+    std::string base = copy_jam_fixture(dir, fixture.name);
+    MsgArea* area = area_open(base, kAreaOpenExisting, kJamEcho);
+    ASSERT_NE(area, nullptr);
+    MsgHeader h = simple_header("Sysop Test", "Alice Anders", "Re: Welcome");
+    h.reply_to = 1;
+    uint32_t number = fixture.high_msg + 1;
+    ASSERT_EQ(store(area, h, "Thanks!\r", "\x01MSGID: 2:5020/9999 00000001"), number);
+    EXPECT_EQ(area->num_msg, fixture.active + 1);
+    EXPECT_EQ(area->high_msg, number);
+    area_close(area);
+    std::string jhr = base + ".jhr";
+    EXPECT_EQ(file_u32(jhr, 4), fixture.date_created);
+    EXPECT_EQ(file_u32(jhr, 8), fixture.mod_counter + 1);
+    EXPECT_EQ(file_u32(jhr, 12), fixture.active + 1);
+    EXPECT_EQ(file_u32(jhr, 16), fixture.password_crc);
+    EXPECT_EQ(file_u32(jhr, 20), 1u);
+
+    area = area_open(base, kAreaOpenExisting, kJamEcho);
+    ASSERT_NE(area, nullptr);
+    for (const Expected& e : *fixture.messages) expect_message(area, e);
+    auto m = load(area, number);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.reply_to, 1u);
+    EXPECT_EQ(m->text, "Thanks!\r");
+    area_close(area);
+  }
 }
 
 TEST(JamFixture, MessageDeletedByAnotherReaderIsAGap) {
@@ -396,6 +437,8 @@ TEST(JamFixture, MessageDeletedByAnotherReaderIsAGap) {
   EXPECT_EQ(file_u32(base + ".jdx", 3 * 8), 0xFFFFFFFFu);
   EXPECT_EQ(file_u32(base + ".jdx", 3 * 8 + 4), 1749u);
   EXPECT_EQ(file_u32(base + ".jhr", 1749 + 52), 0x81000000u);
+  EXPECT_EQ(file_u32(base + ".jhr", 1749 + 12), 1u);  // times read
+  EXPECT_EQ(read_file(base + ".jdt").substr(482, 18), "Just a short note.");
 }
 
 TEST(JamFixture, IndexCrcsAreTheAddresseeNames) {
@@ -428,31 +471,6 @@ TEST(JamFixture, LastreadRecordOfAnotherReader) {
   EXPECT_EQ(file_u32(base + ".jlr", 4), sysop);
   EXPECT_EQ(file_u32(base + ".jlr", 8), 6u);
   EXPECT_EQ(file_u32(base + ".jlr", 12), 7u);
-}
-
-TEST(JamFixture, PostingKeepsWhatOthersWrote) {
-  TempDir dir;
-  enable_locks(dir.path());
-  std::string base = copy_jam_fixture(dir, "echo");
-  MsgArea* area = area_open(base, kAreaOpenExisting, kJamEcho);
-  ASSERT_NE(area, nullptr);
-  MsgHeader h = simple_header("Sysop Test", "Alice Anders", "Re: Welcome");
-  h.reply_to = 1;
-  ASSERT_EQ(store(area, h, "Thanks!\r", "\x01MSGID: 2:5020/9999 00000001"), 8u);
-  EXPECT_EQ(area->num_msg, 7u);
-  EXPECT_EQ(area->high_msg, 8u);
-  area_close(area);
-  EXPECT_EQ(file_u32(base + ".jhr", 8), 7u);   // modification counter
-  EXPECT_EQ(file_u32(base + ".jhr", 12), 7u);  // active messages
-
-  area = area_open(base, kAreaOpenExisting, kJamEcho);
-  ASSERT_NE(area, nullptr);
-  for (const Expected& e : kHptEcho) expect_message(area, e);
-  auto m = load(area, 8);
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->header.reply_to, 1u);
-  EXPECT_EQ(m->text, "Thanks!\r");
-  area_close(area);
 }
 
 }  // namespace

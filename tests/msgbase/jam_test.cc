@@ -215,11 +215,12 @@ TEST_F(JamTest, ReceivedMessageGetsReceiptDateAndReadCount) {
 
 // A raw subfield with identifier and data, as another program would have stored it.
 std::vector<uint8_t> raw_subfield(uint16_t id, std::string_view data) {
-  std::vector<uint8_t> out(8);
-  put_u16(out.data(), id);
-  put_u32(out.data() + 4, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
+  uint8_t head[8] = {};
+  put_u16(head, id);
+  put_u32(head + 4, static_cast<uint32_t>(data.size()));
+  std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
+  bytes += data;
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 TEST_F(JamTest, UnknownSubfieldSurvivesReadAndRewrite) {

@@ -199,6 +199,18 @@ TEST_F(SquishArea, EveryHeaderFieldRoundTrips) {
   EXPECT_EQ(head.end_frame, sqd.size());
 }
 
+TEST_F(SquishArea, MessageWithoutTextOrKludges) {
+  open();
+  ASSERT_EQ(store(area_, squish_header("A", "B", "empty"), ""), 1u);
+  SquishFrameHeader f = read_frame_header(base_, read_index_file(base_)[0].frame);
+  EXPECT_EQ(f.msg_length, kSquishMessageHeaderSize);  // no control information, no text, no NUL
+  std::optional<StoredMessage> m = load(area_, 1);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->header.subject, "empty");
+  EXPECT_EQ(m->text, "");
+  EXPECT_EQ(m->control, "");
+}
+
 TEST_F(SquishArea, NetmailViaLinesAndFlagsKludge) {
   set_flags_kludge(1);
   open(kSquishNet);
@@ -617,11 +629,19 @@ TEST_F(SquishArea, LimitsChangedWhileLockedReachTheHeaderAtUnlock) {
 }
 
 TEST(SquishLimitsApi, RefusesAreasOfOtherFormats) {
-  SquishLimits limits;
-  EXPECT_FALSE(squish_get_limits(nullptr, limits));
-  EXPECT_EQ(msgbase_error(), kErrBadHandle);
-  EXPECT_EQ(squish_set_limits(nullptr, limits), -1);
-  EXPECT_EQ(squish_undelete(nullptr), -1);
+  TempDir dir;
+  allow_squish_locks(dir.path());
+  MsgArea* msg_area = area_open(dir.file("msgs"), kAreaOpenOrCreate, kAreaMsg | kAreaEchomail);
+  ASSERT_TRUE(msg_area);
+  for (MsgArea* area : {static_cast<MsgArea*>(nullptr), msg_area}) {
+    SquishLimits limits{5, 1, 2};
+    EXPECT_FALSE(squish_get_limits(area, limits));
+    EXPECT_EQ(msgbase_error(), kErrBadHandle);
+    EXPECT_EQ(limits, (SquishLimits{5, 1, 2}));
+    EXPECT_EQ(squish_set_limits(area, limits), -1);
+    EXPECT_EQ(squish_undelete(area), -1);
+  }
+  EXPECT_EQ(area_close(msg_area), 0);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// Deleting messages from the reader.
+#include "reader/delete_messages.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "config/config.h"
+#include "msgbase/hudson.h"
+#include "platform/key_codes.h"
+#include "reader/message_load.h"
+#include "reader/message_lookup.h"
+#include "reader/reader_hooks.h"
+#include "reader/reader_results.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/status.h"
+
+namespace ketlo {
+
+namespace {
+
+// The number of the first message at or above uid, else of the last one below: where the
+// user's place is after messages went.
+uint32_t place_of(MsgArea* area, uint32_t uid) {
+  if (const uint32_t number = uid_to_number(area, uid, kUidAtLeast)) return number;
+  return uid_to_number(area, uid, kUidAtMost);
+}
+
+int lock_area(MsgArea* area) {
+  const auto& retry = load_hooks().lock_retry;
+  return retry ? retry(area) : area_lock(area);
+}
+
+bool escape_waiting() {
+  while (key_waiting())
+    if (get_key(false, kContextNone) == kKeyEsc) return true;
+  return false;
+}
+
+// Squish and Hudson number their messages by position, so numbers close up behind a delete.
+bool numbers_close_up(const AreaRecord& record) {
+  return record.base_type & (kAreaSquish | kAreaHudson);
+}
+
+void delete_one(AreaRecord& record, MsgArea* area, uint32_t uid) {
+  const uint32_t number = number_of_uid(area, uid);
+  if (number == 0) return;
+  if (msg_delete(area, number) != 0) {
+    report_with_extended_info("Error deleting message!");
+    return;
+  }
+  if (record.marks) record.marks->remove(uid);
+}
+
+bool area_empty(const AreaRecord& record, const MsgArea* area) {
+  return area->num_msg == 0 || (reader_hooks().recount && record.msg_count <= 0);
+}
+
+}  // namespace
+
+void mass_delete(AreaRecord& record, MsgArea* area) {
+  if (!record.marks || lock_area(area) != 0) return;
+  const std::vector<uint32_t> uids = record.marks->ids();
+  uint32_t deleted = 0;
+  for (uint32_t uid : uids) {
+    if (escape_waiting()) break;
+    const uint32_t number = number_of_uid(area, uid);
+    if (number == 0) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, " \xFE Now deleting message %lu..",
+                  static_cast<unsigned long>(number + (numbers_close_up(record) ? deleted : 0)));
+    status_line(text);
+    if (msg_delete(area, number) != 0) {
+      report_with_extended_info("Error deleting message!");
+      continue;
+    }
+    ++deleted;
+  }
+  record.marks->clear();
+  area_unlock(area);
+}
+
+int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode) {
+  const bool confirm_deletes = option_set(opt_confirm_delete);
+  if (record.marks && !record.marks->empty() && confirm("Process marked messages? [y/N]")) {
+    if (!confirm_deletes || confirm("Delete marked messages. Are you sure? (y/N)"))
+      mass_delete(record, area);
+  } else if (!confirm_deletes || confirm("Delete current message. Are you sure? (y/N)")) {
+    delete_one(record, area, uid);
+  }
+  const uint32_t place = place_of(area, uid);
+  if (reader_hooks().recount) reader_hooks().recount(record, area);
+  if (record.kind == kKindNetmail && !config().netmail_semaphore.empty())
+    touch_file(config().netmail_semaphore);
+  if (area_empty(record, area)) return mode == kReaderPersonal ? kReaderNext : kReaderLeaveArea;
+  return static_cast<int32_t>(place);
+}
+
+}  // namespace ketlo

@@ -1,0 +1,49 @@
+// Date and address texts of the reader's screens.
+#include "reader/header_texts.h"
+
+#include <cstdio>
+
+#include "msgbase/dates.h"
+
+namespace ketlo {
+
+namespace {
+
+const char* const kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+}  // namespace
+
+std::string format_date(uint32_t seconds, int style) {
+  if (seconds == 0) return "-";
+  const TimeFields& t = time_to_fields(seconds);
+  // A damaged date may break down into fields outside the name tables.
+  const char* month = kMonthNames[(t.month >= 0 && t.month < 12) ? t.month : 0];
+  const char* day = kDayNames[(t.weekday >= 0 && t.weekday < 7) ? t.weekday : 0];
+  char text[64];
+  switch (style) {
+    case kDateLong:
+      std::snprintf(text, sizeof text, "%s %s %2.2i '%2.2i, %2.2i:%2.2i:%2.2i", day, month, t.day,
+                    t.years % 100, t.hour, t.minute, t.second);
+      break;
+    case kDateShort:
+      std::snprintf(text, sizeof text, "%s %2.2i", month, t.day);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%s %s %2.2i, %2.2i:%2.2i", day, month, t.day, t.hour,
+                    t.minute);
+      break;
+  }
+  return text;
+}
+
+std::string format_address(const NetAddress& address) {
+  char text[32];
+  if (address.point == 0)
+    std::snprintf(text, sizeof text, "%hu:%hu/%hu", address.zone, address.net, address.node);
+  else
+    std::snprintf(text, sizeof text, "%hu:%hu/%hu.%hu", address.zone, address.net, address.node,
+                  address.point);
+  return text;
+}
+
+}  // namespace ketlo

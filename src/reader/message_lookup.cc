@@ -1,0 +1,40 @@
+// Message look-ups of the reader.
+#include "reader/message_lookup.h"
+
+#include "reader/message_load.h"
+
+namespace ketlo {
+
+uint32_t number_of_uid(MsgArea* area, uint32_t uid) {
+  if (uid == 0) return 0;
+  return uid_to_number(area, uid, kUidExact);
+}
+
+bool message_exists(MsgArea* area, uint32_t number) {
+  if (number == 0) return false;
+  MsgHandle* handle = msg_open(area, kMsgRead, static_cast<int32_t>(number));
+  if (!handle) return false;
+  msg_close(handle);
+  return true;
+}
+
+bool message_visible(MsgArea* area, const AreaRecord& record, uint32_t number) {
+  if (number == 0) return false;
+  MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));
+  if (!handle) return false;
+  const auto& hide = load_hooks().hide_message;
+  bool visible = true;
+  if (hide) {
+    MsgHeader header;
+    visible = msg_read(handle, &header, 0, 0, nullptr, 0, nullptr) >= 0 && !hide(record, header);
+  }
+  msg_close(handle);
+  return visible;
+}
+
+void restore_current(MsgArea* area, uint32_t number) {
+  if (number == 0 || area->cur_msg == number) return;
+  if (MsgHandle* handle = msg_open(area, kMsgRead, static_cast<int32_t>(number))) msg_close(handle);
+}
+
+}  // namespace ketlo
