@@ -17,7 +17,8 @@ constexpr uint16_t kEcho = kAreaMsg | kAreaEchomail;
 constexpr int kMessages = 10000;
 
 std::string make_temp_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-msg-bench-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "ketlo-msg-bench-XXXXXX").string();
   return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
@@ -95,10 +96,14 @@ void list_headers(benchmark::State& state, int mode) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-void BM_MsgListHeaders(benchmark::State& state) { list_headers(state, kMsgHeaderOnly); }
+void BM_MsgListHeaders(benchmark::State& state) {
+  list_headers(state, kMsgHeaderOnly);
+}
 BENCHMARK(BM_MsgListHeaders)->Unit(benchmark::kMillisecond);
 
-void BM_MsgListHeadersWithKludges(benchmark::State& state) { list_headers(state, kMsgRead); }
+void BM_MsgListHeadersWithKludges(benchmark::State& state) {
+  list_headers(state, kMsgRead);
+}
 BENCHMARK(BM_MsgListHeadersWithKludges)->Unit(benchmark::kMillisecond);
 
 void BM_MsgWrite(benchmark::State& state) {

@@ -26,7 +26,8 @@ void put_text(Frame& f, int row, uint8_t attribute, const std::string& s) {
 Frame reader_frame(int first) {
   Frame f(kCols * kRows, 0x0720);
   put_text(f, 0, 0x70, " Area: demo.echo" + std::string(44, ' ') + "Msg 12 of 240      ");
-  put_text(f, 1, 0x07, " From : Sysop                                  2:5020/1.0   12 Dec 24 10:00");
+  put_text(f, 1, 0x07,
+           " From : Sysop                                  2:5020/1.0   12 Dec 24 10:00");
   put_text(f, 2, 0x07, " To   : All");
   put_text(f, 3, 0x07, " Subj : A test of the renderer");
   put_text(f, 4, 0x07, std::string(79, '\xC4'));
@@ -34,10 +35,12 @@ Frame reader_frame(int first) {
     int n = first + row - 5;
     bool quote = n % 5 == 0;
     put_text(f, row, quote ? 0x0E : 0x07,
-             (quote ? " SY> quoted text of line " : " Body text of the message, line ") + std::to_string(n) +
-                 ", long enough to fill most of the row with characters");
+             (quote ? " SY> quoted text of line " : " Body text of the message, line ") +
+                 std::to_string(n) + ", long enough to fill most of the row with characters");
   }
-  put_text(f, 24, 0x70, " Area: demo.echo     100%  Current:    12, high:   240" + std::string(16, ' ') + "\xB3 10:00 ");
+  put_text(f, 24, 0x70,
+           " Area: demo.echo     100%  Current:    12, high:   240" + std::string(16, ' ') +
+               "\xB3 10:00 ");
   return f;
 }
 
@@ -65,7 +68,8 @@ void render_pair(benchmark::State& state, const Frame& a, const Frame& b, bool r
 void BM_OneLineChanged(benchmark::State& state) {
   Frame a = reader_frame(1);
   Frame b = a;
-  put_text(b, 12, 0x07, " Body text of the message, line 8, long enough to fill most of the row with text!!");
+  put_text(b, 12, 0x07,
+           " Body text of the message, line 8, long enough to fill most of the row with text!!");
   render_pair(state, a, b, false);
 }
 BENCHMARK(BM_OneLineChanged);

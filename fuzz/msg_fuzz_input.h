@@ -53,8 +53,8 @@ inline bool read_message(MsgHandle* m, Loaded& out) {
   const uint32_t text_length = msg_text_length(m);
   const uint32_t control_length = msg_control_length(m);
   std::vector<char> text(text_length + 1), control(control_length + 1);
-  int32_t got = msg_read(m, &out.header, 0, text_length + 1, text.data(), control_length + 1,
-                         control.data());
+  int32_t got =
+      msg_read(m, &out.header, 0, text_length + 1, text.data(), control_length + 1, control.data());
   if (got < 0) return true;
   if (static_cast<uint32_t>(got) > text_length) return false;
   if (control_length && std::strlen(control.data()) + 1 != control_length) return false;
@@ -63,8 +63,8 @@ inline bool read_message(MsgHandle* m, Loaded& out) {
   uint32_t half = text_length / 2;
   std::vector<char> piece(text_length + 1);
   int32_t tail = msg_read(m, nullptr, half, text_length, piece.data(), 0, nullptr);
-  if (tail >= 0 && out.text.compare(half, std::string::npos, piece.data(),
-                                    static_cast<size_t>(tail)) != 0)
+  if (tail >= 0 &&
+      out.text.compare(half, std::string::npos, piece.data(), static_cast<size_t>(tail)) != 0)
     return false;
   return true;
 }

@@ -33,8 +33,8 @@ std::string address_text(const NetAddress& a) {
 std::string date_text(uint32_t seconds) {
   const TimeFields& f = time_to_fields(seconds);
   char buffer[80];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900,
-                f.month + 1, f.day, f.hour, f.minute, f.second);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900, f.month + 1,
+                f.day, f.hour, f.minute, f.second);
   return buffer;
 }
 
@@ -179,8 +179,7 @@ int command_show(const Options& options, std::ostream& out, std::ostream& err) {
   size_t pos = 0;
   while ((pos = m.control.find(kCtrlA, pos)) != std::string::npos) {
     size_t end = m.control.find(kCtrlA, pos + 1);
-    out << '@' << m.control.substr(pos + 1, end == std::string::npos ? end : end - pos - 1)
-        << '\n';
+    out << '@' << m.control.substr(pos + 1, end == std::string::npos ? end : end - pos - 1) << '\n';
     pos = pos + 1;
   }
   out << text_lines(m.text);

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "app/startup_screen.h"
+#include "areas/tagsets.h"
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/keyfile.h"
@@ -78,6 +79,7 @@ void start_up(const CommandLine& command_line) {
     fatal_box("Can't read keyboard definition file!");
   if (option_set(opt_bios_keyboard)) probe_enhanced_keyboard();
   open_message_base();
+  tagset_load(0);  // a missing set 0 simply tags nothing
 
   if (command_line.pause_at_start) pause_for_a_key();
   const int lines = config().startup_lines;

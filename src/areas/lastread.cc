@@ -40,7 +40,9 @@ HudsonCache& hudson_cache() {
   return cache;
 }
 
-int plain_lock(MsgArea* area) { return area_lock(area) == 0 ? 0 : -1; }
+int plain_lock(MsgArea* area) {
+  return area_lock(area) == 0 ? 0 : -1;
+}
 
 AreaLockRetry& lock_hook() {
   static AreaLockRetry hook = plain_lock;
@@ -190,7 +192,9 @@ void lastread_reset() {
   lock_hook() = plain_lock;
 }
 
-void set_lastread_lock(AreaLockRetry lock) { lock_hook() = lock ? lock : plain_lock; }
+void set_lastread_lock(AreaLockRetry lock) {
+  lock_hook() = lock ? lock : plain_lock;
+}
 
 uint32_t lastread_load(const AreaRecord& area, MsgArea* handle) {
   switch (format_of(area.base_type)) {
@@ -258,6 +262,8 @@ int hudson_lastread_store() {
   return hudson_lastread_write(config().hudson_lastread_offset, hudson_cache().record);
 }
 
-const HudsonLastread& hudson_lastread_cache() { return hudson_cache().record; }
+const HudsonLastread& hudson_lastread_cache() {
+  return hudson_cache().record;
+}
 
 }  // namespace ketlo

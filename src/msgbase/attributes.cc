@@ -87,7 +87,8 @@ bool attributes_parse(std::string_view words, uint32_t& attr, uint32_t& attr2) {
     if (word.empty()) continue;
     const AttributeName* found = nullptr;
     for (const AttributeName& entry : kNames)
-      if (same_nocase(word, entry.name) || (entry.flags_word && same_nocase(word, entry.flags_word)))
+      if (same_nocase(word, entry.name) ||
+          (entry.flags_word && same_nocase(word, entry.flags_word)))
         found = &entry;
     if (!found) return false;
     a |= found->attr;

@@ -9,7 +9,9 @@
 namespace ketlo {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -18,7 +20,9 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The decimal number at the start of text, as a 16-bit value (longer numbers wrap, as the
 // on-disk fields they end up in are 16 bits wide).
@@ -54,18 +58,18 @@ struct FlagsWord {
 
 // In writing order (the table's left column, then its right column).
 constexpr FlagsWord kFlagsWords[] = {
-    {"PVT", kAttrPrivate, 0},          {"HLD", kAttrHold, 0},
-    {"CRA", kAttrCrash, 0},            {"K/S", kAttrKillSent, 0},
-    {"SNT", kAttrSent, 0},             {"RCV", kAttrReceived, 0},
-    {"A/S", kAttrArchiveSent, 0},      {"DIR", kAttrDirect, 0},
-    {"ZON", kAttrZoneGate, 0},         {"HUB", 0, kAttr2HubRoute},
-    {"FIL", kAttrFileAttached, 0},     {"FRQ", kAttrFileRequest, 0},
-    {"IMM", kAttrImmediate, 0},        {"XMA", 0, kAttr2Xmodem},
-    {"KFS", kAttrKillFileSent, 0},     {"TFS", kAttrTruncFileSent, 0},
-    {"LOK", kAttrLocked, 0},           {"RRQ", kAttrReturnReceiptRequest, 0},
-    {"CFM", kAttrConfirmReceipt, 0},   {"HIR", 0, kAttr2HiResFax},
-    {"COV", 0, kAttr2CoverLetter},     {"SIG", 0, kAttr2Signature},
-    {"LET", 0, kAttr2Letterhead},      {"FAX", 0, kAttr2Fax},
+    {"PVT", kAttrPrivate, 0},        {"HLD", kAttrHold, 0},
+    {"CRA", kAttrCrash, 0},          {"K/S", kAttrKillSent, 0},
+    {"SNT", kAttrSent, 0},           {"RCV", kAttrReceived, 0},
+    {"A/S", kAttrArchiveSent, 0},    {"DIR", kAttrDirect, 0},
+    {"ZON", kAttrZoneGate, 0},       {"HUB", 0, kAttr2HubRoute},
+    {"FIL", kAttrFileAttached, 0},   {"FRQ", kAttrFileRequest, 0},
+    {"IMM", kAttrImmediate, 0},      {"XMA", 0, kAttr2Xmodem},
+    {"KFS", kAttrKillFileSent, 0},   {"TFS", kAttrTruncFileSent, 0},
+    {"LOK", kAttrLocked, 0},         {"RRQ", kAttrReturnReceiptRequest, 0},
+    {"CFM", kAttrConfirmReceipt, 0}, {"HIR", 0, kAttr2HiResFax},
+    {"COV", 0, kAttr2CoverLetter},   {"SIG", 0, kAttr2Signature},
+    {"LET", 0, kAttr2Letterhead},    {"FAX", 0, kAttr2Fax},
 };
 
 // Appends ^A and a formatted kludge to control.
@@ -245,7 +249,9 @@ std::string flags_words(uint32_t attr, uint32_t attr2) {
 }
 
 std::string flags_format(uint32_t attr, uint32_t attr2) {
-  std::string kludge = "\x01" "FLAGS";
+  std::string kludge =
+      "\x01"
+      "FLAGS";
   for (const FlagsWord& entry : kFlagsWords) {
     if (!((attr & entry.attr) || (attr2 & entry.attr2))) continue;
     kludge += ' ';

@@ -31,7 +31,9 @@ inline constexpr char kLF = '\n';
 inline constexpr char kSoftCR = '\x8d';  // soft line end
 
 // CR, LF or the soft line end.
-inline bool is_line_end(char c) { return c == kCR || c == kLF || c == kSoftCR; }
+inline bool is_line_end(char c) {
+  return c == kCR || c == kLF || c == kSoftCR;
+}
 
 // ---- Splitting and joining.
 
@@ -44,9 +46,10 @@ inline bool is_line_end(char c) { return c == kCR || c == kLF || c == kSoftCR; }
 // the start, when there is one). length is reduced by text_start.
 std::string ctrl_split(const char* text, size_t& length, size_t& text_start);
 
-// The kludge that begins with keyword (keyword and value, without ^A), or none. The keyword
-// counts only at the start of the string or right after ^A or CR; found inside another
-// kludge's value it gives none. The kludge runs to the next ^A, else the next CR, else the end.
+// The first kludge that begins with keyword (keyword and value, without ^A), or none. The
+// keyword counts only at the start of the string or right after ^A or CR: where it stands
+// inside another kludge's value it is passed over. The kludge runs to the next ^A or CR (or
+// NUL, or the end), so that the text form can be searched too.
 std::optional<std::string> ctrl_get(std::string_view control, std::string_view keyword);
 
 // Removes every kludge that begins with keyword, ^A included, from the string.
@@ -132,11 +135,12 @@ std::string tail_build(const MsgHeader& header, uint16_t area_type);
 
 // ---- File lists in subjects.
 
-// The subject's words (split at blanks and tabs) go to the front of attach_list one by one;
-// the subject is cleared.
+// The subject's words (split at blanks and tabs) are added to attach_list in their order; the
+// subject is cleared. (Their order is kept so that a header read and written again stores the
+// subject it had.)
 void subject_to_files(MsgHeader& header);
-// The subject's words become file requests at the front of request_list; the subject is
-// cleared. freq_joined 1: a word holding "!" is the name before its last "!" and the password
+// The subject's words become file requests added to request_list in their order; the subject
+// is cleared. freq_joined 1: a word holding "!" is the name before its last "!" and the password
 // after it. freq_joined 0: a word that begins with "!" and follows a name is that name's
 // password.
 void subject_to_requests(MsgHeader& header, int freq_joined);
@@ -152,8 +156,7 @@ std::string files_to_subject(const MsgHeader& header, int freq_joined, size_t fi
 void subject_to_lists(MsgHeader& header);
 // The subject to store in a field of field_size bytes: the file list when the header has
 // attached or requested files, else the subject cut to max_length characters.
-std::string subject_for_writing(const MsgHeader& header, size_t max_length,
-                                size_t field_size = 72);
+std::string subject_for_writing(const MsgHeader& header, size_t max_length, size_t field_size = 72);
 
 // ---- Small text helpers.
 

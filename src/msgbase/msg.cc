@@ -63,7 +63,9 @@ bool packed_date_usable(const DosDate& packed) {
   return day != 0 && month >= 1 && month <= 12 && years >= 10 && hour <= 23 && minute <= 59;
 }
 
-DosDate get_dosdate(const uint8_t* p) { return DosDate{get_u16(p), get_u16(p + 2)}; }
+DosDate get_dosdate(const uint8_t* p) {
+  return DosDate{get_u16(p), get_u16(p + 2)};
+}
 
 void put_dosdate(uint8_t* p, uint32_t seconds) {
   DosDate packed = seconds_to_dosdate(seconds);
@@ -139,9 +141,7 @@ class MsgDirArea final : public MsgArea {
   bool high_water_known = false;
   bool high_water_changed = false;
 
-  std::string path_of(uint32_t number) const {
-    return directory + std::to_string(number) + ".msg";
-  }
+  std::string path_of(uint32_t number) const { return directory + std::to_string(number) + ".msg"; }
 
   bool contains(uint32_t number) const {
     return std::binary_search(numbers.begin(), numbers.end(), number);
@@ -381,8 +381,8 @@ class MsgDirArea final : public MsgArea {
 
     size_t length = static_cast<size_t>(got) - kMsgHeaderSize;
     size_t text_start = 0;
-    f.control = ctrl_split(reinterpret_cast<const char*>(probe + kMsgHeaderSize), length,
-                           text_start);
+    f.control =
+        ctrl_split(reinterpret_cast<const char*>(probe + kMsgHeaderSize), length, text_start);
     ctrl_to_header(f.control, f.header);
     f.control_offset = static_cast<uint32_t>(text_start);
 
@@ -392,8 +392,8 @@ class MsgDirArea final : public MsgArea {
     f.text_bytes = static_cast<uint32_t>(std::min<int64_t>(behind, UINT32_MAX));
     size_t tail_probe = std::min<size_t>(f.text_bytes, kTailProbe);
     std::string tail(tail_probe, '\0');
-    long tail_got = file_read_at(f.fd, file_bytes - static_cast<int64_t>(tail_probe), tail.data(),
-                                 tail_probe);
+    long tail_got =
+        file_read_at(f.fd, file_bytes - static_cast<int64_t>(tail_probe), tail.data(), tail_probe);
     if (tail_got < 0) {
       set_msgbase_error(kErrRead);
       return -1;
@@ -401,7 +401,8 @@ class MsgDirArea final : public MsgArea {
     size_t tail_length = tail_split(tail.data(), static_cast<size_t>(tail_got), f.header);
     // Without trailing lines the terminating NUL is still no text.
     if (tail_length == 0)
-      while (tail_length < static_cast<size_t>(tail_got) && tail[tail_got - 1 - tail_length] == '\0')
+      while (tail_length < static_cast<size_t>(tail_got) &&
+             tail[tail_got - 1 - tail_length] == '\0')
         ++tail_length;
     f.tail_length = static_cast<uint32_t>(tail_length);
     return 0;
@@ -474,7 +475,6 @@ class MsgDirArea final : public MsgArea {
     sync_counts();
     return 0;
   }
-
 };
 
 MsgHandle* MsgDirArea::op_msg_open(int mode, int32_t number) {
@@ -519,9 +519,9 @@ int32_t MsgDirArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint3
   if (!text_out) return 0;
   uint32_t length = op_msg_text_length(message);
   uint32_t n = offset >= length ? 0 : std::min(bytes, length - offset);
-  long got = n == 0 ? 0
-                    : file_read_at(f.fd, int64_t{kMsgHeaderSize} + f.control_offset + offset,
-                                   text_out, n);
+  long got =
+      n == 0 ? 0
+             : file_read_at(f.fd, int64_t{kMsgHeaderSize} + f.control_offset + offset, text_out, n);
   if (got < 0) {
     set_msgbase_error(kErrRead);
     return -1;
@@ -531,8 +531,8 @@ int32_t MsgDirArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint3
 }
 
 int MsgDirArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* header,
-                             const char* text, uint32_t text_bytes, uint32_t, uint32_t control_bytes,
-                             const char* control) {
+                             const char* text, uint32_t text_bytes, uint32_t,
+                             uint32_t control_bytes, const char* control) {
   MsgFile& f = *static_cast<MsgFile*>(message);
   if (f.mode == kMsgRead || f.mode == kMsgHeaderOnly) {
     set_msgbase_error(kErrWrite);

@@ -9,7 +9,7 @@
 
 namespace ketlo {
 
-inline constexpr int kKeyScanBase = 256;  // extended key = kKeyScanBase + scan code
+inline constexpr int kKeyScanBase = 256;   // extended key = kKeyScanBase + scan code
 inline constexpr int kKeyCodeLimit = 512;  // every key code is below this
 
 // Character keys.

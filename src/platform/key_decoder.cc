@@ -74,32 +74,63 @@ int with_modifiers(int plain, int mods) {
 }
 
 // xterm's modifier parameter: 1 + the bits; absent or 1 means none.
-int xterm_mods(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
+int xterm_mods(int parameter) {
+  return parameter > 1 ? parameter - 1 : 0;
+}
 
 // The key of "CSI n ~" (and of the rxvt "^", "$" and "@" endings), or 0.
 Parsed tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return {0, kKeyHome, 0};
-    case 2: return {0, kKeyIns, 0};
-    case 3: return {0, kKeyDel, 0};
-    case 4: case 8: return {0, kKeyEnd, 0};
-    case 5: return {0, kKeyPgUp, 0};
-    case 6: return {0, kKeyPgDn, 0};
-    case 11: case 12: case 13: case 14: case 15: return {0, function_key(n - 10), 0};
-    case 17: case 18: case 19: case 20: case 21: return {0, function_key(n - 11), 0};
-    case 23: return {0, kKeyF11, 0};
-    case 24: return {0, kKeyF12, 0};
+    case 1:
+    case 7:
+      return {0, kKeyHome, 0};
+    case 2:
+      return {0, kKeyIns, 0};
+    case 3:
+      return {0, kKeyDel, 0};
+    case 4:
+    case 8:
+      return {0, kKeyEnd, 0};
+    case 5:
+      return {0, kKeyPgUp, 0};
+    case 6:
+      return {0, kKeyPgDn, 0};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return {0, function_key(n - 10), 0};
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return {0, function_key(n - 11), 0};
+    case 23:
+      return {0, kKeyF11, 0};
+    case 24:
+      return {0, kKeyF12, 0};
     // rxvt and the Linux console send Shift-F3 .. Shift-F10 as F13 .. F20 (their Shift-F1 and
     // Shift-F2 are the same bytes as F11 and F12).
-    case 25: return {0, function_key(3), kShift};
-    case 26: return {0, function_key(4), kShift};
-    case 28: return {0, function_key(5), kShift};
-    case 29: return {0, function_key(6), kShift};
-    case 31: return {0, function_key(7), kShift};
-    case 32: return {0, function_key(8), kShift};
-    case 33: return {0, function_key(9), kShift};
-    case 34: return {0, function_key(10), kShift};
-    default: return {};
+    case 25:
+      return {0, function_key(3), kShift};
+    case 26:
+      return {0, function_key(4), kShift};
+    case 28:
+      return {0, function_key(5), kShift};
+    case 29:
+      return {0, function_key(6), kShift};
+    case 31:
+      return {0, function_key(7), kShift};
+    case 32:
+      return {0, function_key(8), kShift};
+    case 33:
+      return {0, function_key(9), kShift};
+    case 34:
+      return {0, function_key(10), kShift};
+    default:
+      return {};
   }
 }
 
@@ -107,11 +138,17 @@ Parsed tilde_key(int n) {
 // keys, the rest is a character of the display code page.
 int numbered_character(int number, CodePageId page) {
   switch (number) {
-    case 8: case 127: return kKeyBackspace;
-    case 9: return kKeyTab;
-    case 13: return kKeyEnter;
-    case 27: return kKeyEsc;
-    default: break;
+    case 8:
+    case 127:
+      return kKeyBackspace;
+    case 9:
+      return kKeyTab;
+    case 13:
+      return kKeyEnter;
+    case 27:
+      return kKeyEsc;
+    default:
+      break;
   }
   if (number > 0 && number < 0x20) return number;
   int byte = code_page_from_unicode(page, static_cast<char32_t>(number));
@@ -121,17 +158,28 @@ int numbered_character(int number, CodePageId page) {
 // The letter keys of "CSI 1;m X" and "SS3 X".
 int letter_key(char c) {
   switch (c) {
-    case 'A': return kKeyUp;
-    case 'B': return kKeyDown;
-    case 'C': return kKeyRight;
-    case 'D': return kKeyLeft;
-    case 'H': return kKeyHome;
-    case 'F': return kKeyEnd;
-    case 'P': return kKeyF1;
-    case 'Q': return function_key(2);
-    case 'R': return function_key(3);
-    case 'S': return function_key(4);
-    default: return 0;
+    case 'A':
+      return kKeyUp;
+    case 'B':
+      return kKeyDown;
+    case 'C':
+      return kKeyRight;
+    case 'D':
+      return kKeyLeft;
+    case 'H':
+      return kKeyHome;
+    case 'F':
+      return kKeyEnd;
+    case 'P':
+      return kKeyF1;
+    case 'Q':
+      return function_key(2);
+    case 'R':
+      return function_key(3);
+    case 'S':
+      return function_key(4);
+    default:
+      return 0;
   }
 }
 
@@ -167,7 +215,7 @@ class Parser {
       uint8_t d = byte(pos + 2);
       if (d != '[' && d != 'O') return {1, kKeyEsc, 0};
       Parsed inner = escape(pos + 1);
-      if (inner.consumed == 0) return inner;  // wait for the rest
+      if (inner.consumed == 0) return inner;            // wait for the rest
       if (inner.consumed == 1) return {1, kKeyEsc, 0};  // no sequence came after all
       return {inner.consumed + 1, inner.plain, inner.mods | kAlt};
     }
@@ -209,16 +257,39 @@ class Parser {
           key = tilde_key(p0);
         }
         break;
-      case '^': key = tilde_key(p0); mods |= kCtrl; break;
-      case '$': key = tilde_key(p0); mods |= kShift; break;
-      case '@': key = tilde_key(p0); mods |= kCtrl | kShift; break;
-      case 'u': key = {0, numbered_character(p0, page_), 0}; break;
-      case 'Z': key = {0, kKeyTab, kShift}; break;
-      case 'a': key = {0, kKeyUp, kShift}; break;  // rxvt Shift-arrows
-      case 'b': key = {0, kKeyDown, kShift}; break;
-      case 'c': key = {0, kKeyRight, kShift}; break;
-      case 'd': key = {0, kKeyLeft, kShift}; break;
-      default: key = {0, letter_key(final), 0}; break;
+      case '^':
+        key = tilde_key(p0);
+        mods |= kCtrl;
+        break;
+      case '$':
+        key = tilde_key(p0);
+        mods |= kShift;
+        break;
+      case '@':
+        key = tilde_key(p0);
+        mods |= kCtrl | kShift;
+        break;
+      case 'u':
+        key = {0, numbered_character(p0, page_), 0};
+        break;
+      case 'Z':
+        key = {0, kKeyTab, kShift};
+        break;
+      case 'a':
+        key = {0, kKeyUp, kShift};
+        break;  // rxvt Shift-arrows
+      case 'b':
+        key = {0, kKeyDown, kShift};
+        break;
+      case 'c':
+        key = {0, kKeyRight, kShift};
+        break;
+      case 'd':
+        key = {0, kKeyLeft, kShift};
+        break;
+      default:
+        key = {0, letter_key(final), 0};
+        break;
     }
     return {consumed, key.plain, key.mods | mods};
   }
@@ -233,26 +304,37 @@ class Parser {
     }
     char c = b_[i];
     size_t consumed = i + 1 - pos;
-    if (c >= 'a' && c <= 'd') return {consumed, letter_key(static_cast<char>(c - 'a' + 'A')), kCtrl};  // rxvt
+    if (c >= 'a' && c <= 'd')
+      return {consumed, letter_key(static_cast<char>(c - 'a' + 'A')), kCtrl};  // rxvt
     if (c >= 'p' && c <= 'y') return {consumed, '0' + (c - 'p'), mods};
     switch (c) {
-      case 'M': return {consumed, kKeyEnter, mods};
-      case 'j': return {consumed, '*', mods};
-      case 'k': return {consumed, '+', mods};
-      case 'l': return {consumed, ',', mods};
-      case 'm': return {consumed, kKeypadMinus, mods};
-      case 'n': return {consumed, '.', mods};
-      case 'o': return {consumed, '/', mods};
-      case 'X': return {consumed, '=', mods};
-      default: return {consumed, letter_key(c), mods};
+      case 'M':
+        return {consumed, kKeyEnter, mods};
+      case 'j':
+        return {consumed, '*', mods};
+      case 'k':
+        return {consumed, '+', mods};
+      case 'l':
+        return {consumed, ',', mods};
+      case 'm':
+        return {consumed, kKeypadMinus, mods};
+      case 'n':
+        return {consumed, '.', mods};
+      case 'o':
+        return {consumed, '/', mods};
+      case 'X':
+        return {consumed, '=', mods};
+      default:
+        return {consumed, letter_key(c), mods};
     }
   }
 
   Parsed utf8(size_t pos) const {
     uint8_t lead = byte(pos);
-    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                    : lead >= 0xF0 && lead <= 0xF4                         ? 4
-                                                                           : 0;
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     // A byte that starts no UTF-8 character: the terminal sends single bytes; take it as the
     // cell byte it is.
     if (length == 0) return {1, lead, 0};
@@ -279,7 +361,9 @@ class Parser {
 
 }  // namespace
 
-void KeyDecoder::feed(const char* bytes, size_t count) { buffer_.append(bytes, count); }
+void KeyDecoder::feed(const char* bytes, size_t count) {
+  buffer_.append(bytes, count);
+}
 
 int KeyDecoder::next() {
   while (!buffer_.empty()) {

@@ -16,9 +16,13 @@ constexpr int kMergeGap = 4;
 // A block move must save at least this many row redraws to be worth the scroll sequences.
 constexpr int kMinScrollGain = 2;
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+void append_number(std::string& out, int n) {
+  out += std::to_string(n);
+}
 
-uint64_t hash_step(uint64_t h, uint32_t v) { return (h ^ v) * 1099511628211ULL; }
+uint64_t hash_step(uint64_t h, uint32_t v) {
+  return (h ^ v) * 1099511628211ULL;
+}
 
 struct Shift {
   int gain = 0;
@@ -67,7 +71,8 @@ void ScreenRenderer::scroll_moved_rows(const uint16_t* cells, std::string& out) 
   std::vector<uint64_t> wanted(rows_), shown(rows_);
   for (int r = 0; r < rows_; ++r) {
     uint64_t h = 1469598103934665603ULL;
-    for (int c = 0; c < columns_; ++c) h = hash_step(h, cells[static_cast<size_t>(r) * columns_ + c]);
+    for (int c = 0; c < columns_; ++c)
+      h = hash_step(h, cells[static_cast<size_t>(r) * columns_ + c]);
     wanted[r] = h | 1;
     shown[r] = shown_row_hash(r);
   }
@@ -96,7 +101,8 @@ void ScreenRenderer::scroll_moved_rows(const uint16_t* cells, std::string& out) 
       for (; r < hi && same(r, r + delta); ++r) gain += same(r, r) ? 0 : 1;
       int last = r - 1;
       int uncovered_from = delta > 0 ? last + 1 : first + delta;
-      for (int u = uncovered_from; u < uncovered_from + std::abs(delta); ++u) gain -= same(u, u) ? 1 : 0;
+      for (int u = uncovered_from; u < uncovered_from + std::abs(delta); ++u)
+        gain -= same(u, u) ? 1 : 0;
       if (gain > best.gain) best = {gain, delta, first, last};
     }
   }
@@ -124,10 +130,12 @@ void ScreenRenderer::scroll_moved_rows(const uint16_t* cells, std::string& out) 
 
   auto row_at = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r) * columns_; };
   if (best.delta > 0) {
-    for (int r = top; r + distance <= bottom; ++r) std::copy(row_at(r + distance), row_at(r + distance + 1), row_at(r));
+    for (int r = top; r + distance <= bottom; ++r)
+      std::copy(row_at(r + distance), row_at(r + distance + 1), row_at(r));
     std::fill(row_at(bottom - distance + 1), row_at(bottom + 1), kUnknown);
   } else {
-    for (int r = bottom; r - distance >= top; --r) std::copy(row_at(r - distance), row_at(r - distance + 1), row_at(r));
+    for (int r = bottom; r - distance >= top; --r)
+      std::copy(row_at(r - distance), row_at(r - distance + 1), row_at(r));
     std::fill(row_at(top), row_at(top + distance), kUnknown);
   }
 }

@@ -65,8 +65,8 @@ class ScreenRenderer {
   int attribute_ = -1;           // the terminal's current SGR, -1 unknown
   int cursor_row_ = -1;          // where the terminal's cursor is, -1 unknown
   int cursor_column_ = -1;
-  int cursor_visible_ = -1;      // -1 unknown
-  int cursor_block_ = -1;        // -1 unknown
+  int cursor_visible_ = -1;  // -1 unknown
+  int cursor_block_ = -1;    // -1 unknown
 };
 
 }  // namespace ketlo

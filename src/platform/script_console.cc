@@ -30,7 +30,9 @@ ScriptConsole::ScriptConsole(int columns, int rows) : size_{columns, rows} {
   screen_.cells.assign(static_cast<size_t>(columns) * rows, 0x0720);
 }
 
-void ScriptConsole::add_key(int code) { script_.push_back({code, 0, 0}); }
+void ScriptConsole::add_key(int code) {
+  script_.push_back({code, 0, 0});
+}
 
 void ScriptConsole::add_keys(std::initializer_list<int> codes) {
   for (int code : codes) add_key(code);
@@ -40,7 +42,9 @@ void ScriptConsole::type(std::string_view text) {
   for (char c : text) add_key(static_cast<uint8_t>(c));
 }
 
-void ScriptConsole::add_resize(int columns, int rows) { script_.push_back({0, columns, rows}); }
+void ScriptConsole::add_resize(int columns, int rows) {
+  script_.push_back({0, columns, rows});
+}
 
 size_t ScriptConsole::keys_left() const {
   size_t keys = 0;

@@ -29,15 +29,15 @@ struct TerminalState {
   char leave[96] = {};
   size_t leave_length = 0;
   int wake[2] = {-1, -1};
-  volatile sig_atomic_t open = 0;       // a TerminalConsole owns the terminal
-  volatile sig_atomic_t wanted = 0;     // the program wants the terminal (not given back)
-  volatile sig_atomic_t taken = 0;      // the terminal is in raw mode on the alternate screen
-  volatile sig_atomic_t redraw = 0;     // the terminal was taken again or resized
+  volatile sig_atomic_t open = 0;    // a TerminalConsole owns the terminal
+  volatile sig_atomic_t wanted = 0;  // the program wants the terminal (not given back)
+  volatile sig_atomic_t taken = 0;   // the terminal is in raw mode on the alternate screen
+  volatile sig_atomic_t redraw = 0;  // the terminal was taken again or resized
 };
 
 TerminalState g_state;
 
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP,  SIGSEGV,  SIGBUS, SIGFPE,  SIGILL, SIGABRT,
                                    SIGTSTP, SIGCONT, SIGWINCH, SIGINT, SIGQUIT, SIGTTOU};
 struct sigaction g_previous[sizeof kHandledSignals / sizeof kHandledSignals[0]];
 
@@ -146,7 +146,9 @@ void restore_signal_handlers() {
   }
 }
 
-void give_back_at_exit() { give_back(); }
+void give_back_at_exit() {
+  give_back();
+}
 
 void set_sequence(char* target, size_t* length, const std::string& text) {
   size_t n = text.size() < 95 ? text.size() : 95;
@@ -301,9 +303,13 @@ bool TerminalConsole::pump(int timeout_ms) {
   }
 }
 
-bool TerminalConsole::wait_input(int timeout_ms) { return pump(timeout_ms); }
+bool TerminalConsole::wait_input(int timeout_ms) {
+  return pump(timeout_ms);
+}
 
-bool TerminalConsole::key_waiting() { return pump(0); }
+bool TerminalConsole::key_waiting() {
+  return pump(0);
+}
 
 int TerminalConsole::read_key() {
   while (!pump(-1)) {
@@ -368,8 +374,12 @@ TerminalConsole* open_terminal_console() {
   return g_terminal.get();
 }
 
-TerminalConsole* current_terminal_console() { return g_terminal.get(); }
+TerminalConsole* current_terminal_console() {
+  return g_terminal.get();
+}
 
-void close_terminal_console() { g_terminal.reset(); }
+void close_terminal_console() {
+  g_terminal.reset();
+}
 
 }  // namespace ketlo

@@ -70,7 +70,7 @@ void message_box(std::string_view text, int wait, int exit_code, int save) {
   set_cursor_shape(kCursorNormal);
   clear_screen(0x07);
   screen_flush();
-  restore_screen_mode();
+  screen_release();
   std::exit(exit_code);
 }
 

@@ -14,9 +14,17 @@ ColourTable g_colours = kDefaults;
 
 }  // namespace
 
-const ColourTable& default_colours() { return kDefaults; }
-ColourTable& colours() { return g_colours; }
-uint8_t colour(ColourSlot slot) { return static_cast<uint8_t>(g_colours[slot] & 0xFF); }
-void reset_colours() { g_colours = kDefaults; }
+const ColourTable& default_colours() {
+  return kDefaults;
+}
+ColourTable& colours() {
+  return g_colours;
+}
+uint8_t colour(ColourSlot slot) {
+  return static_cast<uint8_t>(g_colours[slot] & 0xFF);
+}
+void reset_colours() {
+  g_colours = kDefaults;
+}
 
 }  // namespace ketlo

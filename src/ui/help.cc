@@ -32,7 +32,8 @@ bool read_page(int fd, int page, std::string* text) {
   if (page < 0 || page >= kHelpPageCount) return false;
   HelpPageRef ref = help_page_ref(table, page);
   int64_t length = file_length(fd);
-  if (ref.length > kLongestPage || static_cast<int64_t>(ref.offset) + ref.length > length) return false;
+  if (ref.length > kLongestPage || static_cast<int64_t>(ref.offset) + ref.length > length)
+    return false;
   text->assign(ref.length, '\0');
   return file_read_at(fd, ref.offset, text->data(), ref.length) == static_cast<long>(ref.length);
 }
@@ -78,7 +79,8 @@ std::vector<std::string> help_lines(const std::string& text, int width) {
     start = end + 1;
   }
   // The final line end closes the last line rather than opening an empty one.
-  if (!lines.empty() && lines.back().empty() && !text.empty() && text.back() == '\n') lines.pop_back();
+  if (!lines.empty() && lines.back().empty() && !text.empty() && text.back() == '\n')
+    lines.pop_back();
   return lines;
 }
 

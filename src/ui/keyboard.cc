@@ -89,10 +89,13 @@ void queue_code(int code) {
   begin_macro(code - kMacroCodeBase);
 }
 
-int pending_count() { return g_keyboard.pending_count; }
+int pending_count() {
+  return g_keyboard.pending_count;
+}
 
 int get_key(bool use_pending, int context) {
-  if (use_pending && g_keyboard.pending_count > 0) return g_keyboard.pending[--g_keyboard.pending_count];
+  if (use_pending && g_keyboard.pending_count > 0)
+    return g_keyboard.pending[--g_keyboard.pending_count];
   if (g_keyboard.macro_playing) return next_macro_code();
   Console& c = console();
   for (;;) {
@@ -115,9 +118,15 @@ void flush_keys() {
   while (c.key_waiting()) c.read_key();
 }
 
-void probe_enhanced_keyboard() { g_keyboard.enhanced = 1; }
-int enhanced_keyboard() { return g_keyboard.enhanced; }
+void probe_enhanced_keyboard() {
+  g_keyboard.enhanced = 1;
+}
+int enhanced_keyboard() {
+  return g_keyboard.enhanced;
+}
 
-void reset_keyboard() { g_keyboard = KeyboardState{}; }
+void reset_keyboard() {
+  g_keyboard = KeyboardState{};
+}
 
 }  // namespace ketlo

@@ -17,8 +17,12 @@ int MacroTable::add(std::vector<int16_t> codes) {
   return static_cast<int>(macros.size()) - 1;
 }
 
-KeyMaps& key_maps() { return g_key_maps; }
-MacroTable& macro_table() { return g_macros; }
+KeyMaps& key_maps() {
+  return g_key_maps;
+}
+MacroTable& macro_table() {
+  return g_macros;
+}
 
 void reset_key_tables() {
   g_key_maps = KeyMaps{};

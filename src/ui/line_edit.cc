@@ -30,7 +30,8 @@ struct Field {
   void show(uint8_t attribute) const {
     for (int i = 0; i < width; ++i) {
       size_t k = s + static_cast<size_t>(i);
-      put_char(row, column + i, attribute, k < text.size() ? static_cast<uint8_t>(text[k]) : kFieldFill);
+      put_char(row, column + i, attribute,
+               k < text.size() ? static_cast<uint8_t>(text[k]) : kFieldFill);
     }
     set_cursor(column + static_cast<int>(p - s) + 1, row + 1);
   }
@@ -78,19 +79,32 @@ struct Exit {
 
 Exit exit_of(int key) {
   switch (key) {
-    case kKeyEnter: return {line_edit_enter, true};
-    case kKeyEsc: return {line_edit_escape, false};
-    case kKeyUp: return {line_edit_up, false};
-    case kKeyDown: return {line_edit_down, false};
-    case kKeyTab: return {line_edit_tab, false};
-    case kKeyShiftTab: return {line_edit_shift_tab, false};
-    case kKeyAltR: return {line_edit_alt_r, true};
-    case kKeyCtrlEnter: return {line_edit_ctrl_enter, false};
-    case kKeyF1: return {line_edit_f1, false};
-    case kKeyF2: return {line_edit_f2, false};
-    case kKeyAltS: return {line_edit_alt_s, true};
-    case kKeyAltA: return {line_edit_alt_a, true};
-    default: return {1, false};
+    case kKeyEnter:
+      return {line_edit_enter, true};
+    case kKeyEsc:
+      return {line_edit_escape, false};
+    case kKeyUp:
+      return {line_edit_up, false};
+    case kKeyDown:
+      return {line_edit_down, false};
+    case kKeyTab:
+      return {line_edit_tab, false};
+    case kKeyShiftTab:
+      return {line_edit_shift_tab, false};
+    case kKeyAltR:
+      return {line_edit_alt_r, true};
+    case kKeyCtrlEnter:
+      return {line_edit_ctrl_enter, false};
+    case kKeyF1:
+      return {line_edit_f1, false};
+    case kKeyF2:
+      return {line_edit_f2, false};
+    case kKeyAltS:
+      return {line_edit_alt_s, true};
+    case kKeyAltA:
+      return {line_edit_alt_a, true};
+    default:
+      return {1, false};
   }
 }
 
@@ -189,6 +203,8 @@ int line_edit(int row, int column, std::string& buffer, int width, int max_lengt
   }
 }
 
-void set_line_edit_shell(void (*shell)()) { g_shell = shell; }
+void set_line_edit_shell(void (*shell)()) {
+  g_shell = shell;
+}
 
 }  // namespace ketlo

@@ -82,21 +82,41 @@ int pick_list(std::vector<std::string>& entries, const std::vector<std::string>*
   }
   ListView view{count, std::max(1, std::min(count, bottom_limit - top - 1))};
   int right = width < room - 1 ? left + width + 1 : right_limit;
-  Window w = window_new(top, left, top + view.visible + 1, right, kFrameColour, kTextColour, 0, 1, ' ');
+  Window w =
+      window_new(top, left, top + view.visible + 1, right, kFrameColour, kTextColour, 0, 1, ' ');
   window_open(w);
   for (;;) {
     view.clamp();
     draw(entries, help, w, right - left - 1, view);
     int key = get_key(false, 0);
     switch (key) {
-      case kKeyEnter: window_close(w); return view.current;
-      case kKeyEsc: window_close(w); return -1;
-      case kKeyHome: view.current = 0; view.first = 0; break;
-      case kKeyUp: --view.current; break;
-      case kKeyPgUp: view.current -= view.visible; break;
-      case kKeyEnd: view.current = count - 1; view.first = count - view.visible; break;
-      case kKeyDown: ++view.current; break;
-      case kKeyPgDn: view.current += view.visible; view.first += view.visible; break;
+      case kKeyEnter:
+        window_close(w);
+        return view.current;
+      case kKeyEsc:
+        window_close(w);
+        return -1;
+      case kKeyHome:
+        view.current = 0;
+        view.first = 0;
+        break;
+      case kKeyUp:
+        --view.current;
+        break;
+      case kKeyPgUp:
+        view.current -= view.visible;
+        break;
+      case kKeyEnd:
+        view.current = count - 1;
+        view.first = count - view.visible;
+        break;
+      case kKeyDown:
+        ++view.current;
+        break;
+      case kKeyPgDn:
+        view.current += view.visible;
+        view.first += view.visible;
+        break;
       default:
         if (int hit = hot_key_entry(entries, count, key); hit >= 0) view.current = hit;
         break;

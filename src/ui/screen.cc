@@ -52,7 +52,8 @@ void adopt_geometry(ConsoleSize size) {
   std::vector<uint16_t> cells(static_cast<size_t>(cols) * rows, kBlankCell);
   for (int r = 0; r < std::min(rows, g_screen.rows); ++r) {
     const uint16_t* from = g_screen.cells.data() + static_cast<size_t>(r) * g_screen.cols;
-    std::copy(from, from + std::min(cols, g_screen.cols), cells.data() + static_cast<size_t>(r) * cols);
+    std::copy(from, from + std::min(cols, g_screen.cols),
+              cells.data() + static_cast<size_t>(r) * cols);
   }
   g_screen.cells.swap(cells);
   g_screen.cols = cols;
@@ -73,7 +74,9 @@ void set_screen_lines(int lines) {
   set_cursor_shape(kCursorHidden);
 }
 
-void restore_screen_mode() {
+void restore_screen_mode() { set_screen_lines(g_screen.startup_rows); }
+
+void screen_release() {
   if (Console* c = active_console()) {
     c->suspend();
     if (c == current_terminal_console()) {
@@ -83,12 +86,22 @@ void restore_screen_mode() {
   }
 }
 
-int screen_cols() { return g_screen.cols; }
-int screen_rows() { return g_screen.rows; }
-uint16_t screen_cells() { return static_cast<uint16_t>(g_screen.cols * g_screen.rows); }
-int startup_screen_rows() { return g_screen.startup_rows; }
+int screen_cols() {
+  return g_screen.cols;
+}
+int screen_rows() {
+  return g_screen.rows;
+}
+uint16_t screen_cells() {
+  return static_cast<uint16_t>(g_screen.cols * g_screen.rows);
+}
+int startup_screen_rows() {
+  return g_screen.startup_rows;
+}
 
-uint16_t* screen_buffer() { return g_screen.cells.data(); }
+uint16_t* screen_buffer() {
+  return g_screen.cells.data();
+}
 
 uint16_t screen_cell(int row, int column) {
   if (row < 0 || row >= g_screen.rows || column < 0 || column >= g_screen.cols) return 0;
@@ -100,8 +113,12 @@ void set_cursor(int column, int row) {
   g_screen.cursor.row = row - 1;
 }
 
-void set_cursor_shape(uint16_t shape) { g_screen.cursor.shape = shape; }
-uint16_t cursor_shape() { return g_screen.cursor.shape; }
+void set_cursor_shape(uint16_t shape) {
+  g_screen.cursor.shape = shape;
+}
+uint16_t cursor_shape() {
+  return g_screen.cursor.shape;
+}
 
 void screen_flush() {
   Console* c = active_console();
@@ -119,13 +136,16 @@ bool screen_check_resize() {
   if (!c || !c->take_resize()) return false;
   int cols = g_screen.cols, rows = g_screen.rows;
   adopt_geometry(c->size());
-  if ((cols != g_screen.cols || rows != g_screen.rows) && g_screen.resize_hook) g_screen.resize_hook();
+  if ((cols != g_screen.cols || rows != g_screen.rows) && g_screen.resize_hook)
+    g_screen.resize_hook();
   c->repaint();
   screen_flush();
   return true;
 }
 
-void set_screen_resize_hook(void (*hook)()) { g_screen.resize_hook = hook; }
+void set_screen_resize_hook(void (*hook)()) {
+  g_screen.resize_hook = hook;
+}
 
 void screen_suspend() {
   screen_flush();

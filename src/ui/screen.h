@@ -24,8 +24,14 @@ void screen_init();
 // the cursor; any other value does nothing.
 void set_screen_lines(int lines);
 
-// Gives the terminal back as it was at start-up (used on the way out); safe to call twice.
+// Back to the geometry of start-up (used on the way out): the terminal decides its size, so
+// this re-reads it, as set_screen_lines with the start-up row count does.
 void restore_screen_mode();
+
+// Gives the terminal back as it was before the program took it (normal screen, line mode,
+// cursor shown); the last thing before the program ends. Safe to call twice; exit() and the
+// fatal signals do it too.
+void screen_release();
 
 int screen_cols();
 int screen_rows();

@@ -21,8 +21,9 @@ std::vector<ScreenCopy> g_stack;
 
 void screen_push() {
   const uint16_t* cells = screen_buffer();
-  g_stack.push_back({screen_cols(), screen_rows(),
-                     std::vector<uint16_t>(cells, cells + static_cast<size_t>(screen_cols()) * screen_rows())});
+  g_stack.push_back(
+      {screen_cols(), screen_rows(),
+       std::vector<uint16_t>(cells, cells + static_cast<size_t>(screen_cols()) * screen_rows())});
 }
 
 void screen_pop() {
@@ -37,8 +38,12 @@ void screen_pop() {
   g_stack.pop_back();
 }
 
-int screen_stack_depth() { return static_cast<int>(g_stack.size()); }
+int screen_stack_depth() {
+  return static_cast<int>(g_stack.size());
+}
 
-void reset_screen_stack() { g_stack.clear(); }
+void reset_screen_stack() {
+  g_stack.clear();
+}
 
 }  // namespace ketlo

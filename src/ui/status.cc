@@ -24,7 +24,8 @@ StatusState g_status;
 }  // namespace
 
 void status_line(std::string_view text) {
-  write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot), text);
+  write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot),
+                          text);
 }
 
 void show_clock(bool force) {
@@ -38,21 +39,28 @@ void show_clock(bool force) {
                   time.hour, time.minute);
 }
 
-void clock_off() { g_status.clock_running = false; }
+void clock_off() {
+  g_status.clock_running = false;
+}
 
 void clock_on() {
   g_status.clock_running = true;
   show_clock(true);
 }
 
-bool clock_running() { return g_status.clock_running; }
+bool clock_running() {
+  return g_status.clock_running;
+}
 
 void spinner(int row, int column, uint8_t attribute) {
-  put_char(row, column, attribute, static_cast<uint8_t>(kSpinnerCharacters[g_status.spinner_index]));
+  put_char(row, column, attribute,
+           static_cast<uint8_t>(kSpinnerCharacters[g_status.spinner_index]));
   g_status.spinner_index = (g_status.spinner_index + 1) % 4;
   screen_flush_soon();
 }
 
-void reset_status() { g_status = StatusState{}; }
+void reset_status() {
+  g_status = StatusState{};
+}
 
 }  // namespace ketlo

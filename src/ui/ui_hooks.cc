@@ -12,10 +12,14 @@
 namespace ketlo {
 namespace {
 
-void report_in_box(const std::string& text) { message_box(text, -1, 0, 1); }
+void report_in_box(const std::string& text) {
+  message_box(text, -1, 0, 1);
+}
 
 // Shows the box, clears the screen, gives the terminal back and ends with 254.
-void fatal_in_box(const std::string& text) { message_box(text, -1, kFatalExitCode, 1); }
+void fatal_in_box(const std::string& text) {
+  message_box(text, -1, kFatalExitCode, 1);
+}
 
 // The out-of-memory report is printed in line mode on the normal screen.
 void clear_for_memory_report() {

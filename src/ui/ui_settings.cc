@@ -5,7 +5,11 @@ namespace {
 UiSettings g_settings;
 }  // namespace
 
-UiSettings& ui_settings() { return g_settings; }
-void reset_ui_settings() { g_settings = UiSettings{}; }
+UiSettings& ui_settings() {
+  return g_settings;
+}
+void reset_ui_settings() {
+  g_settings = UiSettings{};
+}
 
 }  // namespace ketlo

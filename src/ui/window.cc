@@ -17,7 +17,9 @@ struct Frame {
 constexpr Frame kSingle = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xB4, 0xC3};
 constexpr Frame kDouble = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0xB9, 0xCC};
 
-const Frame& frame_of(const Window& w) { return w.frame_type == kFrameDouble ? kDouble : kSingle; }
+const Frame& frame_of(const Window& w) {
+  return w.frame_type == kFrameDouble ? kDouble : kSingle;
+}
 
 void border_row(int row, int left, int right, uint8_t attribute, uint8_t first, uint8_t line,
                 uint8_t last) {
@@ -59,8 +61,8 @@ void window_open(Window& w) {
   }
   border_row(w.bottom, w.left, w.right, attribute, f.bottom_left, f.horizontal, f.bottom_right);
   if (w.fill != kFillNone) {
-    fill_rect(w.top + 1, w.left + 1, w.bottom - 1, w.right - 1,
-              static_cast<uint8_t>(w.text_colour), w.fill);
+    fill_rect(w.top + 1, w.left + 1, w.bottom - 1, w.right - 1, static_cast<uint8_t>(w.text_colour),
+              w.fill);
   }
 }
 
@@ -88,7 +90,8 @@ void window_title(const Window& w, int position, std::string_view text, int high
   title.append(text);
   title += static_cast<char>(f.title_close);
   uint8_t frame = static_cast<uint8_t>(w.frame_colour);
-  write_highlighted(w.top, column, frame, highlight ? static_cast<uint8_t>(highlight) : frame, title);
+  write_highlighted(w.top, column, frame, highlight ? static_cast<uint8_t>(highlight) : frame,
+                    title);
 }
 
 void window_text(const Window& w, int row, int column, std::string_view text) {

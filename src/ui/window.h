@@ -8,7 +8,7 @@
 
 namespace ketlo {
 
-inline constexpr int kFrameDouble = 1;  // any other frame type draws single lines
+inline constexpr int kFrameDouble = 1;     // any other frame type draws single lines
 inline constexpr uint8_t kFillNone = 255;  // fill character that leaves the inside as it is
 
 struct Window {

@@ -47,6 +47,13 @@ uint8_t put_highlighted(int row, int column, uint8_t attribute, uint8_t highligh
   return high ? highlight : attribute;
 }
 
+// Formats into the buffer, cutting what does not fit; returns the length written.
+int format_into(char (&buffer)[kFormatBuffer], const char* format, va_list args) {
+  int n = std::vsnprintf(buffer, kFormatBuffer, format, args);
+  if (n < 0) return 0;
+  return n < static_cast<int>(kFormatBuffer) ? n : static_cast<int>(kFormatBuffer) - 1;
+}
+
 }  // namespace
 
 void put_char(int row, int column, uint8_t attribute, uint8_t character) {
@@ -91,10 +98,8 @@ void write_formatted(int row, int column, uint8_t attribute, const char* format,
   char buffer[kFormatBuffer];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  int length = format_into(buffer, format, args);
   va_end(args);
-  if (n < 0) return;
-  int length = static_cast<size_t>(n) < sizeof buffer ? n : static_cast<int>(sizeof buffer) - 1;
   write_counted(row, column, attribute, std::string_view(buffer, length), length);
 }
 
@@ -103,10 +108,9 @@ void write_formatted_highlighted(int row, int column, uint8_t attribute, uint8_t
   char buffer[kFormatBuffer];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  int length = format_into(buffer, format, args);
   va_end(args);
-  if (n < 0) return;
-  write_highlighted(row, column, attribute, highlight, buffer, toggle);
+  write_highlighted(row, column, attribute, highlight, std::string_view(buffer, length), toggle);
 }
 
 void fill_rect(int top, int left, int bottom, int right, uint8_t attribute, uint8_t character) {

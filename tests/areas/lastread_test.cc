@@ -26,7 +26,9 @@ std::vector<std::string>& boxes() {
   static std::vector<std::string> texts;
   return texts;
 }
-void keep_box(const std::string& text) { boxes().push_back(text); }
+void keep_box(const std::string& text) {
+  boxes().push_back(text);
+}
 
 // Copies tests/fixtures/lastread/<folder> into dir (writable, as a user's bases are).
 void copy_fixture(const TempDir& dir, const std::string& folder) {
@@ -172,7 +174,7 @@ TEST_F(LastreadTest, PositionsForReadingAndCounting) {
     int32_t counting;
   };
   const Case cases[] = {
-      {0, 1, 0},  // nothing read: start at the first, nothing counts as read
+      {0, 1, 0},             // nothing read: start at the first, nothing counts as read
       {1, 1, 1}, {4, 4, 3},  // a deleted identifier: the next one is shown, not counted
       {7, 6, 6}, {9, 6, 6},  // beyond the last: the last message
   };
@@ -300,7 +302,9 @@ TEST_F(LastreadTest, JamHighReadFieldWhenLastReadFieldIsOff) {
   EXPECT_EQ(lastread_load(area, handle), 55u);
 }
 
-int refuse_lock(MsgArea*) { return -1; }
+int refuse_lock(MsgArea*) {
+  return -1;
+}
 
 TEST_F(LastreadTest, JamSaveWithoutLockWritesNothing) {
   copy_fixture(dir_, "jam");

@@ -55,8 +55,8 @@ std::vector<Stored> read_all(MsgArea* area) {
     s.uid = number_to_uid(area, area->cur_msg);
     std::vector<char> text(msg_text_length(m) + 1);
     std::vector<char> control(msg_control_length(m) + 1);
-    int32_t got = msg_read(m, &s.header, 0, msg_text_length(m), text.data(),
-                           msg_control_length(m), control.data());
+    int32_t got = msg_read(m, &s.header, 0, msg_text_length(m), text.data(), msg_control_length(m),
+                           control.data());
     EXPECT_GE(got, 0) << msgbase_error_text(msgbase_error());
     s.text.assign(text.data(), got > 0 ? static_cast<size_t>(got) : 0);
     s.control = control.data();
@@ -85,9 +85,9 @@ std::vector<std::string> kludges(const std::string& control) {
 
 // What the formats keep of a message differs; the checks follow each format.
 struct FormatTraits {
-  uint32_t date_step;    // seconds the stored date is rounded down to
-  bool all_replies;      // more than the first reply is kept
-  bool echo_addresses;   // addresses of echomail are kept
+  uint32_t date_step;   // seconds the stored date is rounded down to
+  bool all_replies;     // more than the first reply is kept
+  bool echo_addresses;  // addresses of echomail are kept
 };
 FormatTraits traits(uint16_t base_type) {
   if (base_type & kBaseSquish) return {2, true, true};
@@ -163,8 +163,7 @@ void check_demo(const Description& description, const std::string& dir) {
   init.default_zone = description.zone;
   msgbase_open(init, dir, 0, dir + "/" + description.hudson_path);
   for (const DemoArea& area : description.areas) {
-    const std::string name =
-        (area.base_type & kBaseHudson) ? area.path : dir + "/" + area.path;
+    const std::string name = (area.base_type & kBaseHudson) ? area.path : dir + "/" + area.path;
     MsgArea* handle = area_open(name, kAreaOpenExisting, area.base_type);
     ASSERT_NE(handle, nullptr) << area.tag << ": " << msgbase_error_text(msgbase_error());
     std::vector<Stored> stored = read_all(handle);
@@ -180,7 +179,9 @@ std::vector<std::string>& boxes() {
   static std::vector<std::string> texts;
   return texts;
 }
-void keep_box(const std::string& text) { boxes().push_back(text); }
+void keep_box(const std::string& text) {
+  boxes().push_back(text);
+}
 
 // ket386 reads the demo's ketlo.cfg and ketkeys.cfg without a complaint and finds the areas
 // of the description, with the bases where mkdemo put them.
@@ -226,11 +227,14 @@ TEST(Demo, DescriptionHasEveryKindOfMessage) {
     messages += area.messages.size();
     for (const DemoMessage& m : area.messages) {
       reply_chain |= m.reply_to >= 0 && area.messages[m.reply_to].reply_to >= 0;
-      chrs |= m.control.find("\x01" "CHRS: ") != std::string::npos;
+      chrs |= m.control.find(
+                  "\x01"
+                  "CHRS: ") != std::string::npos;
       deleted |= m.deleted;
       long_message |= m.body.size() > 4000;
       intl_fmpt_topt |= m.control.find("\x01INTL ") != std::string::npos &&
-                        (m.control.find("\x01" "FMPT ") != std::string::npos ||
+                        (m.control.find("\x01"
+                                        "FMPT ") != std::string::npos ||
                          m.control.find("\x01TOPT ") != std::string::npos);
       private_to_user |= (m.attr & kAttrPrivate) && m.to == kDemoUser;
       seenby_path |= !m.seenby.empty() && !m.path.empty();
@@ -238,15 +242,16 @@ TEST(Demo, DescriptionHasEveryKindOfMessage) {
   }
   EXPECT_EQ(formats, kBaseMsg | kBaseSquish | kBaseJam | kBaseHudson);
   EXPECT_GE(messages, 24u);
-  EXPECT_TRUE(reply_chain && chrs && deleted && long_message && intl_fmpt_topt &&
-              private_to_user && seenby_path);
+  EXPECT_TRUE(reply_chain && chrs && deleted && long_message && intl_fmpt_topt && private_to_user &&
+              seenby_path);
 }
 
 // The bases make demo copies: opened on a copy, as the reader creates last-read files.
 TEST(Demo, CommittedBasesHoldTheDescribedMessages) {
   const Description d = demo_description();
   TempDir copy;
-  fs::copy(kDemoDir, copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(kDemoDir, copy.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   check_demo(d, copy.path());
 }
 

@@ -69,7 +69,7 @@ TEST(DemoDescription, ReadsAreasAndMessages) {
   EXPECT_EQ(first.to, "All");
   EXPECT_EQ(first.orig, (NetAddress{2, 5020, 1, 0}));
   EXPECT_EQ(first.dest, (NetAddress{2, 5020, 1234, 0}));  // no address given: the own one
-  EXPECT_EQ(first.date, 1796116500u);                    // as the fixtures' dates count
+  EXPECT_EQ(first.date, 1796116500u);                     // as the fixtures' dates count
   // The body keeps its inner empty line, loses the trailing ones; "@@" stands for "@".
   EXPECT_EQ(first.body, "Line one\r\r@ not a block\r# not a comment");
   EXPECT_EQ(first.seenby, std::vector<std::string>{"5020/1 1234"});
@@ -89,7 +89,8 @@ TEST(DemoDescription, ReadsAreasAndMessages) {
   EXPECT_EQ(second.body, "\x8f\xe0\xa8\xa2\xa5\xe2");  // in CP866, as the CHRS says
   EXPECT_EQ(second.control, "\x01INTL 1:261/38 2:5030/1955\x01MSGID: " + second.msgid +
                                 "\x01REPLY: " + first.msgid +
-                                "\x01" "CHRS: CP866 2\x01TZUTC: 0300");
+                                "\x01"
+                                "CHRS: CP866 2\x01TZUTC: 0300");
 
   // The serials depend only on the text: a second reading gives the same MSGIDs.
   auto again = parse_description(kSmall, "small.txt", error);
@@ -103,7 +104,8 @@ TEST(DemoDescription, ReportsTheFaultyLine) {
   const std::string area =
       "@settings\nzone: 2\naddress: 2:5020/1234\n\n@area A\nformat: squish\nkind: local\n"
       "path: a\n\n";  // 9 lines
-  const std::string message = "@message m\nfrom: Al, 2:5020/1\nsubject: s\ndate: 2026-01-01 10:00\n";
+  const std::string message =
+      "@message m\nfrom: Al, 2:5020/1\nsubject: s\ndate: 2026-01-01 10:00\n";
   struct Case {
     std::string text;
     const char* error;

@@ -20,7 +20,8 @@ struct Result {
 
 // Runs ketmsg with the words (each quoted) and standard input; bounded by timeout(1), whose
 // exit code 124 reveals a hang.
-Result ketmsg(const TempDir& dir, const std::vector<std::string>& words, const std::string& input = "") {
+Result ketmsg(const TempDir& dir, const std::vector<std::string>& words,
+              const std::string& input = "") {
   std::string command = "timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
   for (const std::string& word : words) command += " " + shell_quote(word);
   const std::string in = dir.write(".stdin", input);
@@ -33,15 +34,18 @@ Result ketmsg(const TempDir& dir, const std::vector<std::string>& words, const s
   return run;
 }
 
-std::string fixture(const std::string& path) { return std::string(KETLO_TEST_DATA) + "/" + path; }
+std::string fixture(const std::string& path) {
+  return std::string(KETLO_TEST_DATA) + "/" + path;
+}
 
 TEST(KetmsgList, OneTabSeparatedLinePerMessage) {
   TempDir dir;
   Result run = ketmsg(dir, {"list", "msg:" + fixture("msg/netmail"), "--kind", "netmail"});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "1\t1\tPoint Six\tPoint Seven\tInter-zone point to point\tpvt fwd\t2026-12-06 07:07:06\n"
-            "2\t2\tUplink Sysop\tSysop Test\tIntra-zone hello\tpvt\t2026-12-06 08:08:08\n");
+  EXPECT_EQ(
+      run.out,
+      "1\t1\tPoint Six\tPoint Seven\tInter-zone point to point\tpvt fwd\t2026-12-06 07:07:06\n"
+      "2\t2\tUplink Sysop\tSysop Test\tIntra-zone hello\tpvt\t2026-12-06 08:08:08\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -68,11 +72,11 @@ TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
 TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   TempDir dir;
   const std::string area = "msg:" + dir.file("net");
-  Result posted = ketmsg(dir,
-                      {"--zone", "1", "post", area, "--kind", "netmail", "--from", "Me", "--to",
-                       "You", "--subject", "Hello", "--orig", "2:5020/9999.3", "--dest",
-                       "1:234/5", "--attr", "pvt,dir"},
-                      "line one\r\nline two\n");
+  Result posted = ketmsg(
+      dir,
+      {"--zone", "1", "post", area, "--kind", "netmail", "--from", "Me", "--to", "You", "--subject",
+       "Hello", "--orig", "2:5020/9999.3", "--dest", "1:234/5", "--attr", "pvt,dir"},
+      "line one\r\nline two\n");
   ASSERT_EQ(posted.code, 0) << posted.err;
   EXPECT_EQ(posted.out, "2\n");
   EXPECT_TRUE(std::filesystem::exists(dir.file("net/2.msg")));
@@ -95,8 +99,8 @@ TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
   TempDir dir;
   const std::string area = "msg:" + dir.file("local");
   for (const char* subject : {"one", "two"})
-    ASSERT_EQ(ketmsg(dir, {"post", area, "--from", "A", "--to", "B", "--subject", subject}, "x").code,
-              0);
+    ASSERT_EQ(
+        ketmsg(dir, {"post", area, "--from", "A", "--to", "B", "--subject", subject}, "x").code, 0);
   EXPECT_EQ(ketmsg(dir, {"delete", area, "1"}).code, 0);
   Result listed = ketmsg(dir, {"list", area});
   EXPECT_EQ(listed.out.substr(0, 16), "2\t2\tA\tB\ttwo\tloc\t");
@@ -120,9 +124,11 @@ TEST(KetmsgErrors, BadCommandLinesAndMissingAreas) {
       {{"list", dir.path()}, 2, "missing FORMAT:"},
       {{"show", "msg:" + dir.path(), "x"}, 2, "bad message number \"x\""},
       {{"post", "msg:" + dir.path(), "--to", "B"}, 2, "post needs --from and --to"},
-      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--attr", "zz"}, 1,
+      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--attr", "zz"},
+       1,
        "unknown attribute"},
-      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--orig", "x"}, 1,
+      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--orig", "x"},
+       1,
        "bad address \"x\""},
       {{"--zone", "0", "list", "msg:" + dir.path()}, 2, "bad zone \"0\""},
       {{"list", "msg:" + dir.path(), "--kind", "fax"}, 2, "unknown kind \"fax\""},
@@ -175,7 +181,8 @@ TEST(KetmsgDamage, TruncatedBasesOfEveryFormatGiveErrorsNotCrashes) {
         damaged_copy(base.files, cut, length, copy);
         const bool board = base.format == "hudson";
         const std::string area =
-            base.format + ":" + (board ? base.name : copy + (base.name.empty() ? "" : "/" + base.name));
+            base.format + ":" +
+            (board ? base.name : copy + (base.name.empty() ? "" : "/" + base.name));
         for (std::vector<std::string> words :
              {std::vector<std::string>{"list", area, "--kind", "echomail"},
               std::vector<std::string>{"show", area, "1", "--kind", "echomail"},
@@ -184,7 +191,8 @@ TEST(KetmsgDamage, TruncatedBasesOfEveryFormatGiveErrorsNotCrashes) {
           Result run = ketmsg(dir, words);
           EXPECT_TRUE(run.code == 0 || run.code == 1)
               << base.files[cut] << " cut to " << length << ": " << words[0] << " exited "
-              << run.code << "\n" << run.err;
+              << run.code << "\n"
+              << run.err;
         }
       }
     }

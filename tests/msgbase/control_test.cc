@@ -28,7 +28,8 @@ TEST(CtrlSplit, TakesLeadingKludgesAndKeepsEmptyLinesOfTheText) {
 TEST(CtrlSplit, AreaLineBecomesAKludge) {
   std::string rest;
   EXPECT_EQ(split("AREA:FIX.ECHO\r\x01MSGID: 1:2/3 4\rText", rest),
-            "\x01" "AREA:FIX.ECHO\x01MSGID: 1:2/3 4");
+            "\x01"
+            "AREA:FIX.ECHO\x01MSGID: 1:2/3 4");
   EXPECT_EQ(rest, "Text");
 }
 
@@ -46,17 +47,39 @@ TEST(CtrlSplit, LeavesPathAndViaLinesAndPlainTextAlone) {
 
 TEST(CtrlSplit, HandlesLineFeedsSoftEndsNulAndAnEmptyKludge) {
   std::string rest;
-  EXPECT_EQ(split("\r\n\x01" "A\r\n\x8d\x01" "B\nText", rest), "\x01" "A\x01" "B");
+  EXPECT_EQ(split("\r\n\x01"
+                  "A\r\n\x8d\x01"
+                  "B\nText",
+                  rest),
+            "\x01"
+            "A\x01"
+            "B");
   EXPECT_EQ(rest, "Text");
-  EXPECT_EQ(split(std::string("\x01" "A\0\x01" "B\r", 6), rest), "\x01" "A");
-  EXPECT_EQ(split("\x01" "A\r\x01\r", rest), "\x01" "A");
-  EXPECT_EQ(split("\x01" "A", rest), "\x01" "A");
+  EXPECT_EQ(split(std::string("\x01"
+                              "A\0\x01"
+                              "B\r",
+                              6),
+                  rest),
+            "\x01"
+            "A");
+  EXPECT_EQ(split("\x01"
+                  "A\r\x01\r",
+                  rest),
+            "\x01"
+            "A");
+  EXPECT_EQ(split("\x01"
+                  "A",
+                  rest),
+            "\x01"
+            "A");
   EXPECT_EQ(rest, "");
   EXPECT_EQ(split("", rest), "");
 }
 
 TEST(CtrlGet, FindsKludgesOnlyAtTheirStart) {
-  const std::string control = "\x01REPLY: FMPT 2:3/4\x01" "FMPT 5\x01PID: X";
+  const std::string control =
+      "\x01REPLY: FMPT 2:3/4\x01"
+      "FMPT 5\x01PID: X";
   EXPECT_EQ(ctrl_get(control, "FMPT"), "FMPT 5");
   EXPECT_EQ(ctrl_get(control, "PID"), "PID: X");
   EXPECT_EQ(ctrl_get("\x01REPLY: TOPT 3", "TOPT"), std::nullopt);
@@ -65,7 +88,11 @@ TEST(CtrlGet, FindsKludgesOnlyAtTheirStart) {
 }
 
 TEST(CtrlRemove, RemovesEveryKludgeOfTheKeyword) {
-  std::string control = "\x01" "FMPT 1\x01MSGID: a\x01" "FMPT 2\x01PID: b\x01" "FMPT 3";
+  std::string control =
+      "\x01"
+      "FMPT 1\x01MSGID: a\x01"
+      "FMPT 2\x01PID: b\x01"
+      "FMPT 3";
   ctrl_remove(control, "FMPT");
   EXPECT_EQ(control, "\x01MSGID: a\x01PID: b");
   EXPECT_TRUE(ctrl_has(control, "msgid", true));
@@ -130,7 +157,11 @@ TEST(CtrlToHeader, PointsAndFlagsGoIntoTheHeaderAndOutOfTheString) {
   MsgHeader h;
   h.attr = kAttrPrivate;
   std::string control =
-      "\x01" "FMPT 6\x01" "TOPT 7\x01MSGID: 1:2/3.6 1\x01" "FLAGS DIR IMM\x01" "FLAGS HUB";
+      "\x01"
+      "FMPT 6\x01"
+      "TOPT 7\x01MSGID: 1:2/3.6 1\x01"
+      "FLAGS DIR IMM\x01"
+      "FLAGS HUB";
   ctrl_to_header(control, h);
   EXPECT_EQ(h.orig.point, 6);
   EXPECT_EQ(h.dest.point, 7);
@@ -143,7 +174,9 @@ TEST(Flags, FormatsInTableOrderAndParsesBack) {
   const uint32_t attr = kAttrFileRequest | kAttrPrivate | kAttrDirect | kAttrLocked | kAttrHold;
   const uint32_t attr2 = kAttr2Fax | kAttr2HubRoute;
   EXPECT_EQ(flags_words(attr, attr2), "PVT HLD DIR HUB FRQ LOK FAX");
-  EXPECT_EQ(flags_format(attr, attr2), "\x01" "FLAGS PVT HLD DIR HUB FRQ LOK FAX");
+  EXPECT_EQ(flags_format(attr, attr2),
+            "\x01"
+            "FLAGS PVT HLD DIR HUB FRQ LOK FAX");
   EXPECT_EQ(flags_words(kAttrLocal | kAttrInTransit, 0), "");
   MsgHeader h;
   flags_parse("PVT HLD DIR HUB FRQ LOK FAX dir", h);
@@ -156,10 +189,14 @@ TEST(WritingKludges, AddedOnlyWhenNeededAndNotPresent) {
   std::string control = "\x01MSGID: x";
   ctrl_add_intl(control, h, 1);
   ctrl_add_points(control, h);
-  EXPECT_EQ(control, "\x01MSGID: x\x01INTL 1:105/2 2:280/1\x01" "FMPT 3");
+  EXPECT_EQ(control,
+            "\x01MSGID: x\x01INTL 1:105/2 2:280/1\x01"
+            "FMPT 3");
   ctrl_add_intl(control, h, 1);
   ctrl_add_points(control, h);
-  EXPECT_EQ(control, "\x01MSGID: x\x01INTL 1:105/2 2:280/1\x01" "FMPT 3");
+  EXPECT_EQ(control,
+            "\x01MSGID: x\x01INTL 1:105/2 2:280/1\x01"
+            "FMPT 3");
   std::string lower = "\x01intl 1:1/1 1:1/1";
   ctrl_add_intl(lower, h, 1);
   EXPECT_EQ(lower, "\x01intl 1:1/1 1:1/1");
@@ -171,7 +208,9 @@ TEST(WritingKludges, AddedOnlyWhenNeededAndNotPresent) {
   h.attr2 = kAttr2Signature;
   EXPECT_TRUE(flags_needed(h));
   ctrl_add_flags(none, h);
-  EXPECT_EQ(none, "\x01" "FLAGS DIR SIG");
+  EXPECT_EQ(none,
+            "\x01"
+            "FLAGS DIR SIG");
   h.attr = kAttrPrivate;
   h.attr2 = 0;
   EXPECT_FALSE(flags_needed(h));
@@ -293,9 +332,12 @@ TEST(AddressParse, PartsWithoutSeparatorKeepTheirValues) {
     const char* text;
     NetAddress expected;
   } cases[] = {
-      {"2:5020/1.5", {2, 5020, 1, 5}}, {"5020/1", {9, 5020, 1, 8}},
-      {"1:234/5", {1, 234, 5, 8}},     {".3", {9, 7, 7, 3}},
-      {"2:5020/1@fidonet.org", {2, 5020, 1, 8}}, {"garbage", {9, 7, 7, 8}},
+      {"2:5020/1.5", {2, 5020, 1, 5}},
+      {"5020/1", {9, 5020, 1, 8}},
+      {"1:234/5", {1, 234, 5, 8}},
+      {".3", {9, 7, 7, 3}},
+      {"2:5020/1@fidonet.org", {2, 5020, 1, 8}},
+      {"garbage", {9, 7, 7, 8}},
       {"70000:1/2", {70000 & 0xFFFF, 1, 2, 8}},
   };
   for (const Case& c : cases) {
@@ -310,14 +352,22 @@ TEST(TextFindNocase, IgnoresCaseAndNeverMatchesDoubleByteCharacters) {
   EXPECT_EQ(text_find_nocase("aaab", "aab"), 1u);
   EXPECT_EQ(text_find_nocase("abc", "abcd"), std::string_view::npos);
   // 0x82 0x41 is one double-byte character: its second byte is no "A".
-  EXPECT_EQ(text_find_nocase("\x82" "Ab", "ab"), std::string_view::npos);
-  EXPECT_EQ(text_find_nocase("\x82" "Aab", "ab"), 2u);
-  EXPECT_EQ(text_find_nocase("\xFF" "ab", "ab"), 1u);
+  EXPECT_EQ(text_find_nocase("\x82"
+                             "Ab",
+                             "ab"),
+            std::string_view::npos);
+  EXPECT_EQ(text_find_nocase("\x82"
+                             "Aab",
+                             "ab"),
+            2u);
+  EXPECT_EQ(text_find_nocase("\xFF"
+                             "ab",
+                             "ab"),
+            1u);
 }
 
 TEST(AttributeNames, ShownInTableOrderAndReadBack) {
-  EXPECT_EQ(format_attributes(kAttrPrivate | kAttrLocal | kAttrDeleted | kAttrUidValid,
-                              kAttr2Fax),
+  EXPECT_EQ(format_attributes(kAttrPrivate | kAttrLocal | kAttrDeleted | kAttrUidValid, kAttr2Fax),
             "pvt loc del fax ");
   EXPECT_EQ(format_attributes(0, 0), "");
   EXPECT_EQ(format_attributes(0xFFFFFFFF, 0x0FE0).size(), 38u * 4);

@@ -67,8 +67,7 @@ Message read_message(MsgArea* area, int32_t number) {
   uint32_t control_length = msg_control_length(h);
   uint32_t text_length = msg_text_length(h);
   std::vector<char> control(control_length + 1), text(text_length + 1);
-  int32_t got = msg_read(h, &m.header, 0, text_length, text.data(), control_length,
-                         control.data());
+  int32_t got = msg_read(h, &m.header, 0, text_length, text.data(), control_length, control.data());
   EXPECT_EQ(got, static_cast<int32_t>(text_length));
   m.control = control_length ? control.data() : "";
   if (got > 0) m.text.assign(text.data(), static_cast<size_t>(got));
@@ -112,34 +111,84 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
   open_layer(2);
   const uint32_t arrived = seconds(2026, 12, 22, 12, 0, 20);
   const std::vector<FixtureMessage> expected = {
-      {1, "Alice Anders", "All", "Welcome to the fixture echo", {2, 5020, 1, 0},
-       {2, 5020, 9999, 0}, 0, seconds(2026, 12, 1, 9, 15, 0),
-       "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300", "Hello everybody,",
-       " * Origin: Alice's node (2:5020/1)", {"5020/1 9999"}, "5020/1"},
-      {3, "Boris Petrov", "Sysop Test", "Question for the sysop", {2, 5030, 100, 0},
-       {2, 5020, 9999, 0}, 0, seconds(2026, 12, 2, 14, 30, 12),
-       "\x01MSGID: 2:5030/100 12ab0002\x01" "CHRS: CP866 2\x01TZUTC: 0300",
+      {1,
+       "Alice Anders",
+       "All",
+       "Welcome to the fixture echo",
+       {2, 5020, 1, 0},
+       {2, 5020, 9999, 0},
+       0,
+       seconds(2026, 12, 1, 9, 15, 0),
+       "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
+       "Hello everybody,",
+       " * Origin: Alice's node (2:5020/1)",
+       {"5020/1 9999"},
+       "5020/1"},
+      {3,
+       "Boris Petrov",
+       "Sysop Test",
+       "Question for the sysop",
+       {2, 5030, 100, 0},
+       {2, 5020, 9999, 0},
+       0,
+       seconds(2026, 12, 2, 14, 30, 12),
+       "\x01MSGID: 2:5030/100 12ab0002\x01"
+       "CHRS: CP866 2\x01TZUTC: 0300",
        "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
        "\xa2 \xaa\xae\xa4\xa8\xe0\xae\xa2\xaa\xa5 CP866.",
-       " * Origin: Boris station (2:5030/100)", {"5020/1 9999 5030/100"}, "5030/100 5020/1"},
-      {4, "Carol Chen", "Alice Anders", "Re: Welcome to the fixture echo", {2, 5020, 1, 0},
-       {2, 5020, 9999, 0}, 0, seconds(2026, 12, 3, 8, 0, 30),
+       " * Origin: Boris station (2:5030/100)",
+       {"5020/1 9999 5030/100"},
+       "5030/100 5020/1"},
+      {4,
+       "Carol Chen",
+       "Alice Anders",
+       "Re: Welcome to the fixture echo",
+       {2, 5020, 1, 0},
+       {2, 5020, 9999, 0},
+       0,
+       seconds(2026, 12, 3, 8, 0, 30),
        "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
        " AA> this is the first message of the fixture echo.",
-       " * Origin: Carol's point (2:5020/1.5)", {"5020/1 9999"}, "5020/1"},
-      {5, "Dmitri Ivanov", "All", "Short note", {2, 5020, 1, 0}, {2, 5020, 9999, 0}, 0,
-       seconds(2026, 12, 4, 23, 59, 58), "\x01MSGID: 2:5020/1 6d3e0004", "Just a short note.",
-       " * Origin: Dmitri (2:5020/1)", {"5020/1 9999"}, "5020/1"},
-      {6, "Eve Example", "All",
+       " * Origin: Carol's point (2:5020/1.5)",
+       {"5020/1 9999"},
+       "5020/1"},
+      {5,
+       "Dmitri Ivanov",
+       "All",
+       "Short note",
+       {2, 5020, 1, 0},
+       {2, 5020, 9999, 0},
+       0,
+       seconds(2026, 12, 4, 23, 59, 58),
+       "\x01MSGID: 2:5020/1 6d3e0004",
+       "Just a short note.",
+       " * Origin: Dmitri (2:5020/1)",
+       {"5020/1 9999"},
+       "5020/1"},
+      {6,
+       "Eve Example",
+       "All",
        "This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM",
-       {2, 5020, 1, 0}, {2, 5020, 9999, 0}, 0, seconds(2026, 12, 5, 12, 0, 0),
+       {2, 5020, 1, 0},
+       {2, 5020, 9999, 0},
+       0,
+       seconds(2026, 12, 5, 12, 0, 0),
        "\x01MSGID: 2:5020/1 6d3e0005",
        "The subject of this message is 71 characters long in the packet.",
-       " * Origin: Eve (2:5020/1)", {"5020/1 9999"}, "5020/1"},
-      {7, "Frank Fischer", "All", "Big message over 8 KB", {2, 5030, 200, 0},
-       {2, 5020, 9999, 0}, 0, seconds(2026, 12, 6, 18, 45, 2),
+       " * Origin: Eve (2:5020/1)",
+       {"5020/1 9999"},
+       "5020/1"},
+      {7,
+       "Frank Fischer",
+       "All",
+       "Big message over 8 KB",
+       {2, 5030, 200, 0},
+       {2, 5020, 9999, 0},
+       0,
+       seconds(2026, 12, 6, 18, 45, 2),
        "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
-       "This message has a body longer than 8 KB.", " * Origin: Frank's big box (2:5030/200)",
+       "This message has a body longer than 8 KB.",
+       " * Origin: Frank's big box (2:5030/200)",
        {"5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28",
         "5020/9999 5030/100 200"},
        "5030/200 5020/1"},
@@ -180,8 +229,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
 
 TEST(MsgFixtures, NetmailZonesAndPointsComeFromIntlFmptTopt) {
   open_layer(1);  // zones must come from the kludges, not from the default
-  MsgArea* area =
-      area_open(std::string(KETLO_TEST_DATA) + "/msg/netmail", kAreaOpenExisting, kNet);
+  MsgArea* area = area_open(std::string(KETLO_TEST_DATA) + "/msg/netmail", kAreaOpenExisting, kNet);
   ASSERT_NE(area, nullptr);
   Message one = read_message(area, 1);
   EXPECT_EQ(one.header.from, "Point Six");
@@ -247,10 +295,9 @@ TEST(MsgWrite, StoresTheLayoutOtherProgramsRead) {
   EXPECT_EQ(get_u16(b + 184), 7);
   EXPECT_EQ(get_u16(b + 186), kAttrLocal);  // echo areas carry no direct bit or FLAGS
   EXPECT_EQ(get_u16(b + 188), 9);
-  EXPECT_EQ(bytes.substr(190),
-            std::string("\x01MSGID: 2:5020/9999 1\rLine one\rLine two"
-                        "\rSEEN-BY: 5020/1 9999\r\x01PATH: 5020/9999") +
-                '\0');
+  EXPECT_EQ(bytes.substr(190), std::string("\x01MSGID: 2:5020/9999 1\rLine one\rLine two"
+                                           "\rSEEN-BY: 5020/1 9999\r\x01PATH: 5020/9999") +
+                                   '\0');
 
   area = area_open(dir.file("echo"), kAreaOpenExisting, kEcho);
   ASSERT_NE(area, nullptr);
@@ -278,7 +325,8 @@ TEST(MsgWrite, NetmailGetsOneIntlAndPointKludges) {
   EXPECT_EQ(write_message(area, h, "x"), 2u);
   EXPECT_EQ(write_message(area, h, "x", "\x01INTL 1:234/5 2:5020/9999"), 3u);
   const std::string first = read_file(dir.file("2.msg")).substr(190);
-  EXPECT_EQ(first, std::string("\x01INTL 1:234/5 2:5020/9999\r\x01" "FMPT 3\rx"
+  EXPECT_EQ(first, std::string("\x01INTL 1:234/5 2:5020/9999\r\x01"
+                               "FMPT 3\rx"
                                "\r\x01Via 2:5020/9999 @20260101.000000 Ketlo") +
                        '\0');
   const std::string second = read_file(dir.file("3.msg")).substr(190);
@@ -316,7 +364,9 @@ TEST(MsgWrite, DirectWithoutFlagsKludgeIsCrashPlusHold) {
   write_message(area, h, "x");
   const std::string flagged = read_file(dir.file("3.msg"));
   EXPECT_EQ(get_u16(reinterpret_cast<const uint8_t*>(flagged.data()) + 186), kAttrPrivate);
-  EXPECT_EQ(flagged.substr(190), std::string("\x01" "FLAGS DIR IMM\rx") + '\0');
+  EXPECT_EQ(flagged.substr(190), std::string("\x01"
+                                             "FLAGS DIR IMM\rx") +
+                                     '\0');
   Message m = read_message(area, 3);
   EXPECT_EQ(m.header.attr, h.attr);
   EXPECT_EQ(m.control, "");
@@ -335,8 +385,9 @@ TEST(MsgWrite, FileListsTravelInTheSubject) {
   strlist_add(h.request_list, "FILES", std::string_view("pw"));
   strlist_add(h.request_list, "NODELIST");
   write_message(area, h, "");
-  EXPECT_EQ(get_text(reinterpret_cast<const uint8_t*>(read_file(dir.file("2.msg")).data()) + 72, 72),
-            "FILES !pw NODELIST");
+  EXPECT_EQ(
+      get_text(reinterpret_cast<const uint8_t*>(read_file(dir.file("2.msg")).data()) + 72, 72),
+      "FILES !pw NODELIST");
   Message m = read_message(area, 2);
   EXPECT_EQ(m.header.subject, "");
   EXPECT_EQ(m.header.request_list, h.request_list);
@@ -674,7 +725,7 @@ TEST(MsgDamage, ShortAndGarbledFilesGiveErrorsNotCrashes) {
   TempDir dir;
   raw_message(dir, "1.msg", "ok");
   raw_message(dir, "2.msg", std::string(3000, '\x01'));  // one endless kludge line
-  raw_message(dir, "3.msg", std::string(9000, '\r'));   // nothing but line ends
+  raw_message(dir, "3.msg", std::string(9000, '\r'));    // nothing but line ends
   raw_message(dir, "4.msg", std::string(100, '\0') + "SEEN-BY: 1/1");
   MsgArea* area = area_open(dir.path(), kAreaOpenExisting, kAreaMsg | kAreaEchomail);
   ASSERT_NE(area, nullptr);

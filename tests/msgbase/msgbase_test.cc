@@ -72,13 +72,27 @@ TEST(MsgbaseHandles, BadHandlesFailWithCodeOneAndChangeNothing) {
 }
 
 TEST(MsgbaseErrors, TwentyOneTexts) {
-  const char* const expected[] = {
-      "No error information available", "Bad handle", "Bad file (corrupted)", "Out of memory",
-      "Disk full", "File/Message doesn't exist", "Bad argument", "Still open msgs",
-      "Error seeking file", "Error reading file", "Error writing file",
-      "Invalid signature/id found", "Message board mismatch", "Message number mismatch",
-      "Msginfo.bbs invalid", "Message is deleted", "Can't lock file", "Can't unlock file",
-      "Can't open file", "Incorrect revision number", "Can't open Hudson base files"};
+  const char* const expected[] = {"No error information available",
+                                  "Bad handle",
+                                  "Bad file (corrupted)",
+                                  "Out of memory",
+                                  "Disk full",
+                                  "File/Message doesn't exist",
+                                  "Bad argument",
+                                  "Still open msgs",
+                                  "Error seeking file",
+                                  "Error reading file",
+                                  "Error writing file",
+                                  "Invalid signature/id found",
+                                  "Message board mismatch",
+                                  "Message number mismatch",
+                                  "Msginfo.bbs invalid",
+                                  "Message is deleted",
+                                  "Can't lock file",
+                                  "Can't unlock file",
+                                  "Can't open file",
+                                  "Incorrect revision number",
+                                  "Can't open Hudson base files"};
   for (uint16_t code = 0; code < 21; ++code) EXPECT_STREQ(msgbase_error_text(code), expected[code]);
   EXPECT_STREQ(msgbase_error_text(21), expected[0]);
   EXPECT_STREQ(msgbase_error_text(0xFFFF), expected[0]);

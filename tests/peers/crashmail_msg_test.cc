@@ -136,9 +136,9 @@ class Crashmail : public ::testing::Test {
   std::string post(const std::string& args, const std::string& text) {
     std::string input = dir_.write("post.txt", text);
     std::string out = dir_.file("post.out");
-    int code = run_through_shell(shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") +
-                                 " post " + args + " <" + shell_quote(input) + " >" +
-                                 shell_quote(out) + " 2>&1");
+    int code =
+        run_through_shell(shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " post " + args +
+                          " <" + shell_quote(input) + " >" + shell_quote(out) + " 2>&1");
     EXPECT_EQ(code, 0) << read_file(out);
     return read_file(out);
   }
@@ -196,8 +196,10 @@ TEST_F(Crashmail, TossedNetmailCarriesZonesPointsAndFlags) {
   point_mail.to = "Sysop Test";
   point_mail.subject = "From a point of another zone";
   point_mail.text =
-      "\x01INTL 2:5020/9999 1:234/5\r\x01" "FMPT 6\r\x01MSGID: 1:234/5.6 0badcafe\r"
-      "\x01" "FLAGS DIR IMM\rHello from zone 1.\r\r--- test\r";
+      "\x01INTL 2:5020/9999 1:234/5\r\x01"
+      "FMPT 6\r\x01MSGID: 1:234/5.6 0badcafe\r"
+      "\x01"
+      "FLAGS DIR IMM\rHello from zone 1.\r\r--- test\r";
   packet.messages.push_back(point_mail);
   toss("zone0001.pkt", packet_build(packet));
 
@@ -225,11 +227,11 @@ TEST_F(Crashmail, ScansOutWhatKetmsgPosted) {
   // The areas exist (with the tosser's high-water mark) before Ketlo writes into them.
   toss("fixecho0.pkt", fixture_packet("fixecho0.pkt"));
   const std::string zone = "--zone 2 ";
-  const std::string echo_number =
-      post(zone + "msg:" + shell_quote(dir_.file("echo")) +
-               " --kind echomail --from 'Ketlo User' --to 'All' --subject 'Posted by Ketlo'"
-               " --orig 2:5020/9999",
-           "First line from Ketlo\nSecond line\n\n--- Ketlo\n * Origin: Ketlo test (2:5020/9999)\n");
+  const std::string echo_number = post(
+      zone + "msg:" + shell_quote(dir_.file("echo")) +
+          " --kind echomail --from 'Ketlo User' --to 'All' --subject 'Posted by Ketlo'"
+          " --orig 2:5020/9999",
+      "First line from Ketlo\nSecond line\n\n--- Ketlo\n * Origin: Ketlo test (2:5020/9999)\n");
   post(zone + "msg:" + shell_quote(dir_.file("netmail")) +
            " --kind netmail --from 'Ketlo User' --to 'Far Point' --subject 'To another zone'"
            " --orig 2:5020/9999 --dest 1:234/5.6 --attr pvt",

@@ -20,7 +20,8 @@ bool on_path(const std::string& program) {
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    if (end > start && ::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+    if (end > start &&
+        ::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
       return true;
     start = end + 1;
   }

@@ -21,7 +21,8 @@ using Frame = std::vector<uint16_t>;
 Frame reader_frame(int first) {
   Frame f(kCols * kRows, 0x0720);
   auto text = [&](int row, uint8_t attribute, const std::string& s) {
-    for (size_t c = 0; c < s.size() && c < kCols; ++c) f[row * kCols + c] = static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(s[c]));
+    for (size_t c = 0; c < s.size() && c < kCols; ++c)
+      f[row * kCols + c] = static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(s[c]));
   };
   text(0, 0x70, " Area: demo.echo                                         Msg 12 of 240      ");
   text(1, 0x07, " From : Sysop                                  2:5020/1.0   12 Dec 24 10:00");
@@ -30,9 +31,12 @@ Frame reader_frame(int first) {
   text(4, 0x07, std::string(79, '\xC4'));
   for (int row = 5; row < 24; ++row) {
     int n = first + row - 5;
-    text(row, n % 7 == 0 ? 0x0E : 0x07, (n % 7 == 0 ? " > quoted line " : " text line ") + std::to_string(n) + " of the message body");
+    text(row, n % 7 == 0 ? 0x0E : 0x07,
+         (n % 7 == 0 ? " > quoted line " : " text line ") + std::to_string(n) +
+             " of the message body");
   }
-  text(24, 0x70, " Area: demo.echo     100%  Current:    12, high:   240               \xB3 10:00 ");
+  text(24, 0x70,
+       " Area: demo.echo     100%  Current:    12, high:   240               \xB3 10:00 ");
   return f;
 }
 
@@ -96,11 +100,14 @@ TEST(ConsoleRenderer, RandomFramesAlwaysEndAsTheTerminalsContents) {
       case 1: {  // a box somewhere
         int top = random() % 20, left = random() % 60;
         for (int row = top; row < top + 5; ++row)
-          for (int c = left; c < left + 20; ++c) frame[row * kCols + c] = 0x7000 | (0xB0 + random() % 3);
+          for (int c = left; c < left + 20; ++c)
+            frame[row * kCols + c] = 0x7000 | (0xB0 + random() % 3);
         break;
       }
       case 2:  // scattered cells with every attribute, characters from the whole page
-        for (int k = 0; k < 30; ++k) frame[random() % frame.size()] = static_cast<uint16_t>((random() % 256) << 8 | (1 + random() % 255));
+        for (int k = 0; k < 30; ++k)
+          frame[random() % frame.size()] =
+              static_cast<uint16_t>((random() % 256) << 8 | (1 + random() % 255));
         break;
       case 3:
         r.renderer.invalidate();
@@ -130,7 +137,9 @@ TEST(ConsoleRenderer, ColoursAndGlyphs) {
   f[3] = 0x0700;         // NUL shows as a blank
   std::string out;
   renderer.render(f.data(), 4, 1, ConsoleCursor{0, 0, kCursorHidden}, out);
-  EXPECT_EQ(out, "\x1b[H\x1b[93;44m\xe2\x95\x94\x1b[31;107m\xe2\x88\x9a\x1b[37;40m\xe2\x98\xba \x1b[?25l");
+  EXPECT_EQ(
+      out,
+      "\x1b[H\x1b[93;44m\xe2\x95\x94\x1b[31;107m\xe2\x88\x9a\x1b[37;40m\xe2\x98\xba \x1b[?25l");
 
   ScreenRenderer linux_style(RendererOptions{ColourStyle::bold_blink, false});
   out.clear();

@@ -23,7 +23,8 @@ class HelpTest : public ScreenTest {
   // Compiles `source` with the help compiler into the temporary configuration directory.
   int compile(const std::string& source) {
     std::string path = dir_.write("help.txt", source);
-    std::string command = kHelpCompiler + " '" + path + "' '" + dir_.file("ketlo.hlp") + "' 2>/dev/null";
+    std::string command =
+        kHelpCompiler + " '" + path + "' '" + dir_.file("ketlo.hlp") + "' 2>/dev/null";
     return std::system(command.c_str());
   }
 
@@ -31,7 +32,8 @@ class HelpTest : public ScreenTest {
 };
 
 TEST_F(HelpTest, PageIsShownCentredInABoxTitledHelpUntilAKey) {
-  ASSERT_EQ(compile("@; a comment\n@page 0\narea help\n@page 1\nFirst line\n\nThird, longer line\n"), 0);
+  ASSERT_EQ(
+      compile("@; a comment\n@page 0\narea help\n@page 1\nFirst line\n\nThird, longer line\n"), 0);
   ui_settings().config_dir = dir_.path();
   ui_settings().clock = false;  // the clock would be drawn again on the bottom row at the end
   paint_background();
@@ -54,7 +56,8 @@ TEST_F(HelpTest, MissingOrDamagedFileGivesItsMessageAndNoHelp) {
   ui_settings().config_dir = dir_.path();
   console().add_key(' ');
   show_help(0);
-  EXPECT_TRUE(console().at_key()[0].contains("Error opening helpfile (" + dir_.file("ketlo.hlp") + ")!"));
+  EXPECT_TRUE(
+      console().at_key()[0].contains("Error opening helpfile (" + dir_.file("ketlo.hlp") + ")!"));
 
   dir_.write("ketlo.hlp", std::string(100, '\0'));  // shorter than the page table
   console().add_key(' ');

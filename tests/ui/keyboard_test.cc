@@ -99,7 +99,9 @@ TEST_F(KeyboardTest, KeyWaitingAndFlushKeys) {
 }
 
 int g_resized = 0;
-void count_resize() { ++g_resized; }
+void count_resize() {
+  ++g_resized;
+}
 
 TEST_F(KeyboardTest, ResizeWhileWaitingAdoptsTheNewGeometryAndCallsTheHook) {
   g_resized = 0;

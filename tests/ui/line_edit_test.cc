@@ -32,19 +32,26 @@ TEST_F(LineEditTest, ExitKeysGiveTheirResultsAndOnlyTheAcceptingOnesStoreTheText
     bool stored;
   };
   const Case cases[] = {
-      {kKeyEnter, line_edit_enter, true},         {kKeyAltR, line_edit_alt_r, true},
-      {kKeyAltA, line_edit_alt_a, true},          {kKeyAltS, line_edit_alt_s, true},
-      {kKeyEsc, line_edit_escape, false},         {kKeyUp, line_edit_up, false},
-      {kKeyDown, line_edit_down, false},          {kKeyTab, line_edit_tab, false},
-      {kKeyShiftTab, line_edit_shift_tab, false}, {kKeyF1, line_edit_f1, false},
-      {kKeyF2, line_edit_f2, false},              {kKeyCtrlEnter, line_edit_ctrl_enter, false},
+      {kKeyEnter, line_edit_enter, true},
+      {kKeyAltR, line_edit_alt_r, true},
+      {kKeyAltA, line_edit_alt_a, true},
+      {kKeyAltS, line_edit_alt_s, true},
+      {kKeyEsc, line_edit_escape, false},
+      {kKeyUp, line_edit_up, false},
+      {kKeyDown, line_edit_down, false},
+      {kKeyTab, line_edit_tab, false},
+      {kKeyShiftTab, line_edit_shift_tab, false},
+      {kKeyF1, line_edit_f1, false},
+      {kKeyF2, line_edit_f2, false},
+      {kKeyCtrlEnter, line_edit_ctrl_enter, false},
   };
   for (const Case& c : cases) {
     std::string text = "old";
     EXPECT_EQ(edit(text, {kKeyEnd, '!', c.key}), c.result) << c.key;
     EXPECT_EQ(text, c.stored ? "old!" : "old") << c.key;
     // The field then shows the caller's text in the done colour, padded with blanks.
-    EXPECT_EQ(row_text(5).substr(10, 20), (c.stored ? "old!" : "old") + std::string(c.stored ? 16 : 17, ' '));
+    EXPECT_EQ(row_text(5).substr(10, 20),
+              (c.stored ? "old!" : "old") + std::string(c.stored ? 16 : 17, ' '));
     EXPECT_EQ(attribute_at(5, 29), 0x1F);
     EXPECT_EQ(cursor_shape(), kCursorHidden);
   }
@@ -154,7 +161,9 @@ TEST_F(LineEditTest, TooLongTextIsNotEditedAndAMaximumAbove300ReturnsAtOnce) {
 }
 
 int g_shell_runs = 0;
-void fake_shell() { ++g_shell_runs; }
+void fake_shell() {
+  ++g_shell_runs;
+}
 
 TEST_F(LineEditTest, AltJRunsTheShellAndSetsTheNormalCursor) {
   g_shell_runs = 0;

@@ -55,8 +55,8 @@ TEST_F(PickListTest, MovesStopAtTheEndsWithoutWrapping) {
 }
 
 TEST_F(PickListTest, HotKeyInEitherCaseMakesItsEntryCurrentWithoutClosing) {
-  std::vector<std::string> entries = {" ~1~ Tag set one ", " ~2~ Tag set two ", " ~3~ Tag set three ",
-                                      " ~N~ew set       "};
+  std::vector<std::string> entries = {" ~1~ Tag set one ", " ~2~ Tag set two ",
+                                      " ~3~ Tag set three ", " ~N~ew set       "};
   console().add_keys({'3', kKeyEnter});
   EXPECT_EQ(pick_list(entries, nullptr, 5, 20, 20, 79), 2);
   console().add_keys({'n', 'x', kKeyEnter});
@@ -78,7 +78,8 @@ TEST_F(PickListTest, WindowFitsTheWidestEntryAndCutsOneThatReachesTheRightLimit)
   console().add_key(kKeyEsc);
   pick_list(small, nullptr, 0, 10, 20, 30);
   EXPECT_EQ(console().at_key()[1].character(0, 15), 0xBF);  // left + width + 1
-  EXPECT_EQ(console().at_key()[1].character(3, 10), 0xC0);  // two entries: the empty one ends the list
+  EXPECT_EQ(console().at_key()[1].character(3, 10),
+            0xC0);  // two entries: the empty one ends the list
 }
 
 TEST_F(PickListTest, HelpLineOfTheCurrentEntryIsOnTheBottomRow) {

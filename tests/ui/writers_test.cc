@@ -36,7 +36,7 @@ TEST_F(WritersTest, TextIsCutAtTheEndOfItsRowAndNeverWrapsOrLeavesTheScreen) {
   write_text(4, 75, 0x70, "0123456789");
   EXPECT_EQ(row_text(4).substr(75), "01234");
   EXPECT_EQ(character_at(5, 0), 'a' + 5);  // the next row is untouched
-  write_text(25, 0, 0x70, "x");             // below the screen
+  write_text(25, 0, 0x70, "x");            // below the screen
   write_text(-1, 0, 0x70, "x");
   put_char(0, -1, 0x70, 'x');
   write_clear(24, 78, 0x70, "xyz");

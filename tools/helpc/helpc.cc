@@ -6,8 +6,8 @@
 // next "@page", are its text. Lines beginning with "@;" are comments; "@@" at the start of a
 // line stands for a literal "@". Text lines are ASCII; a line longer than 76 columns (what an
 // 80-column screen shows inside the help box) is wrapped at its last blank. Trailing blank
-// lines of a page are dropped; a page may have at most 21 lines. Errors are reported as "SOURCE:LINE: message" and give exit
-// status 1; nothing is written then.
+// lines of a page are dropped; a page may have at most 21 lines. Errors are reported as
+// "SOURCE:LINE: message" and give exit status 1; nothing is written then.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "ui/help_file.h"
 #include "ui/help.h"
+#include "ui/help_file.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ struct Compiler {
       if (line.find_first_not_of(" \t") != std::string::npos) error("text before the first @page");
       return;
     }
-    for (const std::string& piece : ketlo::help_lines(line, kWrapWidth)) pages[page] += piece + "\n";
+    for (const std::string& piece : ketlo::help_lines(line, kWrapWidth))
+      pages[page] += piece + "\n";
   }
 
   void line(std::string text) {

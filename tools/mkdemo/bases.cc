@@ -84,7 +84,8 @@ bool AreaWriter::store(const DemoMessage& message) {
 bool AreaWriter::rewrite(uint32_t uid, MsgHeader& header,
                          const std::function<void(MsgHeader&)>& change) {
   const uint32_t number = uid_to_number(handle_, uid, kUidExact);
-  MsgHandle* m = number ? msg_open(handle_, kMsgReadRewrite, static_cast<int32_t>(number)) : nullptr;
+  MsgHandle* m =
+      number ? msg_open(handle_, kMsgReadRewrite, static_cast<int32_t>(number)) : nullptr;
   if (!m) return fail("cannot open message " + std::to_string(uid) + " to link it");
   header_free(header);
   bool ok = msg_read(m, &header, 0, 0, nullptr, 0, nullptr) >= 0;
@@ -172,7 +173,8 @@ bool write_bases(const Description& description, const std::string& out_dir, std
     error = out_dir + ": exists and is not empty";
     return false;
   }
-  const fs::path hudson = description.hudson_path.empty() ? fs::path() : out / description.hudson_path;
+  const fs::path hudson =
+      description.hudson_path.empty() ? fs::path() : out / description.hudson_path;
   fs::create_directories(hudson.empty() ? out : hudson, code);
   if (code) {
     error = out_dir + ": " + code.message();

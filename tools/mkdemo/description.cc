@@ -41,8 +41,7 @@ std::string format_address(const NetAddress& a) {
 
 // Kludges that address a netmail come first in a message, as mail programs write them.
 bool is_addressing_kludge(std::string_view kludge) {
-  return kludge.starts_with("INTL ") || kludge.starts_with("FMPT ") ||
-         kludge.starts_with("TOPT ");
+  return kludge.starts_with("INTL ") || kludge.starts_with("FMPT ") || kludge.starts_with("TOPT ");
 }
 
 class Parser {
@@ -203,9 +202,9 @@ bool Parser::area_field(const std::string& key, std::string_view value) {
   DemoArea& a = *area();
   if (key == "format") {
     const std::string format = lower(value);
-    uint16_t bit = format == "msg" ? kBaseMsg
+    uint16_t bit = format == "msg"      ? kBaseMsg
                    : format == "squish" ? kBaseSquish
-                   : format == "jam" ? kBaseJam
+                   : format == "jam"    ? kBaseJam
                    : format == "hudson" ? kBaseHudson
                                         : 0;
     if (!bit) return fail("format is msg, squish, jam or hudson");
@@ -214,12 +213,12 @@ bool Parser::area_field(const std::string& key, std::string_view value) {
   }
   if (key == "kind") {
     const std::string kind = lower(value);
-    uint16_t number = kind == "netmail" ? kKindNetmail
-                      : kind == "local" ? kKindLocal
+    uint16_t number = kind == "netmail"    ? kKindNetmail
+                      : kind == "local"    ? kKindLocal
                       : kind == "echomail" ? kKindEchomail
-                      : kind == "news" ? kKindNews
-                      : kind == "mail" ? kKindMail
-                                       : 0;
+                      : kind == "news"     ? kKindNews
+                      : kind == "mail"     ? kKindMail
+                                           : 0;
     if (!number) return fail("kind is netmail, local, echomail, news or mail");
     a.base_type = static_cast<uint16_t>((a.base_type & 0x00FF) | kind_base_bit(number));
     return true;
@@ -315,7 +314,8 @@ bool Parser::finish_message() {
   for (char& c : pending_.body)
     if (c == '\n') c = kCR;
   if (!encode(pending_.from, pending_.message.from) || !encode(pending_.to, pending_.message.to) ||
-      !encode(pending_.subject, pending_.message.subject) || !encode(pending_.body, pending_.message.body))
+      !encode(pending_.subject, pending_.message.subject) ||
+      !encode(pending_.body, pending_.message.body))
     return false;
 
   const std::string serial_key = a.tag + "#" + std::to_string(a.messages.size());
@@ -330,8 +330,10 @@ bool Parser::finish_message() {
   control += std::string(1, kCtrlA) + "MSGID: " + pending_.message.msgid;
   if (!pending_.reply_label.empty()) {
     for (size_t i = 0; i < a.messages.size(); ++i)
-      if (a.messages[i].label == pending_.reply_label) pending_.message.reply_to = static_cast<int>(i);
-    if (pending_.message.reply_to < 0) return fail("no earlier message " + pending_.reply_label + " here");
+      if (a.messages[i].label == pending_.reply_label)
+        pending_.message.reply_to = static_cast<int>(i);
+    if (pending_.message.reply_to < 0)
+      return fail("no earlier message " + pending_.reply_label + " here");
     control += std::string(1, kCtrlA) + "REPLY: " + a.messages[pending_.message.reply_to].msgid;
   }
   if (!pending_.chrs.empty()) control += std::string(1, kCtrlA) + "CHRS: " + pending_.chrs;

@@ -1,0 +1,112 @@
+#include "areas/tagsets.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "config/config.h"
+#include "core/area.h"
+#include "core/textfile.h"
+#include "platform/file.h"
+#include "ui/boxes.h"
+#include "ui/colours.h"
+#include "ui/line_edit.h"
+#include "ui/pick_list.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace ketlo {
+namespace {
+
+constexpr size_t kDescriptionShown = 78;
+constexpr size_t kDescriptionWritten = 55;
+
+std::string stored_description(std::string text) {
+  if (text.size() > kDescriptionWritten) text.resize(kDescriptionWritten);
+  for (char& c : text)
+    if (c == '~') c = '^';
+  return text;
+}
+
+// The description edited in a window across the middle of the screen; false for ESC.
+bool edit_description(std::string& description) {
+  const int middle_row = screen_rows() / 2;
+  const int middle_col = screen_cols() / 2;
+  Window window = window_new(middle_row - 2, middle_col - 30, middle_row + 2, middle_col + 30,
+                             colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  window_open(window);
+  window_title(window, 0, " Description", 0);
+  int result = line_edit(middle_row, middle_col - 28, description, 55, 55, "",
+                         colour(colour_input), colour(colour_box_text));
+  window_close(window);
+  return result != line_edit_escape;
+}
+
+}  // namespace
+
+std::string tagset_path(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "ketlo%d.tag", number);
+  return path_join(config().config_dir, name);
+}
+
+std::string tagset_description(int number) {
+  TextFile* file = text_open(tagset_path(number));
+  if (!file) return "Not found.";
+  std::string description = "No description present.";
+  if (const char* first = text_read_line(file); first && first[0] == ';') {
+    description = first + 1;
+    if (description.size() > kDescriptionShown) description.resize(kDescriptionShown);
+  }
+  text_close(file);
+  return description;
+}
+
+int tagset_load(int number) {
+  TextFile* file = text_open(tagset_path(number));
+  if (!file) return -1;
+  for (AreaRecord* area = area_list().head; area; area = area->next) area->tagged = 0;
+  while (const char* line = text_read_line(file)) {
+    if (!*line) continue;
+    for (AreaRecord* area = area_list().head; area; area = area->next)
+      if (strcasecmp(area->tag.c_str(), line) == 0) area->tagged = 1;
+  }
+  text_close(file);
+  return 0;
+}
+
+int tagset_save(int number, const std::string& description) {
+  FILE* out = std::fopen(tagset_path(number).c_str(), "w");
+  if (!out) return -1;
+  std::fprintf(out, ";%s\n", stored_description(description).c_str());
+  for (const AreaRecord* area = area_list().head; area; area = area->next)
+    if (area->tagged) std::fprintf(out, "%s\n", area->tag.c_str());
+  return std::fclose(out) == 0 ? 0 : -1;
+}
+
+int tagset_pick() {
+  std::vector<std::string> entries;
+  for (int n = 0; n < kTagSetCount; ++n) {
+    char entry[96];
+    std::snprintf(entry, sizeof entry, " ~%d~ - %-55s ", n, tagset_description(n).c_str());
+    entries.emplace_back(entry);
+  }
+  return pick_list(entries, nullptr, 5, 10, 20, 79);
+}
+
+void tagset_save_dialog() {
+  int number = tagset_pick();
+  if (number < 0) return;
+  std::string description = tagset_description(number);
+  if (!edit_description(description)) return;
+  if (tagset_save(number, description) != 0) message_box("Error opening file!", -1, 0, 1);
+}
+
+void tagset_load_dialog() {
+  int number = tagset_pick();
+  if (number < 0) return;
+  if (tagset_load(number) != 0) message_box("Error reading tagfile!", -1, 0, 1);
+}
+
+}  // namespace ketlo

@@ -1,0 +1,160 @@
+// The information screen.
+#include "reader/info_screen.h"
+
+#include <string>
+
+#include "core/address.h"
+#include "core/memory.h"
+#include "msgbase/attributes.h"
+#include "msgbase/squish.h"
+#include "platform/file.h"
+#include "reader/files_box.h"
+#include "reader/header_texts.h"
+#include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/line_edit.h"
+#include "ui/window.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+
+namespace {
+
+constexpr int kColumn = 9;
+constexpr int kLimitsRow = 17;
+constexpr int kLimitColumns[3] = {28, 38, 48};
+constexpr size_t kSummaryMax = 70;
+
+uint8_t text_colour() { return colour(colour_box_text); }
+
+const char* kind_name(uint16_t kind) {
+  switch (kind) {
+    case kKindNetmail: return "Netmail";
+    case kKindEchomail: return "Echomail";
+    case kKindNews: return "News";
+    case kKindMail: return "Mail";
+    default: return "Local";
+  }
+}
+
+void draw_message_info(const MessageRecord& message, const AreaRecord& area) {
+  const MsgHeader& h = message.header;
+  const uint8_t c = text_colour();
+  write_text(1, kColumn, c, "Message info:");
+  write_formatted(3, kColumn, c, "Date written : %s", format_date(h.date_written, kDateLong).c_str());
+  write_formatted(4, kColumn, c, "Date arrived : %s", format_date(h.date_arrived, kDateLong).c_str());
+  write_formatted(5, kColumn, c, "Date received: %s", format_date(h.date_received, kDateLong).c_str());
+  write_formatted(6, kColumn, c, "Message size : %lu (body: %lu  controlinfo: %lu)",
+                  static_cast<unsigned long>(message.text_length) + message.control_length,
+                  static_cast<unsigned long>(message.text_length),
+                  static_cast<unsigned long>(message.control_length));
+  if (area.kind == kKindNetmail && (h.attr & (kAttrFileAttached | kAttrFileRequest)))
+    write_formatted(7, kColumn, c, "Files        : %-49.49s", files_summary(message, area).c_str());
+  else
+    write_text(7, kColumn, c, "Files        : None");
+  write_formatted(8, kColumn, c, "Message UID  : %-5ld", static_cast<long>(message.uid));
+}
+
+void draw_limits(MsgArea* handle) {
+  SquishLimits limits;
+  squish_get_limits(handle, limits);
+  write_formatted(kLimitsRow, kColumn, text_colour(),
+                  "Base : Squish (Max=%lu Skip=%lu Days=%u) Hit 'C' to change.",
+                  static_cast<unsigned long>(limits.max_msg), static_cast<unsigned long>(limits.skip_msg),
+                  static_cast<unsigned>(limits.keep_days));
+}
+
+void draw_base_row(const AreaRecord& area, MsgArea* handle) {
+  const uint8_t c = text_colour();
+  if (area.base_type & kAreaSquish) draw_limits(handle);
+  else if (area.base_type & kAreaJam) write_text(kLimitsRow, kColumn, c, "Base : JAM");
+  else if (area.base_type & kAreaHudson) write_text(kLimitsRow, kColumn, c, "Base : Hudson");
+  else write_text(kLimitsRow, kColumn, c, "Base : *.MSG");
+}
+
+void draw_area_info(const AreaRecord& area, MsgArea* handle) {
+  const uint8_t c = text_colour();
+  write_text(10, kColumn, c, "Area info:");
+  write_formatted(12, kColumn, c, "Desc : %-50.50s", area.description.c_str());
+  write_formatted(13, kColumn, c, "Tag  : %s", area.tag.c_str());
+  write_formatted(14, kColumn, c, "Type : %s", kind_name(area.kind));
+  write_formatted(15, kColumn, c, "Attr : %s", format_attributes(area.default_attr, 0).c_str());
+  write_formatted(16, kColumn, c, (area.base_type & kAreaHudson) ? "Board: %-50.50s" : "Path : %-50.50s",
+                  area.path.c_str());
+  draw_base_row(area, handle);
+  const NetAddress& aka = own_addresses().list[area.aka < kMaxAkas ? area.aka : 0];
+  write_formatted(18, kColumn, c, "AKA  : %hu:%hu/%hu.%hu", aka.zone, aka.net, aka.node, aka.point);
+  write_formatted(19, kColumn, c, "Chars: %s (write), %s (read)", area.charset_out.c_str(),
+                  area.charset_in.c_str());
+  write_text(21, kColumn, c, "General info:");
+  write_formatted(23, kColumn, c, "Memory free : %luK", static_cast<unsigned long>(free_memory() / 1024));
+}
+
+// Edits Max, Skip and Days in turn; each value reaches the area when its field is left.
+void edit_limits(MsgArea* handle) {
+  SquishLimits limits;
+  squish_get_limits(handle, limits);
+  write_formatted(kLimitsRow, kLimitColumns[0], text_colour(), "%-4lu Skip=%-4lu Days=%-4u)",
+                  static_cast<unsigned long>(limits.max_msg), static_cast<unsigned long>(limits.skip_msg),
+                  static_cast<unsigned>(limits.keep_days));
+  int field = 0;
+  while (field < 3) {
+    const uint32_t old = field == 0 ? limits.max_msg : field == 1 ? limits.skip_msg : limits.keep_days;
+    std::string value = std::to_string(old);
+    const int result = line_edit(kLimitsRow, kLimitColumns[field], value, 4, 4, "0123456789",
+                                 colour(colour_input), text_colour());
+    const auto number = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    if (field == 0) limits.max_msg = number;
+    else if (field == 1) limits.skip_msg = number;
+    else limits.keep_days = static_cast<uint16_t>(number);
+    squish_set_limits(handle, limits);
+    if (result == line_edit_escape) break;
+    if (result == line_edit_shift_tab) field = field > 0 ? field - 1 : 0;
+    else if (result == line_edit_enter || result == line_edit_tab) ++field;
+  }
+  draw_limits(handle);
+}
+
+}  // namespace
+
+std::string files_summary(const MessageRecord& message, const AreaRecord& area) {
+  if (area.base_type & kAreaJam) return "Press 'I' for more info..";
+  if (message.header.attr & kAttrFileRequest) return "None";
+  std::string text;
+  unsigned long total = 0;
+  int files = 0;
+  for (const StringItem& item : message.header.attach_list) {
+    if (text.size() > kSummaryMax) break;
+    const int64_t size = file_size(item.text);
+    if (size < 0) continue;
+    const unsigned long kb = static_cast<unsigned long>(size) / 1024;
+    if (files > 0) text += "+ ";
+    text += std::to_string(kb) + " ";
+    total += kb;
+    ++files;
+  }
+  if (files == 1) text += "KB";
+  if (files > 1) text += "= " + std::to_string(total) + " KB";
+  return text;
+}
+
+void info_screen(const MessageRecord* message, AreaRecord& area, MsgArea* handle) {
+  MessageRecord empty;
+  const MessageRecord& shown = message ? *message : empty;
+  Window window = window_new(0, 7, 24, 73, colour(colour_box_frame), text_colour(), 0, 1, ' ');
+  window_open(window);
+  draw_message_info(shown, area);
+  draw_area_info(area, handle);
+  for (;;) {
+    const int key = get_key(false, kContextNone);
+    if ((key == 'C' || key == 'c') && (area.base_type & kAreaSquish)) {
+      edit_limits(handle);
+      continue;
+    }
+    window_close(window);
+    if ((key == 'I' || key == 'i') && (area.base_type & kAreaJam)) files_box(shown);
+    return;
+  }
+}
+
+}  // namespace ketlo

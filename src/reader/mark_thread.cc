@@ -1,0 +1,75 @@
+// Marking a reply thread.
+#include "reader/mark_thread.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/marklist.h"
+#include "reader/message_lookup.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/screen_stack.h"
+#include "ui/status.h"
+
+namespace ketlo {
+
+namespace {
+
+void notice(const char* format, uint32_t number) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, static_cast<unsigned long>(number));
+  message_box(text, -1, 0, 1);
+}
+
+// Marks message `number` (identifier uid) once it opens and reads its links; false, after
+// saying why, when the walk stops here.
+bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number, MarkList& visited,
+           MsgHeader& header) {
+  MsgHandle* message = msg_open(handle, kMsgHeaderOnly, static_cast<int32_t>(number));
+  if (!message) {
+    notice("Cannot open msg#%lu!", number);
+    return false;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "Marking message #%lu..", static_cast<unsigned long>(number));
+  status_line(text);
+  area.marks->add(uid);
+  visited.add(uid);
+  const bool read = msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0;
+  msg_close(message);
+  if (!read) notice("Error reading msg#%lu!", number);
+  return read;
+}
+
+}  // namespace
+
+void mark_thread(AreaRecord& area, MsgArea* handle, const MessageRecord& message) {
+  screen_push();
+  if (!area.marks) area.marks = std::make_unique<MarkList>();
+  MarkList visited;
+  // The links are walked depth first in the order replied-to, next reply, replies; an
+  // explicit stack keeps long threads off the call stack.
+  std::vector<uint32_t> pending{message.uid};
+  while (!pending.empty()) {
+    const uint32_t uid = pending.back();
+    pending.pop_back();
+    if (visited.contains(uid)) continue;
+    const uint32_t number = number_of_uid(handle, uid);
+    if (number == 0) continue;
+    MsgHeader header;
+    if (!visit(area, handle, uid, number, visited, header)) continue;
+    for (auto reply = header.replies.rbegin(); reply != header.replies.rend(); ++reply)
+      if (*reply) pending.push_back(*reply);
+    if (header.reply_next) pending.push_back(header.reply_next);
+    if (header.reply_to) pending.push_back(header.reply_to);
+  }
+  char text[80];
+  std::snprintf(text, sizeof text, " \xFE %d messages were marked. Press any key.",
+                static_cast<int>(visited.size()));
+  status_line(text);
+  get_key(false, kContextNone);
+  screen_pop();
+}
+
+}  // namespace ketlo

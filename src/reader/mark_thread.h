@@ -1,0 +1,16 @@
+// Marking a whole reply thread from one of its messages.
+#pragma once
+
+#include "core/area.h"
+#include "msgbase/msgbase.h"
+#include "reader/message.h"
+
+namespace ketlo {
+
+// Marks the message and every message reachable from it along reply links (replied-to, next
+// reply, the replies), each once, showing its progress on the status line, then says how
+// many were marked and waits for a key. Links to messages that are gone are skipped. The
+// screen is put back as it was; the area's current message is left where the walk ended.
+void mark_thread(AreaRecord& area, MsgArea* handle, const MessageRecord& message);
+
+}  // namespace ketlo

@@ -1,0 +1,245 @@
+// The reader's command loop.
+#include "reader/reader_loop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "config/commands.h"
+#include "config/config.h"
+#include "core/memory.h"
+#include "platform/key_codes.h"
+#include "reader/body_view.h"
+#include "reader/bookmark.h"
+#include "reader/delete_messages.h"
+#include "reader/draw_header.h"
+#include "reader/end_of_area_box.h"
+#include "reader/find_in_text.h"
+#include "reader/goto_dialog.h"
+#include "reader/identity.h"
+#include "reader/info_screen.h"
+#include "reader/link_text.h"
+#include "reader/mark_thread.h"
+#include "reader/marks.h"
+#include "reader/message_load.h"
+#include "reader/message_lookup.h"
+#include "reader/reader_results.h"
+#include "reader/reply_links.h"
+#include "ui/boxes.h"
+#include "ui/colours.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/screen_stack.h"
+#include "ui/status.h"
+#include "ui/ui_settings.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+
+namespace {
+
+// What the loop knows while one message is shown.
+struct Reading {
+  MessageRecord& message;
+  MsgArea* area;
+  AreaRecord& record;
+  int mode;
+  uint32_t number;  // the message's number in the open area
+  BodyView body;
+};
+
+// Commands that only hand a result to the area reader loop.
+struct ResultCommand {
+  int16_t command;
+  int32_t result;
+  bool normal_only;  // ignored in the personal-mail view
+};
+constexpr ResultCommand kResultCommands[] = {
+    {cmd_read_previous, kReaderPrevious, false},
+    {cmd_read_leave_area, kReaderLeaveArea, false},
+    {cmd_read_next_area_unread, kReaderNextAreaUnread, false},
+    {cmd_read_first, kReaderFirst, true},
+    {cmd_read_last, kReaderLast, true},
+    {cmd_read_prev_area_unread, kReaderPrevAreaUnread, true},
+    {cmd_read_user_menu, kReaderUserMenu, true},
+    {cmd_read_undelete, kReaderUndelete, true},
+    {cmd_read_renumber, kReaderRenumber, true},
+};
+
+// Commands the personal-mail view ignores beside those of kResultCommands.
+constexpr int16_t kNormalOnly[] = {
+    cmd_read_quit,       cmd_read_reply_down, cmd_read_reply_up,
+    cmd_read_reply_next, cmd_read_bookmark_go,
+};
+
+bool normal_only(int code) {
+  for (int16_t command : kNormalOnly)
+    if (command == code) return true;
+  for (const ResultCommand& entry : kResultCommands)
+    if (entry.command == code) return entry.normal_only;
+  return false;
+}
+
+bool hiding_applies(const AreaRecord& record) {
+  return option_set(opt_private_visibility) && record.kind != kKindEchomail && record.kind != kKindNews;
+}
+
+bool has_next_message(const Reading& r) {
+  if (hiding_applies(r.record) && r.record.visible)
+    return marks_next(*r.record.visible, r.message.uid) != 0;
+  return r.number < r.area->high_msg;
+}
+
+// A message number as a result, or "stay" when there is none.
+int32_t number_or_stay(uint32_t number) {
+  return number ? static_cast<int32_t>(number) : kReaderStay;
+}
+
+int32_t next_command(Reading& r) {
+  if (r.mode == kReaderPersonal || has_next_message(r)) return kReaderNext;
+  if (option_set(opt_end_of_area_box)) return end_of_area_box();
+  beep();
+  return kReaderStay;
+}
+
+int32_t marked_neighbour(Reading& r, bool forward) {
+  uint32_t uid = 0;
+  if (r.record.marks)
+    uid = forward ? marks_next(*r.record.marks, r.message.uid) : marks_prev(*r.record.marks, r.message.uid);
+  const uint32_t number = number_of_uid(r.area, uid);
+  if (number == 0) beep();
+  return number_or_stay(number);
+}
+
+int32_t quit_command() {
+  if (option_set(opt_confirm_exit) && !confirm("Do you really want to exit Ketlo? (y/N)")) return kReaderStay;
+  return kReaderQuit;
+}
+
+void clear_received(Reading& r) {
+  if (mark_received(r.area, r.record, r.number, false) != 0) {
+    message_box("Error updating message", -1, 0, 1);
+    return;
+  }
+  r.message.header.attr &= ~kAttrReceived;
+}
+
+void find_text(Reading& r) {
+  const int found = find_in_text(r.message);
+  if (found >= 0) body_set_offset(r.body, found - body_rows() / 2);
+}
+
+int32_t bookmark_go(Reading& r) {
+  if (bookmark().area != &r.record) return kReaderStay;
+  return number_or_stay(number_of_uid(r.area, bookmark().uid));
+}
+
+// Scrolling; true when the command was one.
+bool scroll(Reading& r, int code) {
+  switch (code) {
+    case cmd_read_line_up: body_line_up(r.body); return true;
+    case cmd_read_line_down: body_line_down(r.body); return true;
+    case cmd_read_text_top: body_text_top(r.body); return true;
+    case cmd_read_text_end: body_text_end(r.body); return true;
+    case cmd_read_page_up: body_page_up(r.body); return true;
+    case cmd_read_page_down: body_page_down(r.body); return true;
+    default: return false;
+  }
+}
+
+// The commands that open a window or change the header; they leave the frame to be drawn
+// again. Returns a result, or kReaderStay.
+int32_t act(Reading& r, int code) {
+  switch (code) {
+    case cmd_read_next: return next_command(r);
+    case cmd_read_quit: return quit_command();
+    case cmd_read_delete: return delete_command(r.record, r.area, r.message.uid, r.mode);
+    case cmd_read_next_marked: return marked_neighbour(r, true);
+    case cmd_read_prev_marked: return marked_neighbour(r, false);
+    case cmd_read_reply_down:
+      return r.message.header.replies[0] ? number_or_stay(pick_reply(r.message, r.area)) : kReaderStay;
+    case cmd_read_reply_up: return number_or_stay(follow_link(r.area, r.message.header.reply_to));
+    case cmd_read_reply_next: return number_or_stay(follow_link(r.area, r.message.header.reply_next));
+    case cmd_read_bookmark_go: return bookmark_go(r);
+    case cmd_read_bookmark_set: bookmark() = {&r.record, r.message.uid}; return kReaderStay;
+    case cmd_read_mark: toggle_mark(r.record, r.message.uid); return kReaderStay;
+    case cmd_read_mark_thread: mark_thread(r.record, r.area, r.message); return kReaderStay;
+    case cmd_read_clear_received: clear_received(r); return kReaderStay;
+    case cmd_read_info: info_screen(&r.message, r.record, r.area); return kReaderStay;
+    case cmd_read_help: show_help(1); return kReaderStay;
+    case cmd_read_find_text: find_text(r); return kReaderStay;
+    case cmd_read_toggle_kludges:
+      config().option_flags ^= opt_show_kludges;
+      body_recount(r.body);
+      return kReaderStay;
+    case cmd_read_choose_name:
+      if (const int chosen = choose_name(); chosen >= 0) current_identity().name = static_cast<uint16_t>(chosen);
+      return kReaderStay;
+    case cmd_read_choose_address:
+      if (const int chosen = choose_address(); chosen >= 0) current_identity().aka = static_cast<uint16_t>(chosen);
+      return kReaderStay;
+    default: break;
+  }
+  for (const ResultCommand& entry : kResultCommands)
+    if (entry.command == code) return entry.result;
+  return kReaderStay;
+}
+
+// A command of the reader's context. Those that belong to screens the program does not have
+// yet fall through act() and do nothing, rather than beep like keys that mean nothing here.
+bool reader_command(int code) {
+  return code <= cmd_read_line_up && code >= cmd_read_choose_charset;
+}
+
+}  // namespace
+
+void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaRecord& record) {
+  draw_header(message, record.kind);
+  write_formatted(0, kLinkTextColumn, colour(colour_title), "%.50s",
+                  link_text(message, area, record).c_str());
+  if (is_marked(record, message.uid)) draw_marked_flag(true);
+  char text[160];
+  std::snprintf(text, sizeof text, "Area: %-31.31s 100%%  Current: %5ld, high: %5ld ",
+                record.description.c_str(), static_cast<long>(area->cur_msg), static_cast<long>(record.high_msg));
+  const int bottom = screen_rows() - 1;
+  if (ui_settings().clock) {
+    write_full_line(bottom, 0, colour(colour_status), text, static_cast<int>(std::string(text).size()));
+    show_clock(true);
+    return;
+  }
+  std::snprintf(text + std::string(text).size(), 40, "\xB3  %3luK ",
+                static_cast<unsigned long>(free_memory() / 1024));
+  write_clear(bottom, 0, colour(colour_status), text);
+}
+
+int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode) {
+  Reading r{message, area, record, mode, area->cur_msg, {}};
+  body_attach(r.body, message.lines);
+  for (;;) {
+    draw_body(r.body);
+    const int code = get_key(true, kContextMessageReader);
+    if (mode == kReaderPersonal && normal_only(code)) continue;
+    if (scroll(r, code)) continue;
+    if (code == cmd_read_page_or_next) {
+      if (body_more_below(r.body)) push_key(cmd_read_page_down);
+      else if (mode == kReaderPersonal) return kReaderPageNextPersonal;
+      else push_key(cmd_read_next);
+      continue;
+    }
+    if (code == kKeyEsc && mode == kReaderPersonal) return kReaderLeaveArea;
+    if (code >= '1' && code <= '9' && mode == kReaderNormal) {
+      if (const uint32_t number = goto_dialog(code, area, record)) return static_cast<int32_t>(number);
+      continue;
+    }
+    if (!reader_command(code)) {
+      beep();
+      continue;
+    }
+    const int32_t result = act(r, code);
+    if (result != kReaderStay) return result;
+    restore_current(area, r.number);
+    draw_message_frame(message, area, record);
+  }
+}
+
+}  // namespace ketlo
