@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "app/startup_screen.h"
+#include "areas/lastread.h"
 #include "areas/tagsets.h"
 #include "config/config.h"
 #include "config/config_reader.h"
@@ -62,6 +63,7 @@ void start_up(const CommandLine& command_line) {
   ignore_break_keys();
   config_reset();
   reset_key_tables();
+  lastread_reset();
   colours()[colour_box_frame] = colours()[colour_box_text] = colours()[colour_box_title] = 0x70;
 
   screen_init();

@@ -161,7 +161,9 @@ constexpr CommandWord kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandWord> command_words() { return kCommands; }
+std::span<const CommandWord> command_words() {
+  return kCommands;
+}
 
 int16_t find_command(uint32_t crc) {
   for (const CommandWord& command : kCommands)

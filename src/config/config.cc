@@ -17,6 +17,8 @@ void config_reset() {
   reset_colours();
 }
 
-bool option_set(uint32_t option) { return (config().option_flags & option) != 0; }
+bool option_set(uint32_t option) {
+  return (config().option_flags & option) != 0;
+}
 
 }  // namespace ketlo

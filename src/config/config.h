@@ -63,8 +63,8 @@ struct NameEntry {
 
 // An address macro: typing the key in the header fills name, address and subject.
 struct AddressMacro {
-  std::string key;             // at most 19
-  std::string name;            // at most 99
+  std::string key;   // at most 19
+  std::string name;  // at most 99
   NetAddress address;
   std::string subject;         // at most 99
   std::string usenet_address;  // at most 100; empty for a plain MACRO
@@ -139,11 +139,11 @@ struct Config {
   std::string followhello;       // 300
   std::string print_file;        // 119; config_dir + "/ketlo.prn" until WRITENAME names one
   std::string receipt_template;  // 119
-  std::vector<std::string> output_files;  // 119 each
-  std::string printer_device = "PRN";     // 19
-  uint8_t startup_lines = 0;              // 25, 28 or 50; 0 keeps the terminal's size
-  std::vector<V7FlagDef> v7_flags;        // at most kMaxV7Flags
-  std::vector<std::string> charset_words;  // upper-cased
+  std::vector<std::string> output_files;         // 119 each
+  std::string printer_device = "PRN";            // 19
+  uint8_t startup_lines = 0;                     // 25, 28 or 50; 0 keeps the terminal's size
+  std::vector<V7FlagDef> v7_flags;               // at most kMaxV7Flags
+  std::vector<std::string> charset_words;        // upper-cased
   std::string default_output_charset = "ASCII";  // 7; copied into areas defined after it
   std::string default_assume_charset = "IBMPC";  // 7; copied into areas defined after it
   std::vector<CharsetRule> convert_output_rules;

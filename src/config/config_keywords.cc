@@ -1,5 +1,6 @@
 #include "config/config_keywords.h"
 
+#include "core/area.h"
 #include "ui/colours.h"
 
 namespace ketlo {
@@ -128,27 +129,28 @@ const StringSetting kStringSettings[] = {
     {&Config::default_assume_charset, 7},
 };
 
-constexpr TextKeywordEntry kTextKeywords[] = {
-    {"NETAREA", TextKeyword::net_area},
-    {"LOCALAREA", TextKeyword::local_area},
-    {"ECHOAREA", TextKeyword::echo_area},
-    {"NEWSAREA", TextKeyword::news_area},
-    {"MAILAREA", TextKeyword::mail_area},
+const TextKeywordEntry kTextKeywords[] = {
+    {"NETAREA", TextKeyword::area, kKindNetmail},
+    {"LOCALAREA", TextKeyword::area, kKindLocal},
+    {"ECHOAREA", TextKeyword::area, kKindEchomail},
+    {"NEWSAREA", TextKeyword::area, kKindNews},
+    {"MAILAREA", TextKeyword::area, kKindMail},
     {"MACRO", TextKeyword::macro},
     {"USENETMACRO", TextKeyword::usenet_macro},
     {"NAME", TextKeyword::name},
-    {"ORIGIN", TextKeyword::origin},
-    {"SIGNOFF", TextKeyword::signoff},
+    {"ORIGIN", TextKeyword::text, 0, &Config::origin, TextForm::quoted, 65},
+    {"SIGNOFF", TextKeyword::text, 0, &Config::signoff, TextForm::quoted, 300},
     {"INCLUDE", TextKeyword::include},
-    {"HELLO", TextKeyword::hello},
-    {"REPHELLO", TextKeyword::rephello},
-    {"FOLLOWHELLO", TextKeyword::followhello},
+    {"HELLO", TextKeyword::text, 0, &Config::hello, TextForm::quoted, 300},
+    {"REPHELLO", TextKeyword::text, 0, &Config::rephello, TextForm::quoted, 300},
+    {"FOLLOWHELLO", TextKeyword::text, 0, &Config::followhello, TextForm::quoted, 300},
     {"STARTUP_LINES", TextKeyword::startup_lines},
-    {"EXESIGN", TextKeyword::exe_sign},
-    {"EXECRYPT", TextKeyword::exe_crypt},
-    {"EXESPELL", TextKeyword::exe_spell},
-    {"EXECRYPTSIGN", TextKeyword::exe_cryptsign},
-    {"SQUISHCFG", TextKeyword::squish_cfg},
+    {"EXESIGN", TextKeyword::text, 0, &Config::exe_sign, TextForm::rest, 99},
+    {"EXECRYPT", TextKeyword::text, 0, &Config::exe_crypt, TextForm::rest, 99},
+    {"EXESPELL", TextKeyword::text, 0, &Config::exe_spell, TextForm::rest, 99},
+    {"EXECRYPTSIGN", TextKeyword::text, 0, &Config::exe_cryptsign, TextForm::rest, 99},
+    // Kept for the squish.cfg import that runs after ketlo.cfg has been read.
+    {"SQUISHCFG", TextKeyword::text, 0, &Config::squish_cfg, TextForm::word, 255},
     {"KILL_ORIGINAL", TextKeyword::kill_original},
     {"ZONEGATE", TextKeyword::zonegate},
     {"SQUISH_OFFSET", TextKeyword::squish_offset},
@@ -159,7 +161,9 @@ constexpr TextKeywordEntry kTextKeywords[] = {
 
 }  // namespace
 
-std::span<const ConfigKeyword> config_keywords() { return kKeywords; }
+std::span<const ConfigKeyword> config_keywords() {
+  return kKeywords;
+}
 
 const ConfigKeyword* find_config_keyword(uint32_t crc) {
   for (const ConfigKeyword& keyword : kKeywords)
@@ -167,8 +171,12 @@ const ConfigKeyword* find_config_keyword(uint32_t crc) {
   return nullptr;
 }
 
-const StringSetting& string_setting(uint32_t index) { return kStringSettings[index]; }
+const StringSetting& string_setting(uint32_t index) {
+  return kStringSettings[index];
+}
 
-std::span<const TextKeywordEntry> text_keywords() { return kTextKeywords; }
+std::span<const TextKeywordEntry> text_keywords() {
+  return kTextKeywords;
+}
 
 }  // namespace ketlo

@@ -55,26 +55,13 @@ const StringSetting& string_setting(uint32_t index);
 
 // The keywords compared as text (after upper-casing).
 enum class TextKeyword : uint8_t {
-  net_area,
-  local_area,
-  echo_area,
-  news_area,
-  mail_area,
+  area,  // an area line; TextKeywordEntry::area_kind says which kind
   macro,
   usenet_macro,
   name,
-  origin,
-  signoff,
+  text,  // a text setting; TextKeywordEntry::text, form and max say which and how
   include,
-  hello,
-  rephello,
-  followhello,
   startup_lines,
-  exe_sign,
-  exe_crypt,
-  exe_spell,
-  exe_cryptsign,
-  squish_cfg,
   kill_original,
   zonegate,
   squish_offset,
@@ -83,9 +70,16 @@ enum class TextKeyword : uint8_t {
   display_code_page,
 };
 
+// How a text setting takes its value from the line.
+enum class TextForm : uint8_t { word, rest, quoted };
+
 struct TextKeywordEntry {
   const char* word;
   TextKeyword keyword;
+  uint16_t area_kind = 0;               // area lines: kKindNetmail … kKindMail
+  std::string Config::*text = nullptr;  // text settings: the field,
+  TextForm form = TextForm::word;       // how its value is read,
+  size_t max = 0;                       // and the most characters kept
 };
 
 // In the order they are compared.

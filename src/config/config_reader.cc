@@ -92,22 +92,40 @@ std::optional<std::string_view> option_argument(std::string_view options, char u
   return options.substr(at + 2);
 }
 
+// The attribute bit of a letter of an -A option or FREQATTRIBUTES (any case), or 0: P private,
+// C crash, K kill/sent, H hold, D direct, I immediate.
+uint32_t attribute_bit(char letter) {
+  switch (letter | 0x20) {
+    case 'p':
+      return 0x1;
+    case 'c':
+      return 0x2;
+    case 'k':
+      return 0x80;
+    case 'h':
+      return 0x200;
+    case 'd':
+      return 0x40000;
+    case 'i':
+      return 0x100000;
+    default:
+      return 0;
+  }
+}
+
 void area_attribute_options(AreaRecord& area, std::string_view options) {
   std::optional<std::string_view> letters = option_argument(options, 'A');
   if (!letters) return;
   for (char c : *letters) {
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-') break;
-    switch (c) {
-      case 'C': case 'c': area.default_attr |= 0x2; break;
-      case 'D': case 'd': area.default_attr |= 0x40000; break;
-      case 'I': case 'i': area.default_attr |= 0x100000; break;
-      case 'K': case 'k': area.default_attr |= 0x80; break;
-      case 'P': case 'p': area.default_attr |= 0x1; break;
-      case 'R': case 'r': area.read_only = 1; break;
-      default:
-        report_formatted("Junk attribute in %.*s (line %d)", int(options.size()), options.data(),
-                         g_reader.line_number);
-    }
+    const uint32_t bit = attribute_bit(c);
+    if ((c | 0x20) == 'r')
+      area.read_only = 1;
+    else if (bit != 0 && bit != 0x200)  // hold is no attribute of an area's new messages
+      area.default_attr |= bit;
+    else
+      report_formatted("Junk attribute in %.*s (line %d)", int(options.size()), options.data(),
+                       g_reader.line_number);
   }
 }
 
@@ -246,17 +264,7 @@ void akaforce_line(std::string_view rest) {
 
 uint32_t request_attributes(std::string_view letters) {
   uint32_t bits = 0;
-  for (char c : letters) {
-    switch (c) {
-      case 'P': case 'p': bits |= 0x1; break;
-      case 'C': case 'c': bits |= 0x2; break;
-      case 'K': case 'k': bits |= 0x80; break;
-      case 'H': case 'h': bits |= 0x200; break;
-      case 'D': case 'd': bits |= 0x40000; break;
-      case 'I': case 'i': bits |= 0x100000; break;
-      default: break;
-    }
-  }
+  for (char c : letters) bits |= attribute_bit(c);
   return bits;
 }
 
@@ -268,7 +276,8 @@ void startup_scan_line(std::string_view word) {
   else if (equals_nocase(word, "personal"))
     config().startup_command = cmd_area_personal_scan;
   else if (!equals_nocase(word, "no"))
-    report_formatted("Invalid value (%.*s) for Startup_Scan keyword!", int(word.size()), word.data());
+    report_formatted("Invalid value (%.*s) for Startup_Scan keyword!", int(word.size()),
+                     word.data());
 }
 
 void startup_mode_line(std::string_view word) {
@@ -291,7 +300,8 @@ void write_name_line(std::string_view word) {
 }
 
 // The rules are kept here and applied to the areas once the character-set translation exists.
-void charset_rule_line(std::string_view rest, std::vector<CharsetRule>& rules, const char* message) {
+void charset_rule_line(std::string_view rest, std::vector<CharsetRule>& rules,
+                       const char* message) {
   LineScanner words(rest);
   std::string charset = cut(upper_ascii(words.next()), 7);
   std::string_view pattern = words.next();
@@ -299,8 +309,7 @@ void charset_rule_line(std::string_view rest, std::vector<CharsetRule>& rules, c
     report_box(message);
     return;
   }
-  for (; !pattern.empty(); pattern = words.next())
-    rules.push_back({charset, std::string(pattern)});
+  for (; !pattern.empty(); pattern = words.next()) rules.push_back({charset, std::string(pattern)});
 }
 
 void charset_words_line(std::string_view rest) {
@@ -330,7 +339,8 @@ void drive_replace_line(std::string_view rest) {
   std::string_view drive = parts.next(" :\t\r\n");
   std::string_view replacement = parts.next(" :\t\r\n");
   auto letter = [](std::string_view text) {
-    return text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+    return text.size() == 1 &&
+           ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
   };
   if (!letter(drive) || !letter(replacement)) {
     report_formatted("Incorrect 'DriveReplace' format on line %d!", g_reader.line_number);
@@ -367,13 +377,27 @@ void include_line(std::string_view word) {
 
 void handler_line(Handler handler, LineScanner& value) {
   switch (handler) {
-    case Handler::address: address_line(value.next()); return;
-    case Handler::uucp_address: config().uucp_gate_address = parse_address(value.next()); return;
-    case Handler::freq_attributes: config().frq_attributes |= request_attributes(value.next()); return;
-    case Handler::akaforce: akaforce_line(value.rest_of_line()); return;
-    case Handler::startup_scan: startup_scan_line(value.next()); return;
-    case Handler::startup_mode: startup_mode_line(value.next()); return;
-    case Handler::write_name: write_name_line(value.next()); return;
+    case Handler::address:
+      address_line(value.next());
+      return;
+    case Handler::uucp_address:
+      config().uucp_gate_address = parse_address(value.next());
+      return;
+    case Handler::freq_attributes:
+      config().frq_attributes |= request_attributes(value.next());
+      return;
+    case Handler::akaforce:
+      akaforce_line(value.rest_of_line());
+      return;
+    case Handler::startup_scan:
+      startup_scan_line(value.next());
+      return;
+    case Handler::startup_mode:
+      startup_mode_line(value.next());
+      return;
+    case Handler::write_name:
+      write_name_line(value.next());
+      return;
     case Handler::convert_output:
       charset_rule_line(value.rest_of_line(), config().convert_output_rules,
                         "ConvertOutput statement without charset name!");
@@ -382,7 +406,9 @@ void handler_line(Handler handler, LineScanner& value) {
       charset_rule_line(value.rest_of_line(), config().assume_charset_rules,
                         "AssumeCharset statement without charset name!");
       return;
-    case Handler::charset_words: charset_words_line(value.rest_of_line()); return;
+    case Handler::charset_words:
+      charset_words_line(value.rest_of_line());
+      return;
   }
 }
 
@@ -393,7 +419,9 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
       // Kept for the tosser import that runs after ketlo.cfg has been read.
       settings.import_paths[keyword.value] = std::string(value.next());
       return;
-    case KeywordKind::handler: handler_line(static_cast<Handler>(keyword.value), value); return;
+    case KeywordKind::handler:
+      handler_line(static_cast<Handler>(keyword.value), value);
+      return;
     case KeywordKind::string: {
       const StringSetting& setting = string_setting(keyword.value);
       std::string& field = setting.field ? settings.*setting.field : area_list().sort_keys;
@@ -415,32 +443,42 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
   }
 }
 
-void text_keyword(TextKeyword keyword, const std::string& line, LineScanner& value) {
+std::string text_value(TextForm form, LineScanner& value) {
+  switch (form) {
+    case TextForm::word:
+      return std::string(value.next());
+    case TextForm::rest:
+      return std::string(value.rest_of_line());
+    case TextForm::quoted:
+      return quoted_value(value.remaining());
+  }
+  return {};
+}
+
+void text_keyword(const TextKeywordEntry& entry, const std::string& line, LineScanner& value) {
   Config& settings = config();
-  switch (keyword) {
-    case TextKeyword::net_area: area_line(line, value.remaining(), kKindNetmail); return;
-    case TextKeyword::local_area: area_line(line, value.remaining(), kKindLocal); return;
-    case TextKeyword::echo_area: area_line(line, value.remaining(), kKindEchomail); return;
-    case TextKeyword::news_area: area_line(line, value.remaining(), kKindNews); return;
-    case TextKeyword::mail_area: area_line(line, value.remaining(), kKindMail); return;
-    case TextKeyword::macro: macro_line(line, value.remaining(), false); return;
-    case TextKeyword::usenet_macro: macro_line(line, value.remaining(), true); return;
-    case TextKeyword::name: name_line(value.remaining()); return;
-    case TextKeyword::origin: settings.origin = cut(quoted_value(value.remaining()), 65); return;
-    case TextKeyword::signoff: settings.signoff = quoted_value(value.remaining()); return;
-    case TextKeyword::include: include_line(value.next()); return;
-    case TextKeyword::hello: settings.hello = quoted_value(value.remaining()); return;
-    case TextKeyword::rephello: settings.rephello = quoted_value(value.remaining()); return;
-    case TextKeyword::followhello: settings.followhello = quoted_value(value.remaining()); return;
+  switch (entry.keyword) {
+    case TextKeyword::area:
+      area_line(line, value.remaining(), entry.area_kind);
+      return;
+    case TextKeyword::macro:
+      macro_line(line, value.remaining(), false);
+      return;
+    case TextKeyword::usenet_macro:
+      macro_line(line, value.remaining(), true);
+      return;
+    case TextKeyword::name:
+      name_line(value.remaining());
+      return;
+    case TextKeyword::text:
+      settings.*entry.text = cut(text_value(entry.form, value), entry.max);
+      return;
+    case TextKeyword::include:
+      include_line(value.next());
+      return;
     case TextKeyword::startup_lines:
       settings.startup_lines = static_cast<uint8_t>(decimal_value(value.next()));
       return;
-    case TextKeyword::exe_sign: settings.exe_sign = cut(value.rest_of_line(), 99); return;
-    case TextKeyword::exe_crypt: settings.exe_crypt = cut(value.rest_of_line(), 99); return;
-    case TextKeyword::exe_spell: settings.exe_spell = cut(value.rest_of_line(), 99); return;
-    case TextKeyword::exe_cryptsign: settings.exe_cryptsign = cut(value.rest_of_line(), 99); return;
-    // Kept for the squish.cfg import that runs after ketlo.cfg has been read.
-    case TextKeyword::squish_cfg: settings.squish_cfg = std::string(value.next()); return;
     case TextKeyword::kill_original:
       settings.kill_original = static_cast<uint8_t>(parse_yes_no_ask(value.next()));
       return;
@@ -453,8 +491,12 @@ void text_keyword(TextKeyword keyword, const std::string& line, LineScanner& val
     case TextKeyword::hudson_offset:
       settings.hudson_lastread_offset = static_cast<uint16_t>(decimal_value(value.next()));
       return;
-    case TextKeyword::drive_replace: drive_replace_line(value.rest_of_line()); return;
-    case TextKeyword::display_code_page: display_code_page_line(value.next()); return;
+    case TextKeyword::drive_replace:
+      drive_replace_line(value.rest_of_line());
+      return;
+    case TextKeyword::display_code_page:
+      display_code_page_line(value.next());
+      return;
   }
 }
 
@@ -522,7 +564,7 @@ void config_line(std::string& line, int line_number) {
   }
   for (const TextKeywordEntry& entry : text_keywords()) {
     if (word == entry.word) {
-      text_keyword(entry.keyword, line, scanner);
+      text_keyword(entry, line, scanner);
       return;
     }
   }

@@ -31,9 +31,11 @@ constexpr KeyName kKeyNames[] = {
     {"greyminus", {45, 45, 398, 330}},
 };
 
-constexpr std::pair<const char*, int16_t> kMenuWords[] = {
-    {"all", kMenuAll}, {"jam", kMenuJam}, {"squish", kMenuSquish}, {"sdm", kMenuMsg},
-    {"hmb", kMenuHudson}};
+constexpr std::pair<const char*, int16_t> kMenuWords[] = {{"all", kMenuAll},
+                                                          {"jam", kMenuJam},
+                                                          {"squish", kMenuSquish},
+                                                          {"sdm", kMenuMsg},
+                                                          {"hmb", kMenuHudson}};
 
 // F1 … F12.
 int function_key_number(std::string_view name) {
@@ -56,9 +58,12 @@ int named_key(std::string_view name, KeyModifier modifier) {
 int prefixed_character(char prefix, char c) {
   const auto byte = static_cast<unsigned char>(c);
   switch (prefix) {
-    case '#': return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : byte;
-    case '^': return ctrl_key(c) ? ctrl_key(c) : kNoKey;
-    default: return alt_key(c) ? alt_key(c) : kNoKey;
+    case '#':
+      return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : byte;
+    case '^':
+      return ctrl_key(c) ? ctrl_key(c) : kNoKey;
+    default:
+      return alt_key(c) ? alt_key(c) : kNoKey;
   }
 }
 

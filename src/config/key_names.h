@@ -23,6 +23,8 @@ inline constexpr int kNoKey = -1;
 int key_code(std::string_view word);
 
 // True for the codes key_code gives for menu words.
-constexpr bool is_menu_kind(int code) { return code <= kMenuAll && code >= kMenuHudson; }
+constexpr bool is_menu_kind(int code) {
+  return code <= kMenuAll && code >= kMenuHudson;
+}
 
 }  // namespace ketlo

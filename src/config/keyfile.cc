@@ -23,9 +23,12 @@ enum Section : int {
 };
 
 constexpr std::pair<const char*, Section> kSections[] = {
-    {"Global]", section_global},   {"AreaSelection]", section_area_selection},
-    {"MessageReader]", section_message_reader}, {"Editor]", section_editor},
-    {"List]", section_list},       {"Menu]", section_menu},
+    {"Global]", section_global},
+    {"AreaSelection]", section_area_selection},
+    {"MessageReader]", section_message_reader},
+    {"Editor]", section_editor},
+    {"List]", section_list},
+    {"Menu]", section_menu},
 };
 
 constexpr size_t kMaxWordLength = 99;
@@ -124,7 +127,9 @@ struct CommandList {
 
 }  // namespace
 
-int add_macro(std::vector<int16_t> codes) { return macro_table().add(std::move(codes)); }
+int add_macro(std::vector<int16_t> codes) {
+  return macro_table().add(std::move(codes));
+}
 
 std::optional<int16_t> command_code(std::string_view word) {
   std::string upper = upper_ascii(word.substr(0, kMaxWordLength));

@@ -5,7 +5,9 @@
 namespace ketlo {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -29,8 +31,8 @@ std::string_view LineScanner::rest_of_line() const {
 }
 
 bool equals_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
@@ -51,7 +53,9 @@ std::string quoted_value(std::string_view text) {
   return cut(text.substr(open + 1, close - open - 1), 300);
 }
 
-std::string cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
+std::string cut(std::string_view text, size_t max) {
+  return std::string(text.substr(0, max));
+}
 
 std::string without_trailing_separator(std::string_view path) {
   if (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);

@@ -24,8 +24,12 @@ int16_t menu_kind_of(const AreaRecord& area) {
 
 }  // namespace
 
-std::vector<MenuEntry>& user_menu_entries() { return g_entries; }
-void reset_user_menu() { g_entries.clear(); }
+std::vector<MenuEntry>& user_menu_entries() {
+  return g_entries;
+}
+void reset_user_menu() {
+  g_entries.clear();
+}
 
 std::vector<const MenuEntry*> menu_entries_for(const AreaRecord& area) {
   const int16_t kind = menu_kind_of(area);
@@ -49,7 +53,8 @@ void show_user_menu(const AreaRecord& area) {
     lines.push_back(" " + text + " ");
   }
   const int left = screen_cols() / 2 - static_cast<int>(width + 2) / 2 - 1;
-  int chosen = pick_list(lines, nullptr, kMenuTop, std::max(left, 0), kMenuBottom, screen_cols() - 1);
+  int chosen =
+      pick_list(lines, nullptr, kMenuTop, std::max(left, 0), kMenuBottom, screen_cols() - 1);
   if (chosen >= 0) queue_code(shown[chosen]->command);
 }
 

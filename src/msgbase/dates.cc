@@ -118,8 +118,9 @@ bool dosdate_plausible(const DosDate& packed) {
   int years = (packed.date >> 9) & 0x7F;
   int hour = (packed.time >> 11) & 0x1F;
   int minute = (packed.time >> 5) & 0x3F;
-  return day != 0 && month >= 1 && month <= 12 && years >= 10 && years <= 20 && hour <= 23 &&
-         minute <= 59;
+  // Years from 1990 to the end of the format's range: a date written after 2000 is as good as
+  // one written before.
+  return day != 0 && month >= 1 && month <= 12 && years >= 10 && hour <= 23 && minute <= 59;
 }
 
 void ascii_date_parse(const char* text, DosDate& out) {

@@ -32,8 +32,8 @@ uint32_t time_from_fields(const TimeFields& fields);
 const TimeFields& time_to_fields(uint32_t seconds);
 void dosdate_to_fields(const DosDate& packed, TimeFields& out);
 void fields_to_dosdate(const TimeFields& fields, DosDate& out);
-// True when a packed *.MSG date may be used as it stands (day set, month 1-12, year 1990-2000,
-// hour ≤ 23, minute ≤ 59); otherwise the date text is parsed.
+// True when a packed *.MSG date may be used as it stands (day set, month 1-12, year 1990 or
+// later, hour ≤ 23, minute ≤ 59); otherwise the date text is parsed.
 bool dosdate_plausible(const DosDate& packed);
 // Parses the date text forms other programs write; 1980-01-01 00:00:00 when none fits.
 void ascii_date_parse(const char* text, DosDate& out);

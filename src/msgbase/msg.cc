@@ -51,18 +51,6 @@ struct MsgFile final : MsgHandle {
   }
 };
 
-// Packed dates as *.MSG writers store them are used when they describe a real moment; the
-// date text is the fallback for the date written. Years up to the format's limit count: the
-// dates of messages written after 2000 are as good as those before.
-bool packed_date_usable(const DosDate& packed) {
-  int day = packed.date & 0x1F;
-  int month = (packed.date >> 5) & 0x0F;
-  int years = (packed.date >> 9) & 0x7F;
-  int hour = (packed.time >> 11) & 0x1F;
-  int minute = (packed.time >> 5) & 0x3F;
-  return day != 0 && month >= 1 && month <= 12 && years >= 10 && hour <= 23 && minute <= 59;
-}
-
 DosDate get_dosdate(const uint8_t* p) {
   return DosDate{get_u16(p), get_u16(p + 2)};
 }
@@ -91,10 +79,10 @@ void decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHea
   if (h.times_read != 0 && h.times_read == static_cast<uint16_t>(~cost))
     h.orig.point = static_cast<uint16_t>(h.times_read);
   DosDate written = get_dosdate(b + 176);
-  if (!packed_date_usable(written)) ascii_date_parse(h.ftsc_date.c_str(), written);
+  if (!dosdate_plausible(written)) ascii_date_parse(h.ftsc_date.c_str(), written);
   h.date_written = dosdate_to_seconds(written);
   DosDate arrived = get_dosdate(b + 180);
-  h.date_arrived = packed_date_usable(arrived) ? dosdate_to_seconds(arrived) : 0;
+  h.date_arrived = dosdate_plausible(arrived) ? dosdate_to_seconds(arrived) : 0;
   h.reply_to = get_u16(b + 184);
   h.attr = get_u16(b + 186);
   if (!settings.flags_kludge) h.attr = attr_stored_to_direct(h.attr);

@@ -74,7 +74,9 @@ void set_screen_lines(int lines) {
   set_cursor_shape(kCursorHidden);
 }
 
-void restore_screen_mode() { set_screen_lines(g_screen.startup_rows); }
+void restore_screen_mode() {
+  set_screen_lines(g_screen.startup_rows);
+}
 
 void screen_release() {
   if (Console* c = active_console()) {

@@ -48,10 +48,11 @@ TEST_F(ConfigLineTest, BadLinesShowTheirMessages) {
       {"FooBar 1", "Unknown keyword: FOOBAR on line 7!"},
       {"averyveryveryverylongkeywordthatgoeson x",
        "Unknown keyword: AVERYVERYVERYVERYLONGKEYWORDTH on line 7!"},
-      {"ECHOAREA Test TEST /mail/test", "Illegal line format in ECHOAREA Test TEST /mail/test (line 7)"},
-      {"ECHOAREA \"A description\" TEST /mail/test -$ -P",
-       "Can't figure out -P switch in line 7!"},
+      {"ECHOAREA Test TEST /mail/test",
+       "Illegal line format in ECHOAREA Test TEST /mail/test (line 7)"},
+      {"ECHOAREA \"A description\" TEST /mail/test -$ -P", "Can't figure out -P switch in line 7!"},
       {"ECHOAREA \"T\" TEST /m -$ -Ax", "Junk attribute in -$ -Ax (line 7)"},
+      {"ECHOAREA \"T\" TEST /m -AH", "Junk attribute in -AH (line 7)"},
       {"ECHOAREA \"T\" TEST /m -P9:9/9.9", "Unknown AKA (9:9/9.9) referenced (line 7)!"},
       {"ECHOAREA \"T\" TEST", "Illegal line format in ECHOAREA \"T\" TEST (line 7)"},
       {"MACRO jd", "Illegal macro format in MACRO jd (line 7)"},
@@ -198,8 +199,8 @@ TEST_F(ConfigLineTest, DefaultCharsetsActOnlyOnLaterAreas) {
 }
 
 TEST_F(ConfigLineTest, OptionsSetOnlyWithYes) {
-  const std::pair<const char*, bool> kValues[] = {
-      {"yes", true}, {"YES", true}, {"no", false}, {"1", false}, {"on", false}, {"", false}};
+  const std::pair<const char*, bool> kValues[] = {{"yes", true}, {"YES", true}, {"no", false},
+                                                  {"1", false},  {"on", false}, {"", false}};
   for (const auto& [value, set] : kValues) {
     config().option_flags = opt_show_kludges ^ (set ? 0 : ~0u);
     line(std::string("SHOWKLUDGES ") + value);
@@ -451,8 +452,10 @@ TEST_F(ReadConfigTest, IncludesNestAndAreReadAtTheirLine) {
   std::filesystem::create_directory(dir.file("sub"));
   dir.write("sub/areas.cfg",
             "ECHOAREA \"b\" B /m\n"
-            "INCLUDE " + dir.file("more.cfg") + "\n"
-            "ECHOAREA \"d\" D /m\n");
+            "INCLUDE " +
+                dir.file("more.cfg") +
+                "\n"
+                "ECHOAREA \"d\" D /m\n");
   dir.write("more.cfg", "ECHOAREA \"c\" C /m\nBADWORD here\n");
   dir.write("ketlo.cfg",
             "ECHOAREA \"a\" A /m\n"
@@ -475,8 +478,8 @@ TEST_F(ReadConfigTest, AnIncludeOfItselfStops) {
 }
 
 TEST_F(ReadConfigTest, ChecklistTicks) {
-  std::string include = dir.write("an-include-file-with-a-long-name.cfg",
-                                  std::string(12, '\n') + "NAME \"x\"\n");
+  std::string include =
+      dir.write("an-include-file-with-a-long-name.cfg", std::string(12, '\n') + "NAME \"x\"\n");
   dir.write("short.cfg", "ECHOAREA \"a\" A /m\n");
   dir.write("ketlo.cfg", "INCLUDE " + include + "\nINCLUDE short.cfg\n");
   testing::RecordingChecklist checklist;
@@ -490,11 +493,13 @@ TEST_F(ReadConfigTest, ChecklistTicks) {
   else
     short_label.resize(36, ' ');
   std::vector<Call> expected = {
-      {10, 7, 9, mark}, {10, 35, 7, "(Ketlo.cfg)"},
-      {18, 7, 9, mark}, {18, 30, 7, long_label},
-      {18, 7, -1, ""},  {18, 7, -1, ""}, {18, 7, -1, ""},  // lines 1, 6, 11 of 13
+      {10, 7, 9, mark},         {10, 35, 7, "(Ketlo.cfg)"},
+      {18, 7, 9, mark},         {18, 30, 7, long_label},
+      {18, 7, -1, ""},          {18, 7, -1, ""},
+      {18, 7, -1, ""},  // lines 1, 6, 11 of 13
+      {18, 7, 9, mark},         {18, 7, 9, mark},
+      {18, 30, 7, short_label}, {18, 7, -1, ""},
       {18, 7, 9, mark},
-      {18, 7, 9, mark}, {18, 30, 7, short_label}, {18, 7, -1, ""}, {18, 7, 9, mark},
   };
   EXPECT_EQ(checklist.calls, expected);
 }

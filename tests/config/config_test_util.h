@@ -19,7 +19,9 @@ inline std::vector<std::string>& reported() {
   return texts;
 }
 
-inline void record_report(const std::string& text) { reported().push_back(text); }
+inline void record_report(const std::string& text) {
+  reported().push_back(text);
+}
 
 // Clears everything the readers fill and captures the message boxes.
 class ConfigFixture : public ::testing::Test {

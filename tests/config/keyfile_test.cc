@@ -19,22 +19,68 @@ using testing::TempDir;
 
 TEST(KeyNames, Codes) {
   const std::pair<const char*, int> kCases[] = {
-      {"f1", 315},          {"F1", 315},         {"#f1", 340},        {"^f10", 359},
-      {"@f12", 396},        {"#f11", 391},       {"^F12", 394},       {"del", 339},
-      {"#del", 0},          {"@home", 0},        {"^home", 375},      {"tab", 9},
-      {"#tab", 271},        {"^tab", 409},       {"@tab", 421},       {"enter", 13},
-      {"#enter", 13},       {"^enter", 10},      {"@enter", 284},     {"ESC", 27},
-      {"a", 'a'},           {"A", 'A'},          {"#a", 'A'},         {"#1", '1'},
-      {"^a", 1},            {"^Z", 26},          {"^1", kNoKey},      {"@a", 286},
-      {"@Z", 300},          {"@0", 385},         {"@5", 380},         {"@+", 334},
-      {"@-", 386},          {"@=", 387},         {"@!", kNoKey},      {"menuall", kMenuAll},
-      {"MenuJam", kMenuJam}, {"menusquish", kMenuSquish}, {"MENUSDM", kMenuMsg},
-      {"menuhmb", kMenuHudson}, {"menuf1", 315},  {"nosuchkey", kNoKey}, {"f13", kNoKey},
-      {"f0", kNoKey},       {"f01", kNoKey},     {"greyminus", 45},   {"@greyminus", 330},
-      {"^greyminus", 398},  {"space", 32},       {"cursorup", 328},   {"@CursorDown", 416},
-      {"^cursorleft", 371}, {"pagedown", 337},   {"^pageup", 388},    {"backspace", 8},
-      {"^backspace", 127},  {"@backspace", 270}, {"ins", 338},        {"@ins", 418},
-      {"end", 335},         {"^end", 373},       {"@end", 415},
+      {"f1", 315},
+      {"F1", 315},
+      {"#f1", 340},
+      {"^f10", 359},
+      {"@f12", 396},
+      {"#f11", 391},
+      {"^F12", 394},
+      {"del", 339},
+      {"#del", 0},
+      {"@home", 0},
+      {"^home", 375},
+      {"tab", 9},
+      {"#tab", 271},
+      {"^tab", 409},
+      {"@tab", 421},
+      {"enter", 13},
+      {"#enter", 13},
+      {"^enter", 10},
+      {"@enter", 284},
+      {"ESC", 27},
+      {"a", 'a'},
+      {"A", 'A'},
+      {"#a", 'A'},
+      {"#1", '1'},
+      {"^a", 1},
+      {"^Z", 26},
+      {"^1", kNoKey},
+      {"@a", 286},
+      {"@Z", 300},
+      {"@0", 385},
+      {"@5", 380},
+      {"@+", 334},
+      {"@-", 386},
+      {"@=", 387},
+      {"@!", kNoKey},
+      {"menuall", kMenuAll},
+      {"MenuJam", kMenuJam},
+      {"menusquish", kMenuSquish},
+      {"MENUSDM", kMenuMsg},
+      {"menuhmb", kMenuHudson},
+      {"menuf1", 315},
+      {"nosuchkey", kNoKey},
+      {"f13", kNoKey},
+      {"f0", kNoKey},
+      {"f01", kNoKey},
+      {"greyminus", 45},
+      {"@greyminus", 330},
+      {"^greyminus", 398},
+      {"space", 32},
+      {"cursorup", 328},
+      {"@CursorDown", 416},
+      {"^cursorleft", 371},
+      {"pagedown", 337},
+      {"^pageup", 388},
+      {"backspace", 8},
+      {"^backspace", 127},
+      {"@backspace", 270},
+      {"ins", 338},
+      {"@ins", 418},
+      {"end", 335},
+      {"^end", 373},
+      {"@end", 415},
   };
   for (const auto& [word, code] : kCases) EXPECT_EQ(key_code(word), code) << word;
 }
@@ -135,7 +181,8 @@ TEST_F(KeyFileTest, BadLinesShowTheirMessages) {
       {"f1 \"abc",
        {"String without ending quote (ketkeys.cfg, line 1)",
         "Unknown command: \"abc (ketkeys.cfg, line 1)"}},
-      {"f1 menuall", {"Unknown command: MENUALL!", "Unknown command: menuall (ketkeys.cfg, line 1)"}},
+      {"f1 menuall",
+       {"Unknown command: MENUALL!", "Unknown command: menuall (ketkeys.cfg, line 1)"}},
       {"menuall 'x' READNEXT", {"Menu item in non-menu section! (ketkey.cfg, line 1)"}},
       {"[Menu]\nmenuall noquote READNEXT", {"Invalid menu entry in line 2 (ketkeys.cfg)!"}},
       {"[Menu]\nmenuall 'unterminated READNEXT", {"Invalid menu entry in line 2 (ketkeys.cfg)!"}},
@@ -156,9 +203,9 @@ TEST_F(KeyFileTest, WhatWasReadBeforeAFaultCounts) {
                  "f1 READNEXT BOGUS READPREVIOUS\n"
                  "f2 READNEXT READFIND \"abc\n"),
             0);
-  EXPECT_EQ(reported(), (std::vector<std::string>{
-                            "Unknown command: BOGUS!",
-                            "String without ending quote (ketkeys.cfg, line 3)"}));
+  EXPECT_EQ(reported(),
+            (std::vector<std::string>{"Unknown command: BOGUS!",
+                                      "String without ending quote (ketkeys.cfg, line 3)"}));
   EXPECT_EQ(bound(kContextMessageReader, kKeyF1), cmd_read_next);
   EXPECT_EQ(macro_at(bound(kContextMessageReader, kKeyF2)),
             (std::vector<int16_t>{cmd_read_next, cmd_read_search}));
@@ -180,8 +227,7 @@ TEST_F(KeyFileTest, MenuEntries) {
   EXPECT_EQ(entries[0].kind, kMenuAll);
   EXPECT_EQ(entries[0].text, "~R~eply");
   EXPECT_EQ(entries[0].command, cmd_read_reply);
-  EXPECT_EQ(macro_at(entries[1].command),
-            (std::vector<int16_t>{cmd_read_next, cmd_read_previous}));
+  EXPECT_EQ(macro_at(entries[1].command), (std::vector<int16_t>{cmd_read_next, cmd_read_previous}));
   EXPECT_EQ(entries[4].command, 'A');
 
   auto texts = [](uint16_t base_type) {
@@ -256,7 +302,7 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
   EXPECT_TRUE(reported().empty()) << reported()[0];
 
   auto context_of = [](int16_t code) {
-    return code >= -19 ? kContextAreaSelection
+    return code >= -19    ? kContextAreaSelection
            : code >= -145 ? kContextEditor
            : code >= -264 ? kContextMessageReader
                           : kContextList;
@@ -272,7 +318,8 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
     return false;
   };
   for (const CommandWord& command : command_words()) {
-    EXPECT_TRUE(reaches(context_of(command.code), command.code) || reaches(kContextNone, command.code))
+    EXPECT_TRUE(reaches(context_of(command.code), command.code) ||
+                reaches(kContextNone, command.code))
         << command.word;
   }
 }

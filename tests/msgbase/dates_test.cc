@@ -74,7 +74,7 @@ TEST(Dates, PlausibilityOfStoredDates) {
   EXPECT_TRUE(dosdate_plausible(packed(1995, 7, 4, 8, 0)));
   EXPECT_TRUE(dosdate_plausible(packed(2000, 12, 31, 23, 59)));
   EXPECT_FALSE(dosdate_plausible(packed(1989, 7, 4, 8, 0)));
-  EXPECT_FALSE(dosdate_plausible(packed(2001, 1, 1, 0, 0)));
+  EXPECT_TRUE(dosdate_plausible(packed(2026, 12, 6, 7, 7)));
   EXPECT_FALSE(dosdate_plausible(DosDate{static_cast<uint16_t>((15 << 9) | (13 << 5) | 1), 0}));
   EXPECT_FALSE(dosdate_plausible(DosDate{static_cast<uint16_t>((15 << 9) | (1 << 5)), 0}));
 }

@@ -55,7 +55,7 @@ TEST_F(HeaderTest, NetmailToTheUserShowsAddressesAttributesAndTheHighlightedName
   // The received mark set on loading is shown too ("rcv").
   EXPECT_EQ(s.line(0).substr(39), std::string(41 - 12, ' ') + "pvt cra rcv ");
   EXPECT_EQ(s.attribute(0, 79), slot(colour_marked));
-  EXPECT_EQ(s.line(1), "From : " + std::string("Some Writer") + std::string(43 - 11, ' ') + " " +
+  EXPECT_EQ(s.line(1), "From : " + std::string("Some Writer") + std::string(43 - 11, ' ') +
                            "2:2/3" + std::string(25, ' '));
   EXPECT_EQ(s.line(2).substr(0, 16), "To   : Joe Sysop");
   EXPECT_EQ(s.attribute(2, 7), slot(colour_highlight));
@@ -77,10 +77,10 @@ TEST_F(HeaderTest, RowsByAreaKind) {
       {kKindMail, "From : Some Writer", "To   : All"},
   };
   for (const Case& c : cases) {
-    open_area(kAreaSquish, c.kind);
+    open_area(kAreaJam, c.kind);
     MsgHeader h = reader_header();
     h.date_written = 0;
-    const uint32_t n = post(h, "Text\r", "\x01ORGANIZATION: Acme Corp");
+    const uint32_t n = post(h, "Text\r", "\x01MSGID: 2:2/3 1234\x01ORGANIZATION: Acme Corp");
     console().add_key(kKeyEsc);
     view(n);
     const ScreenImage& s = at_key(0);
@@ -100,7 +100,7 @@ TEST_F(HeaderTest, GatewayNetmailShowsTheInternetAddressVia) {
   const uint32_t n = post(reader_header("uucp"), "to: joe@example.com\r\rHi\r");
   console().add_key(kKeyEsc);
   view(n);
-  EXPECT_EQ(at_key(0).line(2).substr(0, 47), "To   : joe@example.com (via uucp, 2:5020/9999)");
+  EXPECT_EQ(at_key(0).line(2).substr(0, 46), "To   : joe@example.com (via uucp, 2:5020/9999)");
 }
 
 TEST_F(HeaderTest, FileListsTakeTheSubjectRow) {
@@ -120,7 +120,7 @@ TEST_F(HeaderTest, FileListsTakeTheSubjectRow) {
   config().option_flags |= opt_frq_password_joined;
   EXPECT_EQ(file_list_text(load(n)->header), "FILES.LST!secret NODELIST.ZIP");
   view(m);
-  EXPECT_EQ(at_key(1).line(3).substr(0, 27), "Subj : Files for you (Att)");
+  EXPECT_EQ(at_key(1).line(3).substr(0, 26), "Subj : Files for you (Att)");
 }
 
 TEST_F(HeaderTest, ReplyLinksWithTheirTriangles) {
@@ -150,8 +150,9 @@ TEST_F(HeaderTest, LinksToMessagesThatAreGoneAreLeftOut) {
   const uint32_t n = post(h, "Text\r");
   ASSERT_EQ(msg_delete(area_, 2), 0);
   console().add_key(kKeyEsc);
+  // Squish numbers close up: the third message is number 2 now.
   view(n - 1);
-  EXPECT_EQ(at_key(0).line(0).substr(26, 8), "     \x10" "3 ");
+  EXPECT_EQ(at_key(0).line(0).substr(26, 8), "     \x10" "2 ");
 }
 
 TEST_F(HeaderTest, MarkedFlagFollowsTheMarkCommand) {
@@ -258,7 +259,7 @@ TEST_F(BodyTest, StatusLineNamesTheAreaAndTheNumbers) {
   console().add_key(kKeyEsc);
   view(2);
   const std::string status = at_key(0).line(24);
-  EXPECT_EQ(status.substr(0, 71),
+  EXPECT_EQ(status.substr(0, 72),
             "Area: Test area" + std::string(22, ' ') + " 100%  Current:     2, high:     4 ");
   EXPECT_EQ(at_key(0).attribute(24, 0), slot(colour_status));
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/memory.h"
 #include "core/report.h"
 #include "platform/key_codes.h"
 #include "screen_test_util.h"
@@ -110,7 +111,11 @@ ChildEnd run_in_child(ScriptConsole& console, Body body) {
     g_report_fd = fds[1];
     g_child_console = &console;
     std::atexit(report_screen_at_exit);
-    body();
+    try {
+      body();
+    } catch (const ScriptExhausted&) {
+      std::_Exit(98);  // waited for a key the script does not have
+    }
     std::_Exit(99);  // the body should not come back
   }
   ::close(fds[1]);
@@ -142,6 +147,42 @@ TEST_F(BoxesTest, CoreFatalAndReportBoxesShowThroughTheScreenHandlers) {
   EXPECT_EQ(end.status, kFatalExitCode);
   set_report_handler(nullptr);
   set_fatal_handler(nullptr);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer ends a huge allocation itself
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(BoxesTest, OutOfMemoryReportWaitsForTwoKeysWithTheScreenGivenBack) {
+  if (kSanitized) GTEST_SKIP() << "the address sanitizer does not let a huge allocation fail";
+  install_screen_handlers();
+  for (int keys : {2, 1}) {
+    ScriptConsole script;
+    for (int i = 0; i < keys; ++i) script.add_key(' ');
+    set_active_console(&script);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(STDOUT_FILENO);  // the report goes nowhere; only the ending matters here
+      volatile size_t huge = static_cast<size_t>(1) << 62;
+      try {
+        mem_malloc(huge);
+      } catch (const ScriptExhausted&) {
+        std::_Exit(98);  // it waited for a key the script does not have
+      }
+      std::_Exit(99);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    // One key short, the report waits for the second one, which the script does not have.
+    EXPECT_EQ(WEXITSTATUS(status), keys == 2 ? kFatalExitCode : 98);
+  }
+  set_active_console(&console());
+  set_report_handler(nullptr);
+  set_fatal_handler(nullptr);
+  set_out_of_memory_screen({});
 }
 
 }  // namespace

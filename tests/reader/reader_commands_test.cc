@@ -1,0 +1,315 @@
+// The reader's commands on real bases: moving between messages and the end-of-area box, the
+// goto dialog, reply links and bookmarks, marks, finding text, kludges, the choosers, the
+// personal-mail view and deleting.
+#include "reader/reader_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "config/config.h"
+#include "platform/file.h"
+#include "platform/key_codes.h"
+#include "reader/bookmark.h"
+#include "reader/identity.h"
+#include "reader/message_load.h"
+#include "reader/reader_hooks.h"
+#include "reader/reader_results.h"
+#include "reader/reader_view_util.h"
+#include "ui/colours.h"
+
+namespace ketlo::testing {
+namespace {
+
+class ReaderCommands : public ReaderViewTest {
+ protected:
+  void SetUp() override { open_area(kAreaSquish, kKindEchomail); }
+
+  // Next on the last message, then a key typed ahead (which the box drops), a pause (a
+  // resize to the same size, during which no key is waiting) and the key for the box.
+  void box_keys(int key) {
+    console().add_keys({kKeyRight, 'z'});
+    console().add_resize(80, 25);
+    console().add_key(key);
+  }
+};
+
+TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
+  post_many(3);
+  struct Case {
+    int key;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {kKeyRight, kReaderNext},          {kKeyLeft, kReaderPrevious},
+      {kKeyCtrlHome, kReaderFirst},      {kKeyCtrlEnd, kReaderLast},
+      {kKeyEsc, kReaderLeaveArea},       {kKeyCtrlPgDn, kReaderNextAreaUnread},
+      {kKeyCtrlPgUp, kReaderPrevAreaUnread}, {alt_key('u'), kReaderUserMenu},
+      {alt_key('x'), kReaderQuit},       {ctrl_key('u'), kReaderUndelete},
+      {ctrl_key('n'), kReaderRenumber},
+  };
+  for (const Case& c : cases) {
+    console().add_key(c.key);
+    EXPECT_EQ(view(2), c.result) << c.key;
+  }
+}
+
+TEST_F(ReaderCommands, KeysOfCommandsStillToComeDoNothing) {
+  post_many(2);
+  // Reply, enter, the list, search, move and print are bound but not part of the program yet:
+  // the view stays without a beep; an unbound key beeps.
+  console().add_keys({alt_key('r'), kKeyIns, alt_key('l'), alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
+  EXPECT_EQ(view(1), kReaderLeaveArea);
+  EXPECT_EQ(console().beep_count(), 0);
+  console().add_keys({'x', kKeyEsc});
+  view(1);
+  EXPECT_EQ(console().beep_count(), 1);
+}
+
+TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {
+  post_many(1);
+  config().option_flags |= opt_confirm_exit;
+  console().add_keys({alt_key('x'), 'n', alt_key('x'), 'y'});
+  EXPECT_EQ(view(1), kReaderQuit);
+  EXPECT_TRUE(console().showed("Do you really want to exit Ketlo? (y/N)"));
+  EXPECT_EQ(console().at_key().size(), 4u);
+}
+
+TEST_F(ReaderCommands, NextOnTheLastMessageBeepsOrShowsTheEndOfAreaBox) {
+  post_many(2);
+  config().option_flags &= ~opt_end_of_area_box;
+  console().add_keys({kKeyRight, kKeyEsc});
+  EXPECT_EQ(view(2), kReaderLeaveArea);
+  EXPECT_EQ(console().beep_count(), 1);
+
+  config().option_flags |= opt_end_of_area_box;
+  struct Case {
+    int box_key;
+    int32_t result;
+  };
+  for (Case c : {Case{'+', kReaderNextAreaUnread}, Case{kKeyEnter, kReaderNextAreaUnread},
+                 Case{kKeyRight, kReaderNextAreaUnread}, Case{kKeyEsc, kReaderLeaveArea}}) {
+    box_keys(c.box_key);
+    EXPECT_EQ(view(2), c.result) << c.box_key;
+  }
+  const ScreenImage& box = console().at_key().back();
+  EXPECT_EQ(box.line(12).substr(14, 39), "           End of messages in this area");
+  EXPECT_EQ(box.line(14).substr(14, 49), "<right>, <enter> or '+' : next area with new mail");
+  EXPECT_EQ(box.attribute(11, 12), colour(colour_box_frame));
+  // Any other key removes the box and the message is shown again.
+  box_keys('q');
+  console().add_key(kKeyEsc);
+  EXPECT_EQ(view(2), kReaderLeaveArea);
+  EXPECT_EQ(console().at_key().back().line(12).substr(0, 14), console().at_key().front().line(12).substr(0, 14));
+  EXPECT_EQ(console().at_key().back().line(12).find("End of messages"), std::string::npos);
+  // With a next message there is no box.
+  console().add_key(kKeyRight);
+  EXPECT_EQ(view(1), kReaderNext);
+}
+
+TEST_F(ReaderCommands, SpaceOrEnterPagesThenMovesOn) {
+  post(reader_header(), numbered_lines(30));
+  post_many(1);
+  console().add_keys({kKeySpace, kKeyEnter});
+  EXPECT_EQ(view(1), kReaderNext);
+  EXPECT_EQ(console().at_key()[1].line(5).substr(0, 8), "Line 18 ");
+}
+
+TEST_F(ReaderCommands, GotoShowsTheTypedNumber) {
+  post_many(42);
+  console().type("42");
+  console().add_key(kKeyEnter);
+  EXPECT_EQ(view(3), 42);
+  const ScreenImage& dialog = console().at_key()[1];
+  EXPECT_EQ(dialog.line(13).substr(20, 14), "Goto message #");
+  EXPECT_EQ(dialog.line(13).substr(35, 1), "4");
+}
+
+TEST_F(ReaderCommands, GotoStaysAfterEscOrANumberThatDoesNotExist) {
+  post_many(5);
+  console().add_keys({'4', kKeyEsc, '9', '9', kKeyEnter, kKeyEsc});
+  EXPECT_EQ(view(3), kReaderLeaveArea);
+  EXPECT_EQ(area_->cur_msg, 3u);
+}
+
+TEST_F(ReaderCommands, GotoRefusesAPrivateMessageOfOthersWhenHidingApplies) {
+  open_area(kAreaMsg, kKindNetmail);
+  const uint32_t first = post(reader_header(), "Open\r");
+  MsgHeader secret = reader_header("Somebody Else");
+  secret.attr = kAttrPrivate;
+  const uint32_t hidden = post(secret, "Secret\r");
+  ASSERT_LT(hidden, 10u);
+  config().option_flags |= opt_private_visibility;
+  load_hooks().hide_message = [](const AreaRecord&, const MsgHeader& h) {
+    return (h.attr & kAttrPrivate) && h.to != kReaderUser;
+  };
+  console().add_keys({static_cast<int>('0' + hidden), kKeyEnter, ' ', kKeyEsc});
+  EXPECT_EQ(view(first), kReaderLeaveArea);
+  EXPECT_TRUE(console().showed("That is a private message not from or to yourself"));
+  EXPECT_EQ(area_->cur_msg, first);
+}
+
+TEST_F(ReaderCommands, ReplyLinksLeadUpDownAndOn) {
+  post_many(3);
+  MsgHeader parent = reader_header();
+  parent.replies[0] = uid_of(2);
+  const uint32_t p = post(parent, "Parent\r");
+  MsgHeader two = reader_header();
+  two.replies = {uid_of(1), uid_of(3)};
+  const uint32_t t = post(two, "Two replies\r");
+  MsgHeader child = reader_header();
+  child.reply_to = uid_of(p);
+  const uint32_t c = post(child, "Child\r");
+
+  console().add_key(kKeyCtrlUp);
+  EXPECT_EQ(view(c), static_cast<int32_t>(p));
+  console().add_key(kKeyCtrlDown);
+  EXPECT_EQ(view(p), 2);
+  // Several replies: a pick list of number and sender.
+  console().add_keys({kKeyCtrlDown, kKeyDown, kKeyEnter});
+  EXPECT_EQ(view(t), 3);
+  const ScreenImage& list = console().at_key()[3];
+  EXPECT_TRUE(list.contains(" 0001 Some Writer"));
+  EXPECT_TRUE(list.contains(" 0003 Some Writer"));
+  // ESC in the list shows the message again.
+  console().add_keys({kKeyCtrlDown, kKeyEsc});
+  EXPECT_EQ(view(t), static_cast<int32_t>(t));
+  // No parent: nothing happens.
+  console().add_keys({kKeyCtrlUp, kKeyEsc});
+  EXPECT_EQ(view(p), kReaderLeaveArea);
+}
+
+TEST_F(ReaderCommands, ReplyUpToADeletedParentDoesNothing) {
+  post_many(2);
+  MsgHeader child = reader_header();
+  child.reply_to = uid_of(1);
+  const uint32_t c = post(child, "Child\r");
+  ASSERT_EQ(msg_delete(area_, 1), 0);
+  console().add_keys({kKeyCtrlUp, kKeyEsc});
+  EXPECT_EQ(view(c - 1), kReaderLeaveArea);
+}
+
+TEST_F(ReaderCommands, JamNextReplyIsFollowedAndShownInTheLinks) {
+  open_area(kAreaJam, kKindEchomail);
+  post_many(4);
+  MsgHeader h = reader_header();
+  h.reply_next = uid_of(3);
+  const uint32_t n = post(h, "Text\r");
+  console().add_key(kKeyCtrlRight);
+  EXPECT_EQ(view(n), 3);
+  EXPECT_EQ(console().at_key()[0].line(0).substr(26, 9), "     \x10(3)");
+}
+
+TEST_F(ReaderCommands, BookmarkGoesBackOnlyInItsArea) {
+  post_many(5);
+  console().add_keys({alt_key('k'), kKeyRight});
+  view(2);
+  EXPECT_EQ(bookmark().area, &record_);
+  EXPECT_EQ(bookmark().uid, uid_of(2));
+  console().add_key(alt_key('g'));
+  EXPECT_EQ(view(4), 2);
+  AreaRecord other;
+  bookmark().area = &other;
+  console().add_keys({alt_key('g'), kKeyEsc});
+  EXPECT_EQ(view(4), kReaderLeaveArea);
+}
+
+TEST_F(ReaderCommands, NextAndPreviousMarked) {
+  post_many(6);
+  console().add_keys({function_key(5), kKeyEsc});
+  view(2);
+  console().add_keys({function_key(5), kKeyEsc});
+  view(5);
+  console().add_key(function_key(6));
+  EXPECT_EQ(view(3), 5);
+  console().add_key(function_key(6, KeyModifier::shift));
+  EXPECT_EQ(view(3), 2);
+  console().add_keys({function_key(6), kKeyEsc});
+  EXPECT_EQ(view(5), kReaderLeaveArea);
+  EXPECT_EQ(console().beep_count(), 1);
+}
+
+TEST_F(ReaderCommands, MarkThreadMarksTheRepliesAndSkipsMissingLinks) {
+  post_many(4);
+  MsgHeader root = reader_header();
+  root.replies = {uid_of(2), 999, uid_of(3)};
+  const uint32_t r = post(root, "Root\r");
+  console().add_keys({alt_key('t'), ' ', kKeyEsc});
+  view(r);
+  ASSERT_TRUE(record_.marks);
+  EXPECT_EQ(record_.marks->ids(), (std::vector<uint32_t>{uid_of(2), uid_of(3), uid_of(r)}));
+  EXPECT_TRUE(console().showed(" \xFE 3 messages were marked. Press any key."));
+  EXPECT_EQ(console().at_key().back().line(1).substr(72), "[Marked]");
+  EXPECT_EQ(area_->cur_msg, r);
+}
+
+TEST_F(ReaderCommands, FindInTextScrollsToTheLineFoundAndHighlightsIt) {
+  std::string text = numbered_lines(100);
+  text.replace(text.find("Line 30\r"), 7, "Line 30 NEEDLE here");
+  const uint32_t n = post(reader_header(), text);
+  console().add_key(ctrl_key('f'));
+  console().type("needle");
+  console().add_keys({kKeyEnter, kKeyEsc});
+  view(n);
+  const ScreenImage& s = console().at_key().back();
+  EXPECT_EQ(s.line(5).substr(0, 8), "Line 21 ");
+  EXPECT_EQ(s.line(14).substr(0, 19), "Line 30 NEEDLE here");
+  EXPECT_EQ(s.attribute(14, 0), colour(colour_highlight));
+  EXPECT_EQ(s.attribute(13, 0), colour(colour_text));
+  EXPECT_TRUE(console().showed("Give the keyword to look for:"));
+}
+
+TEST_F(ReaderCommands, ToggleKludgesShowsTheControlLines) {
+  const uint32_t n = post(reader_header(), "Hello\r", "\x01MSGID: 2:2/3 1");
+  config().option_flags &= ~opt_show_kludges;
+  console().add_keys({alt_key('v'), alt_key('v'), kKeyEsc});
+  view(n);
+  EXPECT_EQ(console().at_key()[0].line(5).substr(0, 5), "Hello");
+  EXPECT_EQ(console().at_key()[1].line(5).substr(0, 6), "\x01MSGID");
+  EXPECT_EQ(console().at_key()[2].line(5).substr(0, 5), "Hello");
+}
+
+TEST_F(ReaderCommands, ChoosersSetTheCurrentNameAndAddress) {
+  own_addresses().list[1] = {2, 5020, 9999, 1};
+  own_addresses().count = 2;
+  post_many(1);
+  console().add_keys({alt_key('n'), kKeyDown, kKeyEnter, alt_key('a'), kKeyDown, kKeyEnter, kKeyEsc});
+  view(1);
+  EXPECT_EQ(current_identity().name, 1);
+  EXPECT_EQ(current_identity().aka, 1);
+  EXPECT_TRUE(console().showed(" Joe Sysop"));
+  EXPECT_TRUE(console().showed(" 2:5020/9999.1"));
+}
+
+TEST_F(ReaderCommands, ClearReceivedStoresAndShowsIt) {
+  open_area(kAreaMsg, kKindNetmail);
+  const uint32_t n = post(reader_header(kReaderUser), "For you\r");
+  console().add_keys({ctrl_key('r'), kKeyEsc});
+  view(n);
+  EXPECT_NE(console().at_key()[0].line(0).find("rcv"), std::string::npos);
+  EXPECT_EQ(console().at_key()[1].line(0).find("rcv"), std::string::npos);
+  MsgHandle* h = msg_open(area_, kMsgHeaderOnly, static_cast<int32_t>(n));
+  ASSERT_NE(h, nullptr);
+  MsgHeader stored;
+  ASSERT_GE(msg_read(h, &stored, 0, 0, nullptr, 0, nullptr), 0);
+  msg_close(h);
+  EXPECT_EQ(stored.attr & kAttrReceived, 0u);
+}
+
+TEST_F(ReaderCommands, PersonalViewIgnoresNormalOnlyCommandsAndEndsWithEsc) {
+  post(reader_header(), numbered_lines(30));
+  post_many(1);
+  // First, last, goto digits and quit are ignored; ESC ends the view.
+  console().add_keys({kKeyCtrlHome, kKeyCtrlEnd, '1', alt_key('x'), kKeyEsc});
+  EXPECT_EQ(view(1, kReaderPersonal), kReaderLeaveArea);
+  EXPECT_EQ(console().at_key().size(), 5u);
+  // Next always moves on, even from the last message; page-or-next at the end says so.
+  console().add_key(kKeyRight);
+  EXPECT_EQ(view(2, kReaderPersonal), kReaderNext);
+  console().add_keys({kKeySpace, kKeySpace});
+  EXPECT_EQ(view(1, kReaderPersonal), kReaderPageNextPersonal);
+}
+
+}  // namespace
+}  // namespace ketlo::testing
