@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/keyfile.h"
+#include "config/user_menu.h"
 #include "core/exit_code.h"
 #include "core/multitasker.h"
 #include "core/report.h"
@@ -63,6 +64,7 @@ void start_up(const CommandLine& command_line) {
   ignore_break_keys();
   config_reset();
   reset_key_tables();
+  reset_user_menu();
   lastread_reset();
   colours()[colour_box_frame] = colours()[colour_box_text] = colours()[colour_box_title] = 0x70;
 

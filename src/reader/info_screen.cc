@@ -1,6 +1,7 @@
 // The information screen.
 #include "reader/info_screen.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "core/address.h"
@@ -104,10 +105,13 @@ void edit_limits(MsgArea* handle) {
     const int result = line_edit(kLimitsRow, kLimitColumns[field], value, 4, 4, "0123456789",
                                  colour(colour_input), text_colour());
     const auto number = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
-    if (field == 0) limits.max_msg = number;
-    else if (field == 1) limits.skip_msg = number;
-    else limits.keep_days = static_cast<uint16_t>(number);
-    squish_set_limits(handle, limits);
+    if (number != old) {
+      if (field == 0) limits.max_msg = number;
+      else if (field == 1) limits.skip_msg = number;
+      else limits.keep_days = static_cast<uint16_t>(number);
+      // A refused write keeps the values in memory for the next header merge.
+      squish_set_limits(handle, limits);
+    }
     if (result == line_edit_escape) break;
     if (result == line_edit_shift_tab) field = field > 0 ? field - 1 : 0;
     else if (result == line_edit_enter || result == line_edit_tab) ++field;
