@@ -49,8 +49,10 @@ void pack(int year, int month0, int day, int hour, int minute, int second, DosDa
 }  // namespace
 
 uint32_t time_from_fields(const TimeFields& f) {
-  long days = kCumulativeDays[f.month % 12] + f.day + f.years * 365L + (f.years - 69) / 4 - 25551;
-  if (leap(f.years) && f.month > 1) ++days;
+  // A damaged packed date may carry month 0 (-1 here) or 13-15: keep the table index inside.
+  const int month = (f.month % 12 + 12) % 12;
+  long days = kCumulativeDays[month] + f.day + f.years * 365L + (f.years - 69) / 4 - 25551;
+  if (leap(f.years) && month > 1) ++days;
   long seconds = f.second + f.minute * 60L + f.hour * 3600L + days * 86400L;
   return static_cast<uint32_t>(seconds);
 }

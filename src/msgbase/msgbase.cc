@@ -1,6 +1,7 @@
 // Layer settings, the lock test and the dispatch of the sixteen operations.
 #include "msgbase/msgbase.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "msgbase/formats.h"
@@ -58,7 +59,9 @@ bool lock_test(const std::string& directory) {
   std::string path = path_join(directory.empty() ? "." : directory, "locktest.~~~");
   int fd = file_open(path, FileAccess::read_write, kFileCreate);
   if (fd < 0) return false;
-  bool locked = lock_byte(fd, 0) == 0;
+  // A byte another Ketlo holds at this moment (two starting at once) proves that locks work
+  // just as well as one we get ourselves.
+  bool locked = lock_byte(fd, 0) == 0 || errno == EAGAIN || errno == EACCES;
   file_close(fd);
   file_delete(path);
   return locked;

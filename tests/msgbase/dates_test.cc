@@ -55,6 +55,14 @@ TEST(Dates, RoundTripEveryDay1970To2099) {
   EXPECT_EQ(last.yearday, 364);
 }
 
+TEST(Dates, DamagedMonthsStayInsideTheTable) {
+  TimeFields f = fields(2026, 1, 5);
+  f.month = -1;  // a packed month of 0
+  EXPECT_EQ(time_from_fields(f), time_from_fields(fields(2026, 12, 5)));
+  f.month = 14;
+  EXPECT_EQ(time_from_fields(f), time_from_fields(fields(2026, 3, 5)));
+}
+
 TEST(Dates, PackedDosDates) {
   DosDate d;
   fields_to_dosdate(fields(1997, 2, 6, 12, 34, 56), d);

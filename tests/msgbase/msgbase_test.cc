@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "peer_lock_util.h"
 #include "temp_dir.h"
 
 namespace ketlo {
@@ -31,6 +32,15 @@ TEST(MsgbaseOpen, LockTestDecidesWhetherLocksAreTaken) {
   EXPECT_EQ(msgbase_settings().flags_kludge, 0);
   EXPECT_EQ(msgbase_settings().hudson_path.size(), 120u);
   EXPECT_EQ(msgbase_close(), 0);
+}
+
+TEST(MsgbaseOpen, ATestByteHeldByAnotherStartingProgramStillMeansLocksWork) {
+  TempDir dir;
+  std::string scratch = dir.write("locktest.~~~", "");
+  testing::PeerLock other(scratch, 0);
+  ASSERT_TRUE(other.held());
+  EXPECT_EQ(msgbase_open(MsgBaseInit{}, dir.path(), 0, ""), 0);
+  EXPECT_EQ(msgbase_settings().share_ok, 1);
 }
 
 TEST(MsgbaseHandles, BadHandlesFailWithCodeOneAndChangeNothing) {
