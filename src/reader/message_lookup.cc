@@ -1,7 +1,7 @@
 // Message look-ups of the reader.
 #include "reader/message_lookup.h"
 
-#include "reader/message_load.h"
+#include "reader/visibility.h"
 
 namespace ketlo {
 
@@ -22,11 +22,10 @@ bool message_visible(MsgArea* area, const AreaRecord& record, uint32_t number) {
   if (number == 0) return false;
   MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));
   if (!handle) return false;
-  const auto& hide = load_hooks().hide_message;
   bool visible = true;
-  if (hide) {
+  if (hiding_applies(record)) {
     MsgHeader header;
-    visible = msg_read(handle, &header, 0, 0, nullptr, 0, nullptr) >= 0 && !hide(record, header);
+    visible = msg_read(handle, &header, 0, 0, nullptr, 0, nullptr) >= 0 && may_see_header(header);
   }
   msg_close(handle);
   return visible;

@@ -15,8 +15,8 @@ uint32_t number_of_uid(MsgArea* area, uint32_t uid);
 // True when message `number` can be opened for reading (it is closed again at once).
 bool message_exists(MsgArea* area, uint32_t number);
 
-// True when message `number` exists and private-message hiding does not keep it from the user
-// (the loader's hide_message hook; without it nothing is hidden). Reads the header only.
+// True when message `number` exists and private-message hiding, where it applies to the area,
+// does not keep it from the user. Reads the header only.
 bool message_visible(MsgArea* area, const AreaRecord& record, uint32_t number);
 
 // Makes `number` the area's current message again (opens and closes it) when the current

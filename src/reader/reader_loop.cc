@@ -24,6 +24,7 @@
 #include "reader/message_lookup.h"
 #include "reader/reader_results.h"
 #include "reader/reply_links.h"
+#include "reader/visibility.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"
@@ -80,23 +81,13 @@ bool normal_only(int code) {
   return false;
 }
 
-bool hiding_applies(const AreaRecord& record) {
-  return option_set(opt_private_visibility) && record.kind != kKindEchomail && record.kind != kKindNews;
-}
-
-bool has_next_message(const Reading& r) {
-  if (hiding_applies(r.record) && r.record.visible)
-    return marks_next(*r.record.visible, r.message.uid) != 0;
-  return r.number < r.area->high_msg;
-}
-
 // A message number as a result, or "stay" when there is none.
 int32_t number_or_stay(uint32_t number) {
   return number ? static_cast<int32_t>(number) : kReaderStay;
 }
 
 int32_t next_command(Reading& r) {
-  if (r.mode == kReaderPersonal || has_next_message(r)) return kReaderNext;
+  if (r.mode == kReaderPersonal || has_next_visible(r.record, r.area)) return kReaderNext;
   if (option_set(opt_end_of_area_box)) return end_of_area_box();
   beep();
   return kReaderStay;
@@ -191,6 +182,33 @@ bool reader_command(int code) {
   return code <= cmd_read_line_up && code >= cmd_read_choose_charset;
 }
 
+// The reader in front, which draws itself again when the terminal changes its size.
+Reading* g_shown = nullptr;
+
+void redraw_after_resize() {
+  if (!g_shown) return;
+  draw_message_frame(g_shown->message, g_shown->area, g_shown->record);
+  draw_body(g_shown->body);
+}
+
+// Makes a reader the one in front for as long as it runs.
+class InFront {
+ public:
+  explicit InFront(Reading& reading) : previous_(g_shown) {
+    g_shown = &reading;
+    set_screen_resize_hook(redraw_after_resize);
+  }
+  ~InFront() {
+    g_shown = previous_;
+    if (!g_shown) set_screen_resize_hook(nullptr);
+  }
+  InFront(const InFront&) = delete;
+  InFront& operator=(const InFront&) = delete;
+
+ private:
+  Reading* previous_;
+};
+
 }  // namespace
 
 void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaRecord& record) {
@@ -215,6 +233,7 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
 int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode) {
   Reading r{message, area, record, mode, area->cur_msg, {}};
   body_attach(r.body, message.lines);
+  InFront in_front(r);
   for (;;) {
     draw_body(r.body);
     const int code = get_key(true, kContextMessageReader);

@@ -9,6 +9,7 @@
 
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
+#include "layer_util.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -42,21 +43,6 @@ std::string check_base(const std::string& base);
 
 // Lets the layer take byte-range locks (runs the lock test in dir).
 void allow_squish_locks(const std::string& dir);
-
-struct StoredMessage {
-  MsgHeader header;
-  std::string control;
-  std::string text;
-};
-
-// Opens number for reading and takes header, control information and the whole text in one
-// read, as the reader does; none (msgbase_error set) when the open or the read fails.
-std::optional<StoredMessage> load(MsgArea* area, uint32_t number);
-
-// Stores a new message as the writer does, inside its own area lock, text and control
-// information in one write. The new message's number, or 0.
-uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
-               std::string_view control = {});
 
 // A header with names, addresses and dates set, for writing.
 MsgHeader squish_header(const std::string& from, const std::string& to,

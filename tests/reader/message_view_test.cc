@@ -155,6 +155,26 @@ TEST_F(HeaderTest, LinksToMessagesThatAreGoneAreLeftOut) {
   EXPECT_EQ(at_key(0).line(0).substr(26, 8), "     \x10" "2 ");
 }
 
+TEST_F(HeaderTest, LinksToPrivateMessagesOfOthersAreHiddenWhereHidingApplies) {
+  open_area(kAreaMsg, kKindNetmail);
+  MsgHeader secret = reader_header("Somebody Else");
+  secret.attr = kAttrPrivate;
+  const uint32_t hidden = post(secret, "Secret\r");
+  MsgHeader mine = reader_header(kReaderUser);
+  mine.attr = kAttrPrivate;
+  const uint32_t open = post(mine, "Mine\r");
+  MsgHeader h = reader_header(kReaderUser);
+  h.reply_to = uid_of(hidden);
+  h.replies[0] = uid_of(open);
+  const uint32_t n = post(h, "Text\r");
+  console().add_keys({kKeyEsc, kKeyEsc});
+  view(n);
+  config().option_flags |= opt_private_visibility;
+  view(n);
+  EXPECT_EQ(at_key(0).line(0).substr(26, 8), "   " + std::to_string(hidden) + "\x11\x10" + std::to_string(open) + " ");
+  EXPECT_EQ(at_key(1).line(0).substr(26, 8), "     \x10" + std::to_string(open) + " ");
+}
+
 TEST_F(HeaderTest, MarkedFlagFollowsTheMarkCommand) {
   open_area(kAreaMsg, kKindEchomail);
   const uint32_t n = post(reader_header(), "Text\r");
@@ -262,6 +282,26 @@ TEST_F(BodyTest, StatusLineNamesTheAreaAndTheNumbers) {
   EXPECT_EQ(status.substr(0, 72),
             "Area: Test area" + std::string(22, ' ') + " 100%  Current:     2, high:     4 ");
   EXPECT_EQ(at_key(0).attribute(24, 0), slot(colour_status));
+}
+
+TEST_F(BodyTest, ResizedTerminalGetsTheWholeReaderAgain) {
+  open_area(kAreaSquish, kKindEchomail);
+  const uint32_t n = post(reader_header(), numbered_lines(40));
+  record_.marks = std::make_unique<MarkList>();
+  record_.marks->add(uid_of(n));
+  console().add_resize(100, 30);
+  console().add_key(kKeyEsc);
+  view(n);
+  const ScreenImage& s = at_key(0);
+  ASSERT_EQ(s.columns, 100);
+  EXPECT_EQ(s.line(1).substr(92), "[Marked]");
+  EXPECT_EQ(s.line(0).substr(80, 12), std::string(12, ' '));
+  EXPECT_EQ(s.attribute(2, 85), slot(colour_header_text));
+  EXPECT_EQ(s.line(4), std::string(100, '\xC4'));
+  // 24 body rows now, and the status line on the new bottom row.
+  EXPECT_EQ(s.line(28).substr(0, 8), "Line 23 ");
+  EXPECT_EQ(s.line(29).substr(0, 15), "Area: Test area");
+  EXPECT_EQ(s.line(29).substr(38, 4), " 60%");
 }
 
 }  // namespace

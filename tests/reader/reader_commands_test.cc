@@ -108,6 +108,21 @@ TEST_F(ReaderCommands, NextOnTheLastMessageBeepsOrShowsTheEndOfAreaBox) {
   EXPECT_EQ(view(1), kReaderNext);
 }
 
+TEST_F(ReaderCommands, WithHidingTheLastVisibleMessageIsTheEnd) {
+  open_area(kAreaMsg, kKindLocal);
+  config().option_flags |= opt_private_visibility;
+  config().option_flags &= ~opt_end_of_area_box;
+  const uint32_t first = post(reader_header(), "Open\r");
+  MsgHeader secret = reader_header("Somebody Else");
+  secret.attr = kAttrPrivate;
+  post(secret, "Secret\r");
+  record_.visible = std::make_unique<MarkList>();
+  record_.visible->add(uid_of(first));
+  console().add_keys({kKeyRight, kKeyEsc});
+  EXPECT_EQ(view(first), kReaderLeaveArea);
+  EXPECT_EQ(console().beep_count(), 1);
+}
+
 TEST_F(ReaderCommands, SpaceOrEnterPagesThenMovesOn) {
   post(reader_header(), numbered_lines(30));
   post_many(1);
@@ -141,9 +156,6 @@ TEST_F(ReaderCommands, GotoRefusesAPrivateMessageOfOthersWhenHidingApplies) {
   const uint32_t hidden = post(secret, "Secret\r");
   ASSERT_LT(hidden, 10u);
   config().option_flags |= opt_private_visibility;
-  load_hooks().hide_message = [](const AreaRecord&, const MsgHeader& h) {
-    return (h.attr & kAttrPrivate) && h.to != kReaderUser;
-  };
   console().add_keys({static_cast<int>('0' + hidden), kKeyEnter, ' ', kKeyEsc});
   EXPECT_EQ(view(first), kReaderLeaveArea);
   EXPECT_TRUE(console().showed("That is a private message not from or to yourself"));

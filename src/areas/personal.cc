@@ -1,0 +1,203 @@
+// Personal mail found by the scans, and the personal-mail view it is shown in.
+#include "areas/personal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "config/config.h"
+#include "config/line_scan.h"
+#include "core/bytes.h"
+#include "core/report.h"
+#include "msgbase/jam.h"
+#include "msgbase/squish.h"
+#include "platform/file.h"
+#include "reader/message.h"
+#include "reader/message_load.h"
+#include "reader/message_view.h"
+#include "reader/reader_results.h"
+#include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/screen_stack.h"
+#include "ui/window.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+namespace {
+
+// The JAM index is read in pieces of this many bytes (2000 records of 8 bytes).
+constexpr size_t kJamPieceBytes = 16000;
+constexpr size_t kJamIndexRecord = 8;
+
+// Calls test(name) for the user's names up to the first empty one; true at the first match.
+template <typename Test>
+bool any_user_name(Test test) {
+  for (const NameEntry& entry : config().names) {
+    if (entry.name.empty()) return false;
+    if (test(entry)) return true;
+  }
+  return false;
+}
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[200];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// The received bit as stored before the view loads (and so marks) the message.
+bool stored_as_received(MsgArea* handle, uint32_t number) {
+  MsgHandle* message = msg_open(handle, kMsgHeaderOnly, static_cast<int32_t>(number));
+  if (!message) return false;
+  MsgHeader header;
+  const bool received =
+      msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0 && (header.attr & kAttrReceived);
+  msg_close(message);
+  return received;
+}
+
+bool read_header(MsgArea* handle, int32_t number, MsgHeader& header) {
+  MsgHandle* message = msg_open(handle, kMsgHeaderOnly, number);
+  if (!message) return false;
+  const bool ok = msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0;
+  msg_close(message);
+  return ok;
+}
+
+// One showing of the loaded message; the view's result, or -1 when it is not to be shown.
+int32_t view_once(MessageRecord& message, AreaRecord& area, MsgArea* handle, bool skip) {
+  flush_keys();
+  if (!(message.state & kStateToUser) || skip) return kReaderNext;
+  clear_screen(colour(colour_text));
+  if (!area.marks) area.marks = std::make_unique<MarkList>();
+  const int32_t result = message_view(message, area, handle, kReaderPersonal);
+  if (area.marks->empty()) {
+    area.marks.reset();
+    area.visible.reset();
+  }
+  return result;
+}
+
+}  // namespace
+
+bool squish_hash_is_user(uint32_t hash) {
+  return any_user_name([hash](const NameEntry& e) {
+    return hash == e.squish_hash || hash == (e.squish_hash | kSquishHashReceived);
+  });
+}
+
+bool jam_crc_is_user(uint32_t crc) {
+  return any_user_name([crc](const NameEntry& e) { return crc == e.jam_crc; });
+}
+
+bool name_is_user(std::string_view name) {
+  return any_user_name([name](const NameEntry& e) { return equals_nocase(name, e.name); });
+}
+
+bool name_begins_with_user(std::string_view stored) {
+  return any_user_name([stored](const NameEntry& e) { return starts_with_nocase(stored, e.name); });
+}
+
+bool escape_pressed() {
+  return key_waiting() && get_key(false, kContextNone) == kKeyEsc;
+}
+
+int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid) {
+  const uint32_t number = uid_to_number(handle, uid, kUidExact);
+  if (number == 0) return 0;
+  // Loading marks a message to the user as received; what counts is how it was stored.
+  const bool skip = option_set(opt_personal_skip_received) && stored_as_received(handle, number);
+  screen_push();
+  for (;;) {
+    std::unique_ptr<MessageRecord> message =
+        message_load(static_cast<int32_t>(number), handle, area);
+    if (!message) {
+      report_box(formatted("Error reading msg #%d in %s", static_cast<int>(number), area.tag.c_str()));
+      screen_pop();
+      return kReaderNext;
+    }
+    const int32_t result = view_once(*message, area, handle, skip);
+    if (result != kReaderStay) {
+      screen_pop();
+      return result;
+    }
+  }
+}
+
+bool show_personal_hits(MsgArea* handle, AreaRecord& area, const std::vector<uint32_t>& uids) {
+  for (uint32_t uid : uids)
+    if (show_personal(handle, area, uid) == kReaderLeaveArea) return true;
+  return false;
+}
+
+bool personal_search_msg(MsgArea* handle, AreaRecord& area) {
+  Window progress = window_new(17, 5, 19, 73, 0x70, 0x70, 0, 1, ' ');
+  window_open(progress);
+  bool stopped = false;
+  const bool skip_received = option_set(opt_personal_skip_received);
+  for (int32_t number = std::max(area.lastread + 1, 1); number <= area.high_msg && !stopped;
+       ++number) {
+    if (escape_pressed()) {
+      stopped = true;
+      break;
+    }
+    MsgHeader header;
+    if (!read_header(handle, number, header)) continue;
+    window_text(progress, 0, 0,
+                formatted("%li %-36.36s ", static_cast<long>(number), header.to.c_str()));
+    if (name_is_user(header.to) && !(skip_received && (header.attr & kAttrReceived)))
+      stopped = show_personal(handle, area, static_cast<uint32_t>(number)) == kReaderLeaveArea;
+  }
+  window_close(progress);
+  return stopped;
+}
+
+std::vector<uint32_t> jam_personal_hits(MsgArea* handle, const AreaRecord& area) {
+  std::vector<uint32_t> hits;
+  if (area.lastread >= area.high_msg) return hits;
+  const int fd = jam_index_fd(handle);
+  if (fd < 0) {
+    report_box(formatted("Indexhandle: %d", fd));
+    return hits;
+  }
+  const uint32_t base = jam_base_number(handle);
+  // The first record after the last-read message; record d belongs to message base + d.
+  int64_t record = std::max<int64_t>(int64_t{area.lastread} + 1 - base, 0);
+  const int64_t length = file_length(fd);
+  if (length < 0) {
+    report_box(formatted("Error seeking JAM index (%s, errno %d)!", area.tag.c_str(), errno));
+    return hits;
+  }
+  if (record * int64_t{kJamIndexRecord} >= length) {
+    report_box(formatted("Seek too high - go away! (seek: %ld - len: %ld)",
+                         static_cast<long>(record * kJamIndexRecord), static_cast<long>(length)));
+    report_box(formatted("Indexhandle: %d", fd));
+    return hits;
+  }
+  std::vector<uint8_t> piece(kJamPieceBytes);
+  for (;;) {
+    const long got = file_read_at(fd, record * kJamIndexRecord, piece.data(), piece.size());
+    if (got < 0) {
+      report_box(formatted("Error reading JAM index (%s, errno: %d)!", area.tag.c_str(), errno));
+      break;
+    }
+    const size_t records = static_cast<size_t>(got) / kJamIndexRecord;
+    if (records == 0) break;
+    for (size_t i = 0; i < records; ++i, ++record) {
+      const auto uid = static_cast<uint32_t>(base + record);
+      if (jam_crc_is_user(get_u32(&piece[i * kJamIndexRecord])) &&
+          uid_to_number(handle, uid, kUidExact) != 0)
+        hits.push_back(uid);
+    }
+  }
+  return hits;
+}
+
+bool personal_search_jam(MsgArea* handle, AreaRecord& area) {
+  return show_personal_hits(handle, area, jam_personal_hits(handle, area));
+}
+
+}  // namespace ketlo

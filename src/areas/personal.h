@@ -1,0 +1,52 @@
+// Personal mail: finding the unread messages addressed to one of the user's names while the
+// areas are scanned, and showing each one at once in the personal-mail view of the reader.
+//
+// The user's names are config().names up to the first empty one; each carries the two values
+// the indexes store for an addressee (the Squish hash and the JAM CRC), so that Squish and JAM
+// are searched without reading headers. *.MSG areas are searched header by header, Hudson
+// through its addressee index (scan_hudson.h).
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/area.h"
+#include "msgbase/msgbase.h"
+
+namespace ketlo {
+
+// True when the stored value belongs to one of the user's names. A Squish index hash matches
+// with and without its received bit.
+bool squish_hash_is_user(uint32_t hash);
+bool jam_crc_is_user(uint32_t crc);
+// The whole name, ignoring case.
+bool name_is_user(std::string_view name);
+// A stored name that begins with one of the user's names, ignoring case (Hudson's addressee
+// index keeps the name as typed, cut to 35 characters).
+bool name_begins_with_user(std::string_view stored);
+
+// Shows the message with this identifier of the open area in the personal-mail view and
+// returns the view's reader result: kReaderLeaveArea (-3) means the user wants the scan to
+// stop; any other result goes on to the next message found. 0 when no message has the
+// identifier; -1 after "Error reading msg #%d in %s" when it cannot be loaded. Messages not
+// addressed to the user (an index hash or CRC shared by another name) and, with
+// opt_personal_skip_received, messages received before are passed over (-1).
+int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid);
+
+// show_personal for each identifier in order until one gives -3; true when stopped so.
+bool show_personal_hits(MsgArea* handle, AreaRecord& area, const std::vector<uint32_t>& uids);
+
+// The personal searches of an open, counted area: the messages after the last-read position
+// (area.lastread) up to high_msg. *.MSG reads each header and shows its progress in a window
+// on rows 17-19; ESC there stops. JAM reads the base's index from the last-read message on.
+// Each returns true when the user stopped the scan (ESC, or -3 from the view).
+bool personal_search_msg(MsgArea* handle, AreaRecord& area);
+bool personal_search_jam(MsgArea* handle, AreaRecord& area);
+
+// The identifiers the JAM search would show, without showing them (the search's first half).
+std::vector<uint32_t> jam_personal_hits(MsgArea* handle, const AreaRecord& area);
+
+// True when a key is waiting and it is ESC; any other waiting key is read and dropped.
+bool escape_pressed();
+
+}  // namespace ketlo

@@ -1,0 +1,45 @@
+#include "layer_util.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ketlo::testing {
+
+std::optional<StoredMessage> load(MsgArea* area, uint32_t number) {
+  MsgHandle* m = msg_open(area, kMsgRead, static_cast<int32_t>(number));
+  if (!m) return std::nullopt;
+  StoredMessage stored;
+  // One byte more of each than announced: a read must never deliver more than that.
+  std::string control(msg_control_length(m) + 1, '\xEE');
+  std::string text(msg_text_length(m) + 1, '\xEE');
+  int32_t got = msg_read(m, &stored.header, 0, static_cast<uint32_t>(text.size()), text.data(),
+                         static_cast<uint32_t>(control.size()), control.data());
+  uint16_t code = msgbase_error();
+  msg_close(m);
+  if (got < 0) {
+    set_msgbase_error(code);
+    return std::nullopt;
+  }
+  stored.control = control.substr(0, control.find('\0'));
+  stored.text = text.substr(0, static_cast<size_t>(got));
+  return stored;
+}
+
+uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
+               std::string_view control) {
+  if (area_lock(area) != 0) return 0;
+  const std::string ctrl(control);
+  MsgHandle* m = msg_open(area, kMsgCreate, 0);
+  bool ok = m && msg_write(m, 0, &header, text.data(), static_cast<uint32_t>(text.size()),
+                           static_cast<uint32_t>(text.size()),
+                           static_cast<uint32_t>(ctrl.size() + 1), ctrl.c_str()) == 0;
+  uint32_t number = area->cur_msg;
+  uint16_t code = msgbase_error();  // the failure that counts is the first one
+  if (m && msg_close(m) != 0 && ok) ok = false, code = msgbase_error();
+  if (area_unlock(area) != 0 && ok) ok = false, code = msgbase_error();
+  set_msgbase_error(code);
+  return ok ? number : 0;
+}
+
+}  // namespace ketlo::testing

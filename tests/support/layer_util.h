@@ -1,0 +1,28 @@
+// Writing and reading whole messages through the layer, as the reader and the writer do:
+// shared by the tests of every format and of the screens above them.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "msgbase/msgbase.h"
+
+namespace ketlo::testing {
+
+struct StoredMessage {
+  MsgHeader header;
+  std::string control;
+  std::string text;
+};
+
+// Opens number for reading and takes header, control information and the whole text in one
+// read, as the reader does; none (msgbase_error set) when the open or the read fails.
+std::optional<StoredMessage> load(MsgArea* area, uint32_t number);
+
+// Stores a new message as the writer does, inside its own area lock, text and control
+// information in one write. The new message's number, or 0.
+uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
+               std::string_view control = {});
+
+}  // namespace ketlo::testing
