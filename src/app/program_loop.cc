@@ -1,27 +1,45 @@
 #include "app/program_loop.h"
 
-#include <string>
-
+#include "areas/listing_mode.h"
+#include "areas/open_and_count.h"
+#include "areas/scan.h"
+#include "areas/scan_squish.h"
+#include "areas/select_area.h"
 #include "core/area.h"
 #include "core/main_loop.h"
-#include "ui/boxes.h"
+#include "platform/key_codes.h"
+#include "reader/readarea.h"
+#include "ui/keyboard.h"
+#include "ui/status.h"
 
 namespace ketlo {
 namespace {
 
-int count_areas() {
-  int count = 0;
-  for (const AreaRecord* area = area_list().head; area; area = area->next) ++count;
-  return count;
+// Reads a waiting key, if any; only ESC counts, other keys are dropped.
+bool escape_pressed() { return key_waiting() && get_key(false, kContextNone) == kKeyEsc; }
+
+// A Squish area is counted from its index; when that shows unread messages it is opened as
+// well, so that the last-read position is exact. Other formats are opened and counted.
+void count_area(AreaRecord& area) {
+  if (scan_format(area.base_type) == ScanFormat::squish) {
+    scan_squish_index(area, 0);
+    if (area.lastread >= area.high_msg) return;
+  }
+  open_and_count(area);
 }
 
 }  // namespace
 
 void run_program_loop() {
-  // The area selection screen and the reader are not part of the program yet: say what was
-  // loaded and leave, rather than show a screen that does nothing.
-  message_box(std::to_string(count_areas()) + " areas loaded; the area list is not available yet",
-              -1, 0, 1);
+  install_reader_hooks();
+  MainLoopSteps steps;
+  steps.select_area = [](AreaRecord* last) { return select_area(area_list().head, 0, last); };
+  steps.readarea = [](AreaRecord* area) { return readarea(*area); };
+  steps.listed = [](const AreaRecord& area) { return area_listed(area, 0); };
+  steps.count = count_area;
+  steps.escape_pressed = escape_pressed;
+  steps.status = [](const std::string& text) { status_line(text); };
+  run_main_loop(steps);
 }
 
 }  // namespace ketlo

@@ -185,12 +185,13 @@ int letter_key(char c) {
 
 class Parser {
  public:
-  Parser(const std::string& bytes, bool complete, CodePageId page)
-      : b_(bytes), complete_(complete), page_(page) {}
+  Parser(const std::string& bytes, bool complete, CodePageId page, uint8_t erase)
+      : b_(bytes), complete_(complete), page_(page), erase_(erase) {}
 
   Parsed at(size_t pos) const {
     uint8_t c = byte(pos);
     if (c == 0x1B) return escape(pos);
+    if (c == 0x08 && erase_ == 0x7F) return {1, kKeyCtrlBackspace, 0};
     if (c == 0x7F || c == 0x08) return {1, kKeyBackspace, 0};
     if (c == 0x00) return {1, kKeyCtrlAt, 0};
     if (c < 0x80) return {1, c, 0};
@@ -357,6 +358,7 @@ class Parser {
   const std::string& b_;
   bool complete_;
   CodePageId page_;
+  uint8_t erase_;
 };
 
 }  // namespace
@@ -367,7 +369,7 @@ void KeyDecoder::feed(const char* bytes, size_t count) {
 
 int KeyDecoder::next() {
   while (!buffer_.empty()) {
-    Parsed parsed = Parser(buffer_, expired_, page_).at(0);
+    Parsed parsed = Parser(buffer_, expired_, page_, erase_).at(0);
     if (parsed.consumed == 0) return 0;
     buffer_.erase(0, parsed.consumed);
     int key = with_modifiers(parsed.plain, parsed.mods);
@@ -379,7 +381,7 @@ int KeyDecoder::next() {
 }
 
 bool KeyDecoder::incomplete() const {
-  return !buffer_.empty() && Parser(buffer_, false, page_).at(0).consumed == 0;
+  return !buffer_.empty() && Parser(buffer_, false, page_, erase_).at(0).consumed == 0;
 }
 
 }  // namespace ketlo

@@ -12,6 +12,7 @@
 // count as they are (a lone ESC is Esc, ESC x is Alt-x).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/codepage.h"
@@ -23,6 +24,11 @@ inline constexpr int kEscapeTimeoutMs = 30;
 class KeyDecoder {
  public:
   void set_code_page(CodePageId page) { page_ = page; }
+
+  // The byte the terminal's Backspace key sends (its erase character). When it is DEL, the
+  // other byte, BS, comes from Ctrl-Backspace (and Ctrl-H) and is read as Ctrl-Backspace;
+  // otherwise both bytes are Backspace.
+  void set_erase_byte(uint8_t erase) { erase_ = erase; }
 
   // Adds bytes read from the terminal.
   void feed(const char* bytes, size_t count);
@@ -44,6 +50,7 @@ class KeyDecoder {
   std::string buffer_;
   bool expired_ = false;
   CodePageId page_ = CodePageId::cp437;
+  uint8_t erase_ = 0;
 };
 
 }  // namespace ketlo

@@ -183,6 +183,7 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, const std::string& term)
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   g_state.raw = raw;
+  decoder_.set_erase_byte(static_cast<uint8_t>(g_state.saved.c_cc[VERASE]));
   g_state.in_fd = in_fd;
   g_state.out_fd = out_fd;
   // Alternate screen, no autowrap (so that the last cell of the screen can be written), cursor

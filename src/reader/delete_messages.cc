@@ -7,6 +7,8 @@
 #include "config/config.h"
 #include "msgbase/hudson.h"
 #include "platform/key_codes.h"
+#include "reader/anchor.h"
+#include "reader/area_lock_retry.h"
 #include "reader/message_load.h"
 #include "reader/message_lookup.h"
 #include "reader/reader_hooks.h"
@@ -18,18 +20,6 @@
 namespace ketlo {
 
 namespace {
-
-// The number of the first message at or above uid, else of the last one below: where the
-// user's place is after messages went.
-uint32_t place_of(MsgArea* area, uint32_t uid) {
-  if (const uint32_t number = uid_to_number(area, uid, kUidAtLeast)) return number;
-  return uid_to_number(area, uid, kUidAtMost);
-}
-
-int lock_area(MsgArea* area) {
-  const auto& retry = load_hooks().lock_retry;
-  return retry ? retry(area) : area_lock(area);
-}
 
 bool escape_waiting() {
   while (key_waiting())
@@ -59,7 +49,7 @@ bool area_empty(const AreaRecord& record, const MsgArea* area) {
 }  // namespace
 
 void mass_delete(AreaRecord& record, MsgArea* area) {
-  if (!record.marks || lock_area(area) != 0) return;
+  if (!record.marks || area_lock_retry(area) != 0) return;
   const std::vector<uint32_t> uids = record.marks->ids();
   uint32_t deleted = 0;
   for (uint32_t uid : uids) {
@@ -81,6 +71,7 @@ void mass_delete(AreaRecord& record, MsgArea* area) {
 }
 
 int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode) {
+  anchor_push(area);
   const bool confirm_deletes = option_set(opt_confirm_delete);
   if (record.marks && !record.marks->empty() && confirm("Process marked messages? [y/N]")) {
     if (!confirm_deletes || confirm("Delete marked messages. Are you sure? (y/N)"))
@@ -88,7 +79,7 @@ int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode
   } else if (!confirm_deletes || confirm("Delete current message. Are you sure? (y/N)")) {
     delete_one(record, area, uid);
   }
-  const uint32_t place = place_of(area, uid);
+  const uint32_t place = anchor_pop(area);
   if (reader_hooks().recount) reader_hooks().recount(record, area);
   if (record.kind == kKindNetmail && !config().netmail_semaphore.empty())
     touch_file(config().netmail_semaphore);

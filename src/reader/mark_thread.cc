@@ -1,9 +1,9 @@
-// Marking a reply thread.
+// Marking many messages at once.
 #include "reader/mark_thread.h"
 
 #include <cstdio>
 #include <memory>
-#include <vector>
+#include <unordered_set>
 
 #include "core/marklist.h"
 #include "reader/message_lookup.h"
@@ -24,8 +24,8 @@ void notice(const char* format, uint32_t number) {
 
 // Marks message `number` (identifier uid) once it opens and reads its links; false, after
 // saying why, when the walk stops here.
-bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number, MarkList& visited,
-           MsgHeader& header) {
+bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number,
+           std::unordered_set<uint32_t>& visited, MsgHeader& header) {
   MsgHandle* message = msg_open(handle, kMsgHeaderOnly, static_cast<int32_t>(number));
   if (!message) {
     notice("Cannot open msg#%lu!", number);
@@ -34,8 +34,8 @@ bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number, Mar
   char text[64];
   std::snprintf(text, sizeof text, "Marking message #%lu..", static_cast<unsigned long>(number));
   status_line(text);
-  area.marks->add(uid);
-  visited.add(uid);
+  add_mark(area, uid);
+  visited.insert(uid);
   const bool read = msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0;
   msg_close(message);
   if (!read) notice("Error reading msg#%lu!", number);
@@ -44,17 +44,34 @@ bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number, Mar
 
 }  // namespace
 
+bool add_mark(AreaRecord& area, uint32_t uid) {
+  if (!area.marks) area.marks = std::make_unique<MarkList>();
+  if (area.marks->contains(uid)) return true;
+  if (area.marks->size() == MarkList::kCapacity - 1)
+    message_box("Cannot tag more than 16300 messages!", -1, 0, 1);
+  return area.marks->add(uid);
+}
+
+void mark_all(AreaRecord& area, const std::vector<uint32_t>& uids) {
+  for (uint32_t uid : uids)
+    if (!add_mark(area, uid)) return;
+}
+
+void unmark_all(AreaRecord& area) { area.marks = std::make_unique<MarkList>(); }
+
 void mark_thread(AreaRecord& area, MsgArea* handle, const MessageRecord& message) {
   screen_push();
-  if (!area.marks) area.marks = std::make_unique<MarkList>();
-  MarkList visited;
+  // The visited set has no limit of its own: a thread larger than the mark limit must still
+  // end, and its links point back and forth (a reply names its original and the original its
+  // replies).
+  std::unordered_set<uint32_t> visited;
   // The links are walked depth first in the order replied-to, next reply, replies; an
   // explicit stack keeps long threads off the call stack.
   std::vector<uint32_t> pending{message.uid};
   while (!pending.empty()) {
     const uint32_t uid = pending.back();
     pending.pop_back();
-    if (visited.contains(uid)) continue;
+    if (visited.count(uid)) continue;
     const uint32_t number = number_of_uid(handle, uid);
     if (number == 0) continue;
     MsgHeader header;

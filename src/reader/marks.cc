@@ -2,9 +2,8 @@
 #include "reader/marks.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "ui/boxes.h"
+#include "reader/mark_thread.h"
 
 namespace ketlo {
 
@@ -25,11 +24,8 @@ bool is_marked(const AreaRecord& area, uint32_t uid) {
 }
 
 bool toggle_mark(AreaRecord& area, uint32_t uid) {
-  if (!area.marks) area.marks = std::make_unique<MarkList>();
-  if (area.marks->remove(uid)) return false;
-  if (area.marks->size() == MarkList::kCapacity - 1)
-    message_box("Cannot tag more than 16300 messages!", -1, 0, 1);
-  return area.marks->add(uid);
+  if (area.marks && area.marks->remove(uid)) return false;
+  return add_mark(area, uid);
 }
 
 }  // namespace ketlo

@@ -173,6 +173,22 @@ TEST(ConsoleDecoder, BrokenOffSequencesAndDoubleEscapesGiveTheKeysTyped) {
   EXPECT_EQ(decode("\x1b/y"), (std::vector<int>{'y'}));
 }
 
+TEST(ConsoleDecoder, BackspaceFollowsTheTerminalsEraseCharacter) {
+  KeyDecoder decoder;
+  decoder.feed("\x7f\x08");
+  EXPECT_EQ(decoder.next(), kKeyBackspace);  // erase character unknown: both are Backspace
+  EXPECT_EQ(decoder.next(), kKeyBackspace);
+  decoder.set_erase_byte(0x7F);
+  decoder.feed("\x7f\x08\x1b\x7f");
+  EXPECT_EQ(decoder.next(), kKeyBackspace);
+  EXPECT_EQ(decoder.next(), kKeyCtrlBackspace);
+  EXPECT_EQ(decoder.next(), kKeyAltBackspace);
+  decoder.set_erase_byte(0x08);
+  decoder.feed("\x08\x7f");
+  EXPECT_EQ(decoder.next(), kKeyBackspace);
+  EXPECT_EQ(decoder.next(), kKeyBackspace);
+}
+
 TEST(ConsoleDecoder, Utf8CharactersBecomeCodePageBytes) {
   EXPECT_EQ(decode("\xc3\xa4"), (std::vector<int>{0x84}));                     // ä in CP437
   EXPECT_EQ(decode("\xe2\x96\x91"), (std::vector<int>{0xB0}));                 // ░

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
+#include "reader/area_recount.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
 #include "reader/reader_view_util.h"
@@ -24,8 +25,7 @@ class DeleteCommand : public ReaderViewTest {
     config().option_flags &= ~opt_confirm_delete;
     reader_hooks().recount = [this](AreaRecord& record, MsgArea* area) {
       ++recounts_;
-      record.msg_count = static_cast<int32_t>(area->num_msg);
-      record.high_msg = static_cast<int32_t>(area->high_msg);
+      area_recount(record, area, kRecountForReading);
     };
   }
   void mark(uint32_t number) {
@@ -46,6 +46,8 @@ TEST_F(DeleteCommand, WithoutConfirmationTheMessageGoesAtOnceAndTheNextIsShown) 
   EXPECT_EQ(view(2), 2);
   EXPECT_EQ(subjects(), (std::vector<std::string>{"Message 1", "Message 3"}));
   EXPECT_EQ(recounts_, 1);
+  EXPECT_EQ(record_.msg_count, 2);
+  EXPECT_EQ(record_.high_msg, 2);
   // The last message: its predecessor is shown.
   console().add_key(kKeyDel);
   EXPECT_EQ(view(2), 1);

@@ -25,14 +25,7 @@ uint8_t slot(ColourSlot s) { return colour(s); }
 class HeaderTest : public ReaderViewTest {};
 
 TEST(FormatDate, StylesAndTheEmptyDate) {
-  TimeFields when;
-  when.years = 125;
-  when.month = 0;
-  when.day = 5;
-  when.hour = 13;
-  when.minute = 45;
-  when.second = 7;
-  const uint32_t t = time_from_fields(when);
+  const uint32_t t = sunday_5_january_2025(13, 45, 7);
   EXPECT_EQ(format_date(t, kDateLong), "Sun Jan 05 '25, 13:45:07");
   EXPECT_EQ(format_date(t, kDateShort), "Jan 05");
   EXPECT_EQ(format_date(t, kDateHeader), "Sun Jan 05, 13:45");
@@ -114,13 +107,20 @@ TEST_F(HeaderTest, FileListsTakeTheSubjectRow) {
   MsgHeader both = reader_header("All", "Files for you");
   strlist_add(both.attach_list, "a.zip");
   const uint32_t m = post(both, "Text\r");
-  console().add_keys({kKeyEsc, kKeyEsc});
+  MsgHeader long_subject = reader_header("All", std::string(80, 's'));
+  strlist_add(long_subject.attach_list, "a.zip");
+  strlist_add(long_subject.request_list, "b.zip");
+  const uint32_t l = post(long_subject, "Text\r");
+  console().add_keys({kKeyEsc, kKeyEsc, kKeyEsc});
   view(n);
   EXPECT_EQ(at_key(0).line(3).substr(0, 37), "Freq : FILES.LST !secret NODELIST.ZIP");
   config().option_flags |= opt_frq_password_joined;
   EXPECT_EQ(file_list_text(load(n)->header), "FILES.LST!secret NODELIST.ZIP");
   view(m);
   EXPECT_EQ(at_key(1).line(3).substr(0, 26), "Subj : Files for you (Att)");
+  // Too long for the suffix: cut to 69 - 10 characters, then "..", a blank and the suffix.
+  view(l);
+  EXPECT_EQ(at_key(2).line(3), "Subj : " + std::string(59, 's') + ".. " + " (Att/Frq)" + " ");
 }
 
 TEST_F(HeaderTest, ReplyLinksWithTheirTriangles) {

@@ -3,7 +3,9 @@
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/report.h"
+#include "layer_util.h"
 #include "msgbase/dates.h"
+#include "reader/anchor.h"
 #include "reader/bookmark.h"
 #include "reader/find_in_text.h"
 #include "reader/identity.h"
@@ -37,6 +39,7 @@ void reset_reader_state() {
   reset_bookmark();
   reset_current_identity();
   last_keyword().clear();
+  reset_anchors();
 }
 
 }  // namespace
@@ -48,14 +51,19 @@ MsgHeader reader_header(const std::string& to, const std::string& subject) {
   h.subject = subject;
   h.orig = {2, 2, 3, 0};
   h.dest = kReaderOwn;
+  h.date_written = sunday_5_january_2025(13, 45, 0);
+  return h;
+}
+
+uint32_t sunday_5_january_2025(int hour, int minute, int second) {
   TimeFields when;
   when.years = 125;
   when.month = 0;
   when.day = 5;
-  when.hour = 13;
-  when.minute = 45;
-  h.date_written = time_from_fields(when);
-  return h;
+  when.hour = hour;
+  when.minute = minute;
+  when.second = second;
+  return time_from_fields(when);
 }
 
 std::string numbered_lines(int count) {
@@ -102,17 +110,8 @@ void ReaderViewTest::TearDown() {
 
 uint32_t ReaderViewTest::post(const MsgHeader& header, const std::string& text,
                               const std::string& control) {
-  EXPECT_EQ(area_lock(area_), 0);
-  MsgHandle* h = msg_open(area_, kMsgCreate, 0);
-  EXPECT_NE(h, nullptr) << msgbase_error_text(msgbase_error());
-  if (!h) return 0;
-  const auto length = static_cast<uint32_t>(text.size());
-  EXPECT_EQ(msg_write(h, 0, &header, text.data(), length, length,
-                      static_cast<uint32_t>(control.size() + 1), control.c_str()),
-            0);
-  const uint32_t number = area_->cur_msg;
-  EXPECT_EQ(msg_close(h), 0);
-  EXPECT_EQ(area_unlock(area_), 0);
+  const uint32_t number = store(area_, header, text, control);
+  EXPECT_NE(number, 0u) << msgbase_error_text(msgbase_error());
   record_.high_msg = static_cast<int32_t>(area_->high_msg);
   record_.msg_count = static_cast<int32_t>(area_->num_msg);
   return number;

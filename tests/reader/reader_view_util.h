@@ -22,6 +22,9 @@ inline constexpr NetAddress kReaderOwn{2, 5020, 9999, 0};
 // A plain header from "Some Writer" at 2:2/3 to `to`, dated 5 January 2025, 13:45.
 MsgHeader reader_header(const std::string& to = "All", const std::string& subject = "Test");
 
+// That day (a Sunday) at the given time, as a stored date.
+uint32_t sunday_5_january_2025(int hour, int minute, int second);
+
 // Text of `count` lines "Line 0" … each ended by a carriage return.
 std::string numbered_lines(int count);
 

@@ -1,0 +1,37 @@
+// Counting an area through the layer.
+#include "areas/open_and_count.h"
+
+#include "areas/scan.h"
+#include "config/commands.h"
+#include "msgbase/msgbase.h"
+#include "reader/area_recount.h"
+
+namespace ketlo {
+
+MsgArea* open_for_count(AreaRecord& area) {
+  MsgArea* handle = area_open(area.path, kAreaOpenExisting, area.base_type);
+  if (handle) {
+    area_recount(area, handle, kRecountForCounting);
+    return handle;
+  }
+  if (msgbase_error() == kErrNoMessage) {
+    area.scanned = 1;
+    area.msg_count = area.high_msg = area.low_msg = area.lastread = 0;
+  }
+  return nullptr;
+}
+
+void close_counted(AreaRecord& area, MsgArea* handle) {
+  area_close(handle);
+  if (area.lastread < 0) area.lastread = 0;
+}
+
+void open_and_count(AreaRecord& area) {
+  if (MsgArea* handle = open_for_count(area)) close_counted(area, handle);
+}
+
+void count_unscanned_areas() {
+  run_scan_command(cmd_area_scan_rest);
+}
+
+}  // namespace ketlo

@@ -1,0 +1,33 @@
+// Counting an area by opening it through the message-base layer: the way the scans count
+// *.MSG areas, JAM areas whose index cannot be trusted or whose private messages are hidden,
+// and any area whose last-read position must be exact.
+#pragma once
+
+#include "core/area.h"
+
+namespace ketlo {
+
+class MsgArea;
+
+// Opens the area (its path, without creating it, its base_type) and recounts it for counting
+// (area_recount, scan mode 1). Returns the open area, which the caller closes with
+// close_counted; null when it could not be opened: an area whose files do not exist ("File/
+// Message doesn't exist") then counts as scanned and empty, any other failure leaves its
+// counters as they were.
+MsgArea* open_for_count(AreaRecord& area);
+
+// Closes an area opened by open_for_count. A last-read position below 0 (hiding left no
+// visible message before the first one) counts as 0.
+void close_counted(AreaRecord& area, MsgArea* handle);
+
+// open_for_count and close_counted in one.
+void open_and_count(AreaRecord& area);
+
+// The scan of the areas not counted yet (scan_areas with only-unscanned, scan.h), kept under
+// this name for the area list.
+void count_unscanned_areas();
+
+// Forgets every area's counts and the scan-done flag, then counts all areas as above.
+void recount_all_areas();
+
+}  // namespace ketlo

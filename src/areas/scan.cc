@@ -1,0 +1,147 @@
+// The walk over the area list.
+#include "areas/scan.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "areas/listing_mode.h"
+#include "areas/open_and_count.h"
+#include "areas/personal.h"
+#include "areas/scan_hudson.h"
+#include "areas/scan_jam.h"
+#include "areas/scan_squish.h"
+#include "config/commands.h"
+#include "config/config.h"
+#include "msgbase/hudson.h"
+#include "msgbase/msgbase.h"
+#include "reader/reader_results.h"
+#include "reader/visibility.h"
+#include "ui/colours.h"
+#include "ui/window.h"
+
+namespace ketlo {
+namespace {
+
+void show_step(const Window& window, const std::string& text) {
+  window_text(window, 0, 0, text);
+}
+
+void show_area(const Window& window, const AreaRecord& area) {
+  char text[64];
+  std::snprintf(text, sizeof text, " Scanning area: %-43.43s", area.description.c_str());
+  show_step(window, text);
+}
+
+// In the listing modes of tagged areas the others are not shown, so they are not counted.
+bool hidden_by_listing(const AreaRecord& area) {
+  const uint8_t mode = config().startup_view;
+  return !area.tagged && (mode == kListTagged || mode == kListTaggedUnread);
+}
+
+// The Hudson board's share of the hits collected for the whole base, shown in index order.
+bool show_hudson_hits(AreaRecord& area, const std::vector<HudsonHit>& hits) {
+  const int board = hudson_area_board(area);
+  std::vector<uint32_t> uids;
+  for (const HudsonHit& hit : hits)
+    if (hit.board == board) uids.push_back(hit.number);
+  if (uids.empty()) return false;
+  MsgArea* handle = area_open(area.path, kAreaOpenOrCreate, area.base_type);
+  if (!handle) return false;
+  const bool stopped = show_personal_hits(handle, area, uids);
+  area_close(handle);
+  return stopped;
+}
+
+// Counts one area (and searches it with personal); true when the user stopped the scan.
+bool scan_one(AreaRecord& area, int personal, const std::vector<HudsonHit>& hudson_hits) {
+  const ScanFormat format = scan_format(area.base_type);
+  switch (format) {
+    case ScanFormat::squish:
+      return scan_squish_index(area, personal) == 1;
+    case ScanFormat::hudson:
+      return show_hudson_hits(area, hudson_hits);
+    case ScanFormat::jam:
+      // The header alone cannot tell which messages the user may see, nor where his are.
+      if (!personal && !hiding_applies(area) && scan_jam_header(area) == 1) return false;
+      break;
+    case ScanFormat::msg:
+      break;
+  }
+  MsgArea* handle = open_for_count(area);
+  if (!handle) return false;
+  bool stopped = false;
+  if (personal)
+    stopped = format == ScanFormat::jam ? personal_search_jam(handle, area)
+                                        : personal_search_msg(handle, area);
+  close_counted(area, handle);
+  return stopped;
+}
+
+void forget_counts(AreaRecord* head) {
+  set_scan_done(false);
+  for (AreaRecord* area = head; area; area = area->next) {
+    area->high_msg = -1;
+    area->lastread = -1;
+    area->scanned = 0;
+  }
+}
+
+}  // namespace
+
+ScanFormat scan_format(uint16_t base_type) {
+  if (base_type & kAreaSquish) return ScanFormat::squish;
+  if (base_type & kAreaJam) return ScanFormat::jam;
+  if (base_type & kAreaHudson) return ScanFormat::hudson;
+  return ScanFormat::msg;
+}
+
+int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
+  if (only_unscanned && scan_done()) return 0;
+  if (!personal && !only_unscanned) forget_counts(head);
+
+  Window window = window_new(11, 9, 15, 69, colour(colour_box_frame), colour(colour_box_text), 0,
+                             1, ' ');
+  window_open(window);
+  window_title(window, 0, " Scanning.. ", 0);
+  std::vector<HudsonHit> hudson_hits;
+  if (!msgbase_settings().hudson_path.empty()) {
+    show_step(window, " Analyse Hudson base..");
+    analyse_hudson(head);
+    if (personal) {
+      show_step(window, " Check personal messages..");
+      hudson_hits = collect_hudson_hits();
+    }
+  }
+
+  bool stopped = false;
+  for (AreaRecord* area = head; area && !stopped; area = area->next) {
+    if ((only_unscanned && area->scanned) || hidden_by_listing(*area)) continue;
+    if (escape_pressed()) {
+      stopped = true;
+      break;
+    }
+    if (!personal && scan_format(area->base_type) == ScanFormat::hudson) continue;
+    show_area(window, *area);
+    stopped = scan_one(*area, personal, hudson_hits);
+  }
+  window_close(window);
+  if (!stopped) set_scan_done(true);
+  return 0;
+}
+
+int run_scan_command(int command) {
+  AreaRecord* head = area_list().head;
+  switch (command) {
+    case cmd_area_rescan:
+      return scan_areas(head, 0, 0);
+    case cmd_area_scan_rest:
+      return scan_areas(head, 0, 1);
+    case cmd_area_personal_scan:
+      return scan_areas(head, 1, 0);
+    default:
+      return -1;
+  }
+}
+
+}  // namespace ketlo

@@ -1,0 +1,38 @@
+// The new-mail scan of the area list, and the personal-mail scan that shows the user's unread
+// mail on the way.
+//
+// Files of this room:
+//   scan.h/.cc            the walk over the list (scan_areas) and the scan commands
+//   scan_squish.h/.cc     Squish areas counted from their index file
+//   scan_jam.h/.cc        JAM areas counted from their header start and index size
+//   scan_hudson.h/.cc     every Hudson board counted in one pass; the Hudson personal hits
+//   open_and_count.h/.cc  areas counted by opening them through the layer
+//   personal.h/.cc        the personal searches and the personal-mail view
+#pragma once
+#include <cstdint>
+
+#include "core/area.h"
+
+namespace ketlo {
+
+// An area's format as the layer chooses it from base_type: Squish, else JAM, else Hudson,
+// else *.MSG.
+enum class ScanFormat { squish, jam, hudson, msg };
+ScanFormat scan_format(uint16_t base_type);
+
+// Counts the areas of the list from head on, in a " Scanning.. " window.
+//  - personal 0, only_unscanned 0: a full rescan; every count is forgotten first.
+//  - only_unscanned 1: only the areas not counted yet; nothing when a scan already walked the
+//    whole list (scan_done of listing_mode.h).
+//  - personal 1: also shows each unread message addressed to the user in the personal-mail
+//    view; ESC there ends the scan.
+// Areas the listing mode hides for not being tagged (modes 1 and 3) are left alone. ESC ends
+// the walk early; a walk that reached the end of the list sets scan_done. Returns 0.
+int scan_areas(AreaRecord* head, int personal, int only_unscanned);
+
+// Runs the scan that an area-list command asks for on the whole list: cmd_area_rescan,
+// cmd_area_scan_rest or cmd_area_personal_scan (the values startup_command may hold). 0, or -1
+// for any other code (nothing is done).
+int run_scan_command(int command);
+
+}  // namespace ketlo

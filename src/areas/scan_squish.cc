@@ -1,0 +1,57 @@
+// The Squish index scan.
+#include "areas/scan_squish.h"
+
+#include <vector>
+
+#include "areas/lastread.h"
+#include "areas/personal.h"
+#include "msgbase/msgbase.h"
+#include "msgbase/squish.h"
+#include "platform/file.h"
+
+namespace ketlo {
+
+bool squish_index_walk(const std::string& base_path, uint32_t lastread_uid, bool personal,
+                       SquishIndexScan& out) {
+  out = SquishIndexScan{};
+  const int fd = file_open(base_path + ".sqi", FileAccess::read);
+  if (fd < 0) return false;
+  std::vector<uint8_t> piece(kSquishScanPieceRecords * kSquishIndexRecordSize);
+  uint32_t greatest = 0;
+  for (;;) {
+    const long got = file_read(fd, piece.data(), piece.size());
+    const size_t records = got > 0 ? static_cast<size_t>(got) / kSquishIndexRecordSize : 0;
+    if (records == 0) break;
+    for (size_t i = 0; i < records; ++i) {
+      const SquishIndexRecord record =
+          SquishIndexRecord::decode(&piece[i * kSquishIndexRecordSize]);
+      if (record.uid == 0xFFFFFFFF || record.uid <= greatest) break;
+      greatest = record.uid;
+      ++out.count;
+      if (record.uid <= lastread_uid)
+        out.lastread = out.count;
+      else if (personal && squish_hash_is_user(record.hash))
+        out.hits.push_back(record.uid);
+    }
+  }
+  file_close(fd);
+  return true;
+}
+
+int scan_squish_index(AreaRecord& area, int personal) {
+  area.scanned = 1;
+  area.high_msg = area.low_msg = area.msg_count = area.lastread = 0;
+  SquishIndexScan scan;
+  if (!squish_index_walk(area.path, lastread_load(area, nullptr), personal != 0, scan)) return 0;
+  area.high_msg = area.msg_count = scan.count;
+  area.low_msg = 1;
+  area.lastread = scan.lastread;
+  if (scan.hits.empty()) return 0;
+  MsgArea* handle = area_open(area.path, kAreaOpenOrCreate, area.base_type);
+  if (!handle) return 0;
+  const bool stopped = show_personal_hits(handle, area, scan.hits);
+  area_close(handle);
+  return stopped ? 1 : 0;
+}
+
+}  // namespace ketlo

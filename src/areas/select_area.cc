@@ -1,0 +1,326 @@
+#include "areas/select_area.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "areas/area_line.h"
+#include "areas/listing_mode.h"
+#include "areas/scan.h"
+#include "areas/speed_search.h"
+#include "areas/tagsets.h"
+#include "config/commands.h"
+#include "config/config.h"
+#include "platform/key_codes.h"
+#include "ui/boxes.h"
+#include "ui/colours.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+namespace {
+
+constexpr const char* kHeader =
+    "  Area description:                                                New    Last  ";
+constexpr int kFirstLineRow = 2;  // the window's frame is on row 1
+constexpr int kLineColumn = 1;
+constexpr int kListRight = 79;
+constexpr int kCtrlL = 12;
+
+AreaListPosition g_home;
+
+// Where the command loop goes next: build the listing again (with the highlight on the first
+// line, or where it is), draw the whole screen, or draw the lines.
+enum class Next { rebuild, relist, screen, lines };
+
+// One call of select_area.
+struct AreaScreen {
+  AreaRecord* head = nullptr;
+  int pick = 0;
+  AreaListPosition pos;
+  std::vector<AreaRecord*> listed;
+  int rows = 0;  // lines the window shows
+  bool moved_down = true;
+  AreaListPosition drawn{-1, -1};  // what the lines on the screen show; top -1: nothing
+  AreaRecord* chosen = nullptr;
+  bool done = false;
+};
+
+int count(const AreaScreen& s) { return static_cast<int>(s.listed.size()); }
+int last_top(const AreaScreen& s) { return std::max(count(s) - s.rows, 0); }
+
+void build_listing(AreaScreen& s) {
+  s.listed.clear();
+  for (AreaRecord* area = s.head; area; area = area->next)
+    if (area_listed(*area, s.pick)) s.listed.push_back(area);
+}
+
+// An empty listing falls back to a wider mode; false when even all areas are none.
+bool widen_empty_listing() {
+  set_scan_done(false);
+  switch (config().startup_view) {
+    case kListTaggedUnread:
+      message_box("No more new messages in tagged areas..", -1, 0, 1);
+      config().startup_view = kListTagged;
+      return true;
+    case kListUnread:
+      message_box("No more areas with unread messages..", -1, 0, 1);
+      config().startup_view = kListAll;
+      return true;
+    case kListTagged:
+      message_box("No tagged areas found..", -1, 0, 1);
+      config().startup_view = kListAll;
+      return true;
+    default: return false;
+  }
+}
+
+// Keeps the highlight inside the listing and on the page.
+void keep_in_view(AreaScreen& s) {
+  s.rows = std::min(count(s), screen_rows() - 3);
+  AreaListPosition& p = s.pos;
+  p.highlight = std::clamp(p.highlight, 0, count(s) - 1);
+  if (p.highlight < p.top || p.highlight >= p.top + s.rows) p.top = p.highlight - s.rows / 2;
+  p.top = std::clamp(p.top, 0, last_top(s));
+}
+
+void draw_frame(AreaScreen& s) {
+  clear_screen(colour(colour_list_text));
+  Window frame = window_new(1, 0, s.rows + 2, kListRight, colour(colour_list_frame),
+                            colour(colour_list_text), 0, 0, kFillNone);
+  window_open(frame);
+  write_text(0, 0, colour(colour_area_header), kHeader);
+  speed_search(0, nullptr, 0, s.pick);
+  s.drawn = {-1, -1};
+}
+
+void draw_line(const AreaScreen& s, int index) {
+  const bool bar = index == s.pos.highlight;
+  write_counted(index - s.pos.top + kFirstLineRow, kLineColumn,
+                colour(bar ? colour_list_bar : colour_list_text), area_line(*s.listed[index]),
+                kAreaLineWidth);
+}
+
+// Only what changed: the old and the new highlighted line while the page stayed, else the page.
+void draw_lines(AreaScreen& s) {
+  const AreaListPosition& p = s.pos;
+  if (s.drawn.top == p.top) {
+    if (s.drawn.highlight != p.highlight && s.drawn.highlight < count(s))
+      draw_line(s, s.drawn.highlight);
+    draw_line(s, p.highlight);
+  } else {
+    for (int i = p.top; i < p.top + s.rows; ++i) draw_line(s, i);
+  }
+  s.drawn = p;
+  set_cursor(kLineColumn + 1, p.highlight - p.top + kFirstLineRow + 1);
+}
+
+void move_up(AreaScreen& s) {
+  s.moved_down = false;
+  if (s.pos.highlight > 0) {
+    --s.pos.highlight;
+    return;
+  }
+  s.pos = {count(s) - 1, last_top(s)};
+}
+
+void move_down(AreaScreen& s) {
+  s.moved_down = true;
+  if (s.pos.highlight < count(s) - 1) {
+    ++s.pos.highlight;
+    return;
+  }
+  s.pos = {0, 0};
+}
+
+void page_up(AreaScreen& s) {
+  s.moved_down = false;
+  AreaListPosition& p = s.pos;
+  if (p.top == 0) {
+    p.highlight = 0;
+    return;
+  }
+  p.top = std::max(p.highlight - s.rows, 0);
+  if (p.highlight >= p.top + s.rows) p.highlight = p.top;
+}
+
+void page_down(AreaScreen& s) {
+  s.moved_down = true;
+  AreaListPosition& p = s.pos;
+  if (p.top == last_top(s)) {
+    p.highlight = count(s) - 1;
+    return;
+  }
+  p.top = std::min(p.top + s.rows, last_top(s));
+  if (p.highlight < p.top) p.highlight = p.top;
+}
+
+bool tagged_listing() {
+  return config().startup_view == kListTagged || config().startup_view == kListTaggedUnread;
+}
+
+Next tag(AreaScreen& s) {
+  AreaRecord& area = *s.listed[s.pos.highlight];
+  area.tagged = !area.tagged;
+  if (tagged_listing()) return Next::rebuild;
+  draw_line(s, s.pos.highlight);
+  push_key(s.moved_down ? cmd_area_down : cmd_area_up);
+  return Next::lines;
+}
+
+Next quit(AreaScreen& s) {
+  if (option_set(opt_confirm_exit) && !confirm("Sure you want to leave Ketlo? (y/N)"))
+    return Next::lines;
+  s.done = true;
+  return Next::lines;
+}
+
+Next choose(AreaScreen& s) {
+  s.chosen = s.listed[s.pos.highlight];
+  s.done = true;
+  return Next::lines;
+}
+
+Next load_tags() {
+  tagset_load_dialog();
+  set_scan_done(false);
+  return tagged_listing() ? Next::rebuild : Next::screen;
+}
+
+Next rescan(AreaScreen& s) {
+  scan_areas(s.head, 0, 0);
+  const int mode = config().startup_view;
+  return mode == kListUnread || mode == kListTaggedUnread ? Next::rebuild : Next::screen;
+}
+
+// The commands of pick mode and those the home screen has beside them.
+Next home_command(AreaScreen& s, int code) {
+  switch (code) {
+    case cmd_area_view_mode:
+      if (choose_listing_mode() != 0) return Next::screen;
+      set_scan_done(false);
+      return Next::rebuild;
+    case cmd_area_personal_scan: scan_areas(s.head, 1, 0); return Next::relist;
+    case cmd_area_quit: return quit(s);
+    case cmd_area_cancel: return Next::lines;
+    default: break;
+  }
+  show_help(0);
+  return Next::screen;
+}
+
+Next pick_command(AreaScreen& s, int code) {
+  switch (code) {
+    case cmd_area_view_mode:
+    case cmd_area_personal_scan:
+    case cmd_area_quit: return Next::lines;
+    case cmd_area_cancel:
+      s.done = true;
+      return Next::lines;
+    default: break;
+  }
+  show_help(0);
+  return Next::screen;
+}
+
+Next command(AreaScreen& s, int code) {
+  switch (code) {
+    case cmd_area_tag: return tag(s);
+    case cmd_area_up: move_up(s); return Next::lines;
+    case cmd_area_down: move_down(s); return Next::lines;
+    case cmd_area_first: s.pos = {0, 0}; return Next::lines;
+    case cmd_area_last: s.pos = {count(s) - 1, last_top(s)}; return Next::lines;
+    case cmd_area_page_up: page_up(s); return Next::lines;
+    case cmd_area_page_down: page_down(s); return Next::lines;
+    // The operating-system shell comes with the outside-program commands.
+    case cmd_area_shell: return Next::lines;
+    case cmd_area_rescan: return rescan(s);
+    case cmd_area_scan_rest: scan_areas(s.head, 0, 1); return Next::screen;
+    case cmd_area_save_tags: tagset_save_dialog(); return Next::screen;
+    case cmd_area_load_tags: return load_tags();
+    case cmd_area_enter_list: push_key(cmd_read_list); return choose(s);
+    case cmd_area_select: return choose(s);
+    default: break;
+  }
+  return s.pick ? pick_command(s, code) : home_command(s, code);
+}
+
+bool speed_search_key(int code) {
+  return (code >= kKeySpace && code <= 255) || code == kKeyBackspace || code == kCtrlL;
+}
+
+void speed_search_step(AreaScreen& s, int code) {
+  AreaRecord* start = s.head;
+  int index = 0;
+  if (code == kCtrlL) {
+    start = s.listed[s.pos.highlight]->next;
+    index = s.pos.highlight + 1;
+  }
+  const int found = speed_search(code, start, index, s.pick);
+  if (found < 0) return;
+  s.pos = {found, std::min(found, last_top(s))};
+}
+
+// Steps 5 to 8 until the listing must be built again (rebuild or relist) or the screen is done.
+Next run_listing(AreaScreen& s) {
+  Next next = Next::screen;
+  while (!s.done) {
+    if (next == Next::rebuild || next == Next::relist) return next;
+    keep_in_view(s);
+    if (next == Next::screen) draw_frame(s);
+    draw_lines(s);
+    const int code = get_key(true, kContextAreaSelection);
+    next = Next::lines;
+    if (code < 0) {
+      next = command(s, code);
+    } else if (speed_search_key(code)) {
+      speed_search_step(s, code);
+    }
+  }
+  return next;
+}
+
+}  // namespace
+
+AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
+  AreaScreen s;
+  s.head = head;
+  s.pick = pick;
+  s.pos = g_home;
+  bool first_pass = true;
+  Next next = Next::rebuild;
+  while (!s.done) {
+    if (!pick && (config().startup_view == kListUnread ||
+                  config().startup_view == kListTaggedUnread))
+      scan_areas(head, 0, 1);
+    build_listing(s);
+    if (first_pass) {
+      const auto at = std::find(s.listed.begin(), s.listed.end(), current);
+      if (at != s.listed.end()) s.pos.highlight = static_cast<int>(at - s.listed.begin());
+      first_pass = false;
+    } else if (next == Next::rebuild) {
+      s.pos.highlight = 0;
+    }
+    if (s.listed.empty()) {
+      s.pos.highlight = 0;
+      if (pick || !widen_empty_listing()) return nullptr;
+      continue;
+    }
+    next = run_listing(s);
+  }
+  if (!pick) g_home = s.pos;
+  return s.chosen;
+}
+
+AreaListPosition& area_list_home() { return g_home; }
+
+void reset_area_selection() {
+  g_home = {};
+  set_scan_done(false);
+  reset_speed_search();
+}
+
+}  // namespace ketlo

@@ -1,0 +1,292 @@
+// The message list screen.
+#include "reader/message_list.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/commands.h"
+#include "config/config.h"
+#include "msgbase/attributes.h"
+#include "reader/delete_messages.h"
+#include "reader/draw_header.h"
+#include "reader/header_texts.h"
+#include "reader/list_line.h"
+#include "reader/mark_range.h"
+#include "reader/mark_thread.h"
+#include "reader/marks.h"
+#include "reader/message_load.h"
+#include "reader/reader_hooks.h"
+#include "reader/uid_list.h"
+#include "reader/visibility.h"
+#include "ui/boxes.h"
+#include "ui/colours.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+
+namespace {
+
+constexpr int kListHelpPage = 2;
+
+// Where the list asks whether the user may see a message. With private-message hiding in force
+// the list holds only the visible messages (once their set is built) and shows the private mail
+// of others, should any be among them, as "Personal message, not to/from you".
+bool hides_private(const AreaRecord& area) { return hiding_applies(area) != 0; }
+
+// The number of the message with identifier uid, or when it is gone of the next higher, else
+// of the next lower one; 0 in an empty area.
+uint32_t number_near(MsgArea* handle, uint32_t uid) {
+  if (const uint32_t number = uid_to_number(handle, uid, kUidExact)) return number;
+  if (const uint32_t number = uid_to_number(handle, uid, kUidAtLeast)) return number;
+  return uid_to_number(handle, uid, kUidAtMost);
+}
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+  char text[128];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+// The four rows about the highlighted message, over the list near its line, until a key.
+void detail_view(MsgArea* handle, AreaRecord& area, uint32_t number, int line_row) {
+  std::unique_ptr<MessageRecord> message =
+      message_load(static_cast<int32_t>(number), handle, area);
+  if (!message) return;
+  const MsgHeader& header = message->header;
+  const int top = std::clamp(line_row - 2, 0, std::max(screen_rows() - 6, 0));
+  Window window = window_new(top, 0, top + 5, 79, colour(colour_box_frame),
+                             colour(colour_box_text), 0, 1, ' ');
+  window_open(window);
+  window_title(window, 2, " Detail view ", 0);
+  const bool files = !header.attach_list.empty() || !header.request_list.empty();
+  const std::string subject =
+      header.subject.empty() && files ? file_list_text(header) : header.subject;
+  const std::string destination = area.kind == kKindNetmail ? format_address(header.dest) : "";
+  window_text(window, 0, 0,
+              formatted(" Date: %-31.31s %38.38s",
+                        format_date(header.date_written, kDateHeader).c_str(),
+                        format_attributes(header.attr, header.attr2).c_str()));
+  window_text(window, 1, 0,
+              formatted(" From: %-42.42s %-28.28s", header.from.c_str(),
+                        format_address(header.orig).c_str()));
+  window_text(window, 2, 0,
+              formatted(" To  : %-42.42s %-28.28s", header.to.c_str(), destination.c_str()));
+  window_text(window, 3, 0, formatted(" Subj: %-71.71s", subject.c_str()));
+  get_key(false, kContextNone);
+  window_close(window);
+}
+
+class ListScreen {
+ public:
+  ListScreen(MsgArea* handle, AreaRecord& area, bool brief)
+      : handle_(handle), area_(area), layout_{brief, hides_private(area)} {}
+
+  int32_t run(uint32_t opened_uid);
+
+ private:
+  bool open(uint32_t uid);
+  void draw();
+  void draw_line(size_t index);
+  uint32_t shown_number(size_t index) const;
+  std::vector<uint32_t> shown_numbers(size_t from, size_t count) const;
+  size_t last() const { return uids_.size() - 1; }
+  size_t last_top() const { return uids_.size() - rows_; }
+  void move_to(size_t index, bool down);
+  void page(bool down);
+  void flip_mark();
+  bool delete_marked();
+  uint32_t uid_at_bar() const { return uids_[bar_]; }
+
+  MsgArea* handle_;
+  AreaRecord& area_;
+  ListLayout layout_;
+  UidList uids_;
+  ListCache cache_;
+  size_t rows_ = 0;  // list rows inside the window
+  size_t top_ = 0;   // index of the first line shown
+  size_t bar_ = 0;   // index of the highlighted line
+  bool moved_down_ = true;
+  bool redraw_all_ = true;
+  size_t drawn_top_ = 0;
+  size_t drawn_bar_ = 0;
+};
+
+// Builds the identifier list with the bar on uid and draws the empty window; false when the
+// area has no message left to list.
+bool ListScreen::open(uint32_t uid) {
+  uids_ = build_uid_list(handle_, area_, layout_.masked && area_.visible);
+  cache_.clear();
+  redraw_all_ = true;
+  if (uids_.empty()) return false;
+  rows_ = std::min<size_t>(std::max(screen_rows() - 2, 1), uids_.size());
+  bar_ = uids_.index_of(uid);
+  top_ = std::min(bar_ > rows_ / 2 ? bar_ - rows_ / 2 : 0, last_top());
+  clear_screen(colour(colour_list_text));
+  Window window = window_new(0, 0, static_cast<int>(rows_) + 1, screen_cols() - 1,
+                             colour(colour_list_frame), colour(colour_list_text), 0, 0, kFillNone);
+  window_open(window);
+  window_title(window, 2, " Area: " + area_.tag + " ", 0);
+  return true;
+}
+
+// Squish and Hudson number their messages by position; *.MSG and JAM by identifier. The
+// visible set of hiding mode skips messages, so there the number is looked up.
+uint32_t ListScreen::shown_number(size_t index) const {
+  const uint32_t uid = uids_[index];
+  if (layout_.masked && area_.visible) return uid_to_number(handle_, uid, kUidExact);
+  if (area_.base_type & kAreaSquish) return static_cast<uint32_t>(index + 1);
+  if (area_.base_type & kAreaJam) return uid;
+  if (area_.base_type & kAreaHudson) return static_cast<uint32_t>(index + 1);
+  return uid;
+}
+
+std::vector<uint32_t> ListScreen::shown_numbers(size_t from, size_t count) const {
+  std::vector<uint32_t> numbers;
+  numbers.reserve(count);
+  for (size_t i = from; i < from + count; ++i) numbers.push_back(shown_number(i));
+  return numbers;
+}
+
+void ListScreen::draw_line(size_t index) {
+  const ListLine& line = cache_.lines()[index - top_];
+  const bool bar = index == bar_;
+  const uint8_t text = colour(bar ? colour_list_bar : colour_list_text);
+  const uint8_t hot = colour(bar ? colour_list_bar_hot : colour_list_hot);
+  const int row = static_cast<int>(index - top_) + 1;
+  write_highlighted(row, 1, text, hot, line.text, kListToggle);
+  if (is_marked(area_, line.uid)) put_char(row, 1, text, 0xFE);
+}
+
+// Reads the lines of the page not cached yet and draws them: all of them when the page moved
+// or something else changed, else only the lines the bar left and reached.
+void ListScreen::draw() {
+  const std::vector<uint32_t> page(uids_.uids.begin() + static_cast<std::ptrdiff_t>(top_),
+                                   uids_.uids.begin() + static_cast<std::ptrdiff_t>(top_ + rows_));
+  cache_.fill(handle_, area_, page, shown_numbers(top_, rows_), layout_);
+  if (redraw_all_ || top_ != drawn_top_) {
+    for (size_t i = top_; i < top_ + rows_; ++i) draw_line(i);
+  } else {
+    draw_line(drawn_bar_);
+    draw_line(bar_);
+  }
+  redraw_all_ = false;
+  drawn_top_ = top_;
+  drawn_bar_ = bar_;
+  set_cursor(2, static_cast<int>(bar_ - top_) + 2);
+}
+
+void ListScreen::move_to(size_t index, bool down) {
+  moved_down_ = down;
+  bar_ = std::min(index, last());
+  if (bar_ < top_) top_ = bar_;
+  if (bar_ >= top_ + rows_) top_ = bar_ - rows_ + 1;
+}
+
+// One page on; at the ends the first or last page with the bar on the first or last line.
+void ListScreen::page(bool down) {
+  moved_down_ = down;
+  if (down) {
+    if (top_ == last_top()) {
+      bar_ = last();
+      return;
+    }
+    top_ = std::min(top_ + rows_, last_top());
+    bar_ = std::min(bar_ + rows_, last());
+    return;
+  }
+  if (top_ == 0) {
+    bar_ = 0;
+    return;
+  }
+  top_ = top_ >= rows_ ? top_ - rows_ : 0;
+  bar_ = bar_ >= rows_ ? bar_ - rows_ : 0;
+}
+
+// Flips the mark of the highlighted message and moves on the way the bar went last.
+void ListScreen::flip_mark() {
+  toggle_mark(area_, uid_at_bar());
+  push_key(moved_down_ ? cmd_list_down : cmd_list_up);
+}
+
+// Deletes the marked messages and lists the area again with the bar on the message that was
+// highlighted, or its successor, or its predecessor; false when the area became empty.
+bool ListScreen::delete_marked() {
+  if (!area_.marks || area_.marks->empty()) {
+    message_box("No messages are currently marked!", -1, 0, 1);
+    return true;
+  }
+  if (option_set(opt_confirm_delete) && !confirm("Really delete all tagged messages? (y/N)"))
+    return true;
+  const uint32_t kept = uid_at_bar();
+  mass_delete(area_, handle_);
+  if (reader_hooks().recount) reader_hooks().recount(area_, handle_);
+  const uint32_t place = number_near(handle_, kept);
+  return place != 0 && open(number_to_uid(handle_, place));
+}
+
+int32_t ListScreen::run(uint32_t opened_uid) {
+  if (!open(opened_uid)) return 0;
+  for (;;) {
+    draw();
+    const int code = get_key(true, kContextList);
+    switch (code) {
+      case cmd_list_up: move_to(bar_ > 0 ? bar_ - 1 : 0, false); break;
+      case cmd_list_down: move_to(bar_ + 1, true); break;
+      case cmd_list_page_up: page(false); break;
+      case cmd_list_page_down: page(true); break;
+      case cmd_list_first: move_to(0, false); break;
+      case cmd_list_last: move_to(last(), true); break;
+      case cmd_list_mark: flip_mark(); break;
+      case cmd_list_mark_all: mark_all(area_, uids_.uids); redraw_all_ = true; break;
+      case cmd_list_unmark_all: unmark_all(area_); redraw_all_ = true; break;
+      case cmd_list_mark_range:
+      case cmd_list_unmark_range:
+        mark_range(area_, uids_, shown_numbers(0, uids_.size()), code == cmd_list_mark_range);
+        redraw_all_ = true;
+        break;
+      case cmd_list_detail:
+        detail_view(handle_, area_, shown_number(bar_), static_cast<int>(bar_ - top_));
+        redraw_all_ = true;
+        break;
+      case cmd_list_toggle_columns:
+        layout_.brief = !layout_.brief;
+        cache_.clear();
+        redraw_all_ = true;
+        break;
+      case cmd_list_delete_marked:
+        if (!delete_marked()) return 0;
+        break;
+      case cmd_list_help: show_help(kListHelpPage); break;
+      case cmd_list_select: return static_cast<int32_t>(number_near(handle_, uid_at_bar()));
+      case cmd_list_quit: push_key(cmd_read_quit); [[fallthrough]];
+      case cmd_list_leave: return static_cast<int32_t>(number_near(handle_, opened_uid));
+      // Moving, copying, printing and writing the marked messages and the shell (also on the
+      // plain keys J and j) belong to rooms that are not part of the program yet; until they
+      // arrive these keys do nothing.
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool brief) {
+  const uint32_t uid = number > 0 ? number_to_uid(handle, static_cast<uint32_t>(number)) : 0;
+  ListScreen screen(handle, area, brief);
+  return screen.run(uid);
+}
+
+}  // namespace ketlo

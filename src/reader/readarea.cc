@@ -1,0 +1,326 @@
+#include "reader/readarea.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "areas/lastread.h"
+#include "config/commands.h"
+#include "config/user_menu.h"
+#include "msgbase/msg.h"
+#include "msgbase/msgbase.h"
+#include "msgbase/squish.h"
+#include "platform/file.h"
+#include "reader/anchor.h"
+#include "reader/area_lock_retry.h"
+#include "reader/area_recount.h"
+#include "reader/identity.h"
+#include "reader/info_screen.h"
+#include "reader/message_load.h"
+#include "reader/message_lookup.h"
+#include "reader/message_view.h"
+#include "reader/reader_hooks.h"
+#include "reader/reader_results.h"
+#include "reader/visibility.h"
+#include "ui/boxes.h"
+#include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/screen_stack.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+namespace {
+
+// A message that cannot be loaded is retried on a neighbour this many times in a row.
+constexpr int kLoadAttempts = 6;
+
+// What one visit of an area keeps.
+struct Visit {
+  AreaRecord& area;
+  MsgArea* handle = nullptr;
+  int32_t current = 0;   // the message to show: a number or one of the layer's pseudo-numbers
+  uint32_t last_uid = 0;  // the last message shown
+  uint32_t max_uid = 0;   // the highest identifier shown in this visit
+  int failures = 0;       // loads failed in a row
+};
+
+void notice(const std::string& text) { message_box(text, -1, 0, 1); }
+// "Please wait" and failure notes that stay on the screen without a pause.
+void note(const std::string& text) { message_box(text, 0, 0, 0); }
+
+// The layer picks the format Squish first, then JAM, then Hudson, else *.MSG.
+bool is_squish(const AreaRecord& area) { return area.base_type & kBaseSquish; }
+bool is_msg(const AreaRecord& area) {
+  return !(area.base_type & (kBaseSquish | kBaseJam | kBaseHudson));
+}
+
+MsgArea* open_area(const AreaRecord& area) {
+  return area_open(area.path, kAreaOpenOrCreate, area.base_type);
+}
+
+int32_t first_number(MsgArea* handle) {
+  return static_cast<int32_t>(uid_to_number(handle, 1, kUidAtLeast));
+}
+
+// A Squish index may keep records of messages that are gone (another program shrank the
+// base); cut it to the messages there are. False when the area cannot be opened again.
+bool shorten_squish_index(AreaRecord& area, MsgArea*& handle) {
+  if (area_close(handle) != 0) note("Error closing area!");
+  handle = nullptr;
+  const int fd = file_open(area.path + ".sqi", FileAccess::read_write);
+  const int64_t length = int64_t(area.high_msg) * int64_t(kSquishIndexRecordSize);
+  if (fd < 0 || file_truncate(fd, length) != 0) notice("Error cleaning index!");
+  if (fd >= 0) file_close(fd);
+  handle = open_area(area);
+  if (!handle) report_with_extended_info("Error re-opening area!");
+  return handle != nullptr;
+}
+
+// Restores the deleted messages of a Squish area; the number to show next.
+int32_t undelete(Visit& v) {
+  if (!is_squish(v.area)) {
+    notice("This is not a Squish area!");
+    return kReaderStay;
+  }
+  anchor_push(v.handle);
+  screen_push();
+  if (area_lock_retry(v.handle) == 0) {
+    note("Please wait, undeleting..");
+    const int32_t restored = squish_undelete(v.handle);
+    area_unlock(v.handle);
+    area_recount(v.area, v.handle, kRecountForReading);
+    if (restored < 0) {
+      notice("Error undeleting messages!");
+    } else {
+      char text[64];
+      std::snprintf(text, sizeof text, "%lu message were undeleted.",
+                    static_cast<unsigned long>(restored));
+      notice(text);
+    }
+  }
+  screen_pop();
+  return static_cast<int32_t>(anchor_pop(v.handle));
+}
+
+// Renumbers the files of a *.MSG area 1..n; the number to show next.
+int32_t renumber(Visit& v) {
+  if (!is_msg(v.area)) {
+    notice("This is not a *.MSG area!");
+    return kReaderStay;
+  }
+  screen_push();
+  note("Please wait, renumbering..");
+  const int32_t number = msg_renumber(v.handle);
+  if (number < 0) notice("There was an error while renumbering");
+  area_recount(v.area, v.handle, kRecountForReading);
+  if (number > 0) restore_current(v.handle, static_cast<uint32_t>(number));
+  screen_pop();
+  return std::max(number, int32_t{kReaderStay});
+}
+
+// The user menu may queue commands that change the area; the anchor keeps the place.
+int32_t user_menu(Visit& v) {
+  anchor_push(v.handle);
+  show_user_menu(v.area);
+  return static_cast<int32_t>(anchor_pop(v.handle));
+}
+
+int32_t previous(Visit& v) {
+  if (int64_t(v.handle->cur_msg) <= v.area.low_msg) {
+    beep();
+    return v.area.low_msg;
+  }
+  if (hiding_applies(v.area)) return static_cast<int32_t>(prev_visible(v.area, v.handle));
+  return kMsgPrevious;
+}
+
+// The message to show after the view's result (a result above 0 is that number already).
+int32_t after_result(Visit& v, int32_t result) {
+  if (result > 0) return result;
+  int32_t next = kReaderStay;
+  switch (result) {
+    case kReaderNext:
+      return hiding_applies(v.area) ? static_cast<int32_t>(next_visible(v.area, v.handle))
+                                    : kMsgNext;
+    case kReaderPrevious: return previous(v);
+    case kReaderFirst: return first_number(v.handle);
+    case kReaderLast: return static_cast<int32_t>(v.handle->high_msg);
+    case kReaderUserMenu: next = user_menu(v); break;
+    case kReaderUndelete: next = undelete(v); break;
+    case kReaderRenumber: next = renumber(v); break;
+    // Writing, the message list, search, the area texts, outside programs, replacing the body
+    // and choosing the character set arrive with their commands; the view does not return
+    // their codes yet, and any other code shows the current message again.
+    default: break;
+  }
+  return next > 0 ? next : v.current;
+}
+
+bool leaves_area(int32_t result) {
+  return result == kReaderLeaveArea || result == kReaderQuit || result == kReaderNextAreaUnread ||
+         result == kReaderPrevAreaUnread;
+}
+
+// Marks survive the visit unless they are empty or the user erases them.
+void settle_marks(AreaRecord& area) {
+  if (!area.marks) return;
+  if (area.marks->empty() || confirm("There are marked messages! Erase marks? [y/N]"))
+    area.marks.reset();
+}
+
+int32_t leave(Visit& v, int32_t result) {
+  lastread_save(v.area, v.last_uid, v.max_uid, v.handle);
+  area_recount(v.area, v.handle, kRecountForReading);
+  if (area_close(v.handle) != 0) note("Error closing area!");
+  if (result != kReaderQuit) settle_marks(v.area);
+  v.area.visible.reset();
+  return result;
+}
+
+void close_quietly(Visit& v) {
+  if (v.handle && area_close(v.handle) != 0) note("Error closing area!");
+  v.area.visible.reset();
+}
+
+// The number that failed to load: a pseudo-number stands for the neighbour of the current one.
+int64_t failed_number(const Visit& v) {
+  if (v.current == kMsgNext) return int64_t(v.handle->cur_msg) + 1;
+  if (v.current == kMsgPrevious) return int64_t(v.handle->cur_msg) - 1;
+  return v.current;
+}
+
+// A message could not be loaded: open the area again and try a neighbour. False when the
+// visit ends (the area is closed then).
+bool recover_from_load_failure(Visit& v) {
+  const int64_t failed = failed_number(v);
+  const int reopened = area_reopen(v.area, v.handle, v.last_uid, v.max_uid);
+  if (reopened != 0 || ++v.failures >= kLoadAttempts) {
+    note("Errors, exiting area");
+    if (reopened != -2) close_quietly(v);
+    return false;
+  }
+  if (failed < v.area.high_msg) {
+    v.current = static_cast<int32_t>(failed + 1);
+  } else if (failed > v.area.low_msg) {
+    v.current = static_cast<int32_t>(failed - 1);
+  } else {
+    close_quietly(v);
+    return false;
+  }
+  return true;
+}
+
+void draw_empty_area() {
+  const uint8_t text = colour(colour_text);
+  clear_screen(text);
+  write_text(12, 20, text, "No Messages!");
+  write_text(14, 20, text, "Press ALT-E, E or <INS> to enter a message.");
+}
+
+// The empty-area screen, while the area holds no messages. False when the user left (the
+// area is closed then).
+bool empty_area_screen(Visit& v) {
+  while (v.area.msg_count <= 0) {
+    draw_empty_area();
+    switch (get_key(true, kContextMessageReader)) {
+      case cmd_read_undelete: undelete(v); break;
+      case cmd_read_user_menu: show_user_menu(v.area); break;
+      case cmd_read_choose_name:
+        if (const int chosen = choose_name(); chosen >= 0)
+          current_identity().name = static_cast<uint16_t>(chosen);
+        break;
+      case cmd_read_choose_address:
+        if (const int chosen = choose_address(); chosen >= 0)
+          current_identity().aka = static_cast<uint16_t>(chosen);
+        break;
+      case cmd_read_info: info_screen(nullptr, v.area, v.handle); break;
+      case cmd_read_leave_area: close_quietly(v); return false;
+      // Entering a message and running an outside program arrive with the writer and the
+      // outside-program commands; until then their keys do nothing here.
+      default: break;
+    }
+    area_recount(v.area, v.handle, kRecountForReading);
+  }
+  return true;
+}
+
+// Shows messages until the view asks to leave; the result for the main loop.
+int32_t read_messages(Visit& v) {
+  v.current = v.area.lastread;
+  clear_screen(colour(colour_text));
+  push_key(cmd_read_bookmark_set);  // the first message shown becomes the bookmark
+  if (!v.area.marks) v.area.marks = std::make_unique<MarkList>();
+  for (;;) {
+    load_hooks().screen_cols = screen_cols();
+    std::unique_ptr<MessageRecord> message = message_load(v.current, v.handle, v.area);
+    // Heap damage cannot be looked for here: the allocator ends the program itself when it
+    // finds its records damaged.
+    if (!message) {
+      if (!recover_from_load_failure(v)) return 0;
+      continue;
+    }
+    v.failures = 0;
+    v.last_uid = message->uid;
+    v.max_uid = std::max(v.max_uid, v.last_uid);
+    const uint32_t shown = v.handle->cur_msg;
+    v.current = static_cast<int32_t>(shown);
+    const int32_t result = message_view(*message, v.area, v.handle, kReaderNormal);
+    restore_current(v.handle, shown);
+    v.current = after_result(v, result);
+    message.reset();
+    if (leaves_area(result)) return leave(v, result);
+  }
+}
+
+}  // namespace
+
+int area_reopen(AreaRecord& area, MsgArea*& handle, uint32_t last_uid, uint32_t max_uid) {
+  lastread_save(area, last_uid, max_uid, handle);
+  if (area_close(handle) != 0) {
+    note("Error closing area!");
+    return -1;
+  }
+  handle = open_area(area);
+  if (!handle) {
+    report_with_extended_info("Error re-opening area!");
+    return -2;
+  }
+  area_recount(area, handle, kRecountForReading);
+  return area.msg_count <= 0 ? -1 : 0;
+}
+
+int readarea(AreaRecord& area) {
+  malloc_trim(0);  // a long run gives memory back between areas
+  Visit v{area};
+  v.handle = open_area(area);
+  if (!v.handle) {
+    report_with_extended_info("Error opening area.");
+    return 0;
+  }
+  const int32_t old_high = std::max(area.high_msg, 0);
+  area_recount(area, v.handle, kRecountForReading);
+  v.last_uid = area.lastread > 0 ? number_to_uid(v.handle, uint32_t(area.lastread)) : 0;
+  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area) &&
+      !shorten_squish_index(area, v.handle))
+    return 0;
+  // The area's greeting and origin texts are loaded here once the writer is part of the
+  // program.
+  if (!empty_area_screen(v)) return 0;
+  return read_messages(v);
+}
+
+void install_reader_hooks() {
+  load_hooks().lock_retry = area_lock_retry;
+  load_hooks().screen_cols = screen_cols();
+  set_lastread_lock(area_lock_retry);
+  reader_hooks().recount = [](AreaRecord& area, MsgArea* handle) {
+    area_recount(area, handle, kRecountForReading);
+  };
+}
+
+}  // namespace ketlo

@@ -1,0 +1,267 @@
+// The message list on real areas: both layouts, the user's own mail emphasised, moving the bar,
+// marking one, a range (by position in Squish and Hudson, by number in *.MSG and JAM), all and
+// none, the detail view, deleting the marked messages and what the list hands back.
+#include "reader/message_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/commands.h"
+#include "config/config.h"
+#include "platform/key_codes.h"
+#include "reader/area_recount.h"
+#include "reader/reader_hooks.h"
+#include "reader/reader_view_util.h"
+#include "reader/visibility.h"
+#include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+
+namespace ketlo::testing {
+namespace {
+
+class MessageList : public ReaderViewTest {
+ protected:
+  void open(uint16_t format, uint16_t kind = kKindEchomail) {
+    open_area(format, kind);
+    reader_hooks().recount = [](AreaRecord& record, MsgArea* area) {
+      area_recount(record, area, kRecountForReading);
+    };
+  }
+  int32_t list(uint32_t number, bool brief = false) {
+    return message_list(area_, record_, static_cast<int32_t>(number), brief);
+  }
+  // The text of list line j (screen row j + 1) inside the frame.
+  static std::string line(const ScreenImage& screen, int j) { return screen.line(j + 1).substr(1, 78); }
+  std::vector<uint32_t> marked() { return record_.marks ? record_.marks->ids() : std::vector<uint32_t>{}; }
+  uint32_t post_from(const std::string& from, const std::string& to, const std::string& subject) {
+    MsgHeader h = reader_header(to, subject);
+    h.from = from;
+    return post(h, "Text\r");
+  }
+};
+
+TEST_F(MessageList, BothLayoutsAndTheUsersOwnMail) {
+  open(kAreaSquish);
+  post_from("Some Writer", "All", "Message 1");
+  post_from("Some Writer", kReaderUser, "To me");
+  post_from(kReaderUser, "Somebody", "From me");
+  console().add_keys({kKeyTab, kKeyEsc});
+  EXPECT_EQ(list(1, true), 1);
+
+  // Three messages: a window of three rows on a 25-row screen.
+  const ScreenImage& brief = at_key(0);
+  EXPECT_NE(brief.line(0).find(" Area: TEST "), std::string::npos);
+  EXPECT_EQ(brief.character(4, 0), 0xC0);
+  EXPECT_EQ(brief.line(5), std::string(80, ' '));
+  EXPECT_EQ(line(brief, 0),
+            "     1 Some Writer          Message 1                                   Jan 05");
+  EXPECT_EQ(line(brief, 1),
+            "     2 Some Writer          To me                                       Jan 05");
+  // The bar, then mail to the user emphasised whole, mail from the user in its From field.
+  EXPECT_EQ(brief.attribute(1, 10), colour(colour_list_bar));
+  EXPECT_EQ(brief.attribute(2, 10), colour(colour_list_hot));
+  EXPECT_EQ(brief.attribute(2, 60), colour(colour_list_hot));
+  EXPECT_EQ(brief.attribute(3, 10), colour(colour_list_hot));
+  EXPECT_EQ(brief.attribute(3, 40), colour(colour_list_text));
+
+  const ScreenImage& full = at_key(1);
+  EXPECT_EQ(line(full, 1),
+            "     2 Some Writer          Joe Sysop            To me                  Jan 05");
+  EXPECT_EQ(full.attribute(2, 10), colour(colour_list_text));
+  EXPECT_EQ(full.attribute(2, 30), colour(colour_list_hot));
+  EXPECT_EQ(full.attribute(2, 55), colour(colour_list_text));
+  EXPECT_EQ(full.attribute(3, 10), colour(colour_list_hot));
+  EXPECT_EQ(full.attribute(3, 30), colour(colour_list_text));
+}
+
+TEST_F(MessageList, TheBarMovesWithinTheListAndTheChoiceIsReturned) {
+  open(kAreaJam);
+  post_many(40);
+  struct Case {
+    std::vector<int> keys;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {{kKeyEnter}, 20},
+      {{kKeyDown, kKeyDown, kKeyEnter}, 22},
+      {{kKeyDown, kKeyEsc}, 20},  // leaving shows the message the list opened on
+      {{kKeyPgDn, kKeyEnter}, 40},
+      {{kKeyPgDn, kKeyPgDn, kKeyEnter}, 40},
+      {{kKeyPgUp, kKeyEnter}, 1},
+      {{kKeyEnd, kKeyUp, kKeyEnter}, 39},
+      {{kKeyHome, kKeyUp, kKeyEnter}, 1},
+  };
+  for (const Case& c : cases) {
+    for (int key : c.keys) console().add_key(key);
+    EXPECT_EQ(list(20), c.result) << c.keys.size();
+  }
+  // Opened on 20 with 23 rows: the page starts 11 lines above it.
+  EXPECT_EQ(line(at_key(0), 0).substr(0, 6), "     9");
+  EXPECT_EQ(at_key(0).attribute(12, 10), colour(colour_list_bar));
+}
+
+TEST_F(MessageList, MarkingOneMovesTheWayTheBarWentLast) {
+  open(kAreaJam);
+  post_many(5);
+  console().add_keys({' ', ' ', kKeyUp, ' ', kKeyEsc});
+  EXPECT_EQ(list(2), 2);
+  // 2 and 3 marked going down; after Up (to 3) the mark of 3 comes off and the bar goes up.
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{2}));
+  const ScreenImage& screen = at_key(3);
+  EXPECT_EQ(screen.character(2, 1), 0xFE);
+  EXPECT_EQ(screen.character(3, 1), 0xFE);
+  EXPECT_EQ(screen.attribute(3, 10), colour(colour_list_bar));
+  EXPECT_EQ(shown().attribute(2, 10), colour(colour_list_bar));
+
+  console().add_keys({alt_key('a'), alt_key('n'), kKeyEsc});
+  list(1);
+  EXPECT_EQ(console().at_key().back().character(1, 1), ' ');
+  EXPECT_EQ(console().at_key()[console().at_key().size() - 2].character(5, 1), 0xFE);
+  EXPECT_TRUE(marked().empty());
+  console().add_keys({alt_key('a'), kKeyEsc});
+  list(1);
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+// Six messages of which the first two are deleted: numbers 3 … 6 at positions 1 … 4.
+struct RangeCase {
+  uint16_t format;
+  std::vector<uint32_t> marked_numbers;  // after tagging "3" to "4"
+};
+
+class MessageListRange : public MessageList, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(MessageListRange, TheRangeIsOfTheNumbersTheListShows) {
+  open(GetParam().format);
+  post_many(6);
+  std::vector<uint32_t> uids;
+  for (uint32_t n = 1; n <= 6; ++n) uids.push_back(uid_of(n));
+  ASSERT_EQ(msg_delete(area_, 1), 0);
+  ASSERT_EQ(msg_delete(area_, uid_to_number(area_, uids[1], kUidExact)), 0);
+  auto keys_for_range = [&](int command_key, const char* start, const char* end) {
+    console().add_key(command_key);
+    console().type(start);
+    console().add_key(kKeyEnter);
+    console().type(end);
+    console().add_key(kKeyEnter);
+  };
+  keys_for_range(alt_key('t'), "3", "4");
+  console().add_key(kKeyEsc);
+  const uint32_t first = uid_to_number(area_, uids[2], kUidExact);
+  list(first);
+  const ScreenImage& dialog = console().at_key()[1];
+  EXPECT_TRUE(dialog.contains("Tag:"));
+  EXPECT_TRUE(dialog.contains("Starting msg #"));
+  EXPECT_TRUE(dialog.contains("Ending   msg #"));
+  std::vector<uint32_t> expected;
+  for (uint32_t n : GetParam().marked_numbers) expected.push_back(number_to_uid(area_, n));
+  EXPECT_EQ(marked(), expected);
+
+  // Untagging all four, then an empty end: nothing changes.
+  keys_for_range(alt_key('u'), "1", "6");
+  console().add_key(alt_key('t'));
+  console().type("3");
+  console().add_keys({kKeyEnter, kKeyEnter, kKeyEsc});
+  list(first);
+  EXPECT_TRUE(marked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MessageListRange,
+                         ::testing::Values(RangeCase{kAreaSquish, {3, 4}},
+                                           RangeCase{kAreaHudson, {3, 4}},
+                                           RangeCase{kAreaMsg, {3, 4}},
+                                           RangeCase{kAreaJam, {3, 4}}));
+
+TEST_F(MessageList, TheDetailViewShowsTheHighlightedMessage) {
+  open(kAreaJam, kKindNetmail);
+  post_many(3);
+  MsgHeader h = reader_header(kReaderUser, "Details here");
+  h.attr = kAttrPrivate | kAttrCrash;
+  post(h, "Text\r");
+  console().add_keys({kKeyEnd, alt_key('i'), 'x', kKeyEsc});
+  EXPECT_EQ(list(1), 1);
+  const ScreenImage& detail = console().at_key()[2];
+  // Line index 3 of the page: the view's frame starts two rows above index.
+  EXPECT_NE(detail.line(1).find(" Detail view "), std::string::npos);
+  EXPECT_EQ(detail.line(2).substr(1, 78),
+            " Date: Sun Jan 05, 13:45                                              pvt cra  ");
+  EXPECT_EQ(detail.line(3).substr(1, 78),
+            " From: Some Writer                                2:2/3                        ");
+  EXPECT_EQ(detail.line(4).substr(1, 78),
+            " To  : Joe Sysop                                  2:5020/9999                  ");
+  EXPECT_EQ(detail.line(5).substr(1, 27), " Subj: Details here        ");
+  // The key closed it and the list was drawn again.
+  EXPECT_EQ(console().at_key()[3].line(2), at_key(1).line(2));
+}
+
+TEST_F(MessageList, DeletingTheMarkedMessages) {
+  open(kAreaSquish);
+  post_many(5);
+  console().add_keys({kKeyDel, kKeyEsc, ' '});
+  console().add_keys({kKeyUp, kKeyUp, ' ', kKeyDel, 'n', kKeyDel, 'y', kKeyEnter});
+  // Marks 3 and 2 (the bar on 1), then deletes them; the bar stays on Message 1.
+  EXPECT_EQ(list(3), 1);
+  EXPECT_TRUE(console().showed("No messages are currently marked!"));
+  EXPECT_TRUE(console().showed("Really delete all tagged messages? (y/N)"));
+  EXPECT_EQ(area_->num_msg, 3u);
+  EXPECT_TRUE(marked().empty());
+  EXPECT_NE(line(shown(), 1).find("Message 4"), std::string::npos);
+  EXPECT_EQ(record_.msg_count, 3);
+
+  // Deleting every message empties the area: the list says so with 0.
+  console().add_keys({alt_key('a'), kKeyDel, 'y'});
+  EXPECT_EQ(list(1), 0);
+  EXPECT_EQ(area_->num_msg, 0u);
+}
+
+TEST_F(MessageList, QuitLeavesTheReadersQuitPending) {
+  open(kAreaJam);
+  post_many(3);
+  console().add_keys({kKeyDown, alt_key('x')});
+  EXPECT_EQ(list(2), 2);
+  ASSERT_EQ(pending_count(), 1);
+  EXPECT_EQ(get_key(true, kContextMessageReader), cmd_read_quit);
+}
+
+TEST_F(MessageList, UnreadableMessagesAndGatewayRecipients) {
+  open(kAreaMsg, kKindNetmail);
+  const uint32_t first = post_many(1);
+  const uint32_t broken = post_many(1);
+  post(reader_header("UUCP", "Out"), "To: jo@example.com and more\r\rHello\r");
+  std::filesystem::resize_file(record_.path + "/" + std::to_string(broken) + ".msg", 20);
+  console().add_key(kKeyEsc);
+  list(first);
+  EXPECT_EQ(line(shown(), 1), " ** Cannot open message (    " + std::to_string(broken) + ") **" +
+                                  std::string(44, ' '));
+  EXPECT_EQ(line(shown(), 2).substr(28, 20), "jo@example.com      ");
+}
+
+TEST_F(MessageList, PrivateMailOfOthersIsHiddenOrMasked) {
+  open(kAreaJam, kKindNetmail);
+  config().option_flags |= opt_private_visibility;
+  post_many(1);
+  MsgHeader h = reader_header("Someone Else", "Secret");
+  h.attr = kAttrPrivate;
+  post(h, "Text\r");
+  post_many(1);
+  // Before the visible set is built every message is listed, others' private mail masked.
+  console().add_key(kKeyEsc);
+  list(1);
+  EXPECT_EQ(line(shown(), 1),
+            "     2 Ketlo                Reader               Personal message, not  Jan 05");
+  // Once it is built the list holds only what the user may see, under their own numbers.
+  area_recount(record_, area_, kRecountForReading);
+  ASSERT_TRUE(record_.visible);
+  console().add_keys({kKeyDown, kKeyEnter});
+  EXPECT_EQ(list(1), 3);
+  EXPECT_EQ(line(shown(), 1).substr(0, 6), "     3");
+  EXPECT_EQ(shown().line(3).substr(0, 2), std::string(1, '\xC0') + '\xC4');
+}
+
+}  // namespace
+}  // namespace ketlo::testing
