@@ -23,7 +23,7 @@ build:
 	cmake --build $(BUILD) -j$(JOBS)
 
 demo: build
-	rm -rf $(BUILD)/demo && cp -r examples/demo $(BUILD)/demo
+	rm -rf $(BUILD)/demo && cp -r examples/demo $(BUILD)/demo && cp $(BUILD)/ketlo.hlp $(BUILD)/demo/
 	cd $(BUILD)/demo && ../ket386
 
 check: build

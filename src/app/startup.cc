@@ -104,7 +104,7 @@ int shut_down() {
   int code = compute_exit_code();
   msgbase_close();
   flush_keys();
-  restore_screen_mode();
+  screen_release();
   return code;
 }
 

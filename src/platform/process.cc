@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,9 +17,19 @@ int spawn_and_wait(const std::vector<std::string>& argv, bool search_path) {
   std::vector<char*> args;
   for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
   args.push_back(nullptr);
+  // The program ignores the break and job-control signals; its children must not inherit
+  // that, or Ctrl-C would not stop a command in a shell started from here.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU, SIGTTIN}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  int rc = search_path ? posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
-                       : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  int rc = search_path ? posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ)
+                       : posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

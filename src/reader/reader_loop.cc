@@ -60,6 +60,8 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_leave_area, kReaderLeaveArea, false},
     {cmd_read_next_area_unread, kReaderNextAreaUnread, false},
     {cmd_read_first, kReaderFirst, true},
+    {cmd_read_list, kReaderList, true},
+    {cmd_read_list_brief, kReaderListBrief, true},
     {cmd_read_last, kReaderLast, true},
     {cmd_read_prev_area_unread, kReaderPrevAreaUnread, true},
     {cmd_read_user_menu, kReaderUserMenu, true},

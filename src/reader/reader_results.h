@@ -3,9 +3,9 @@
 // for a move or an area-wide action.
 //
 // Which codes the view returns today: every code below is returned by the reader commands,
-// except those marked "not yet", whose commands (writing, the message list, search, outside
-// programs, body replacement, character sets) arrive later; until then their keys do nothing
-// and the view never returns those codes. readarea may handle them already.
+// except those marked "not yet", whose commands (writing, search, outside programs, body
+// replacement, character sets) arrive later; until then their keys do nothing and the view
+// never returns those codes. readarea may handle them already.
 #pragma once
 #include <cstdint>
 
@@ -19,14 +19,14 @@ enum ReaderResult : int32_t {
   kReaderWrite = -5,           // write a new message in this area (not yet)
   kReaderFirst = -12,          // first message
   kReaderLast = -13,           // highest message
-  kReaderList = -17,           // message list, full layout (not yet)
+  kReaderList = -17,           // message list, full layout (reader/message_list.h)
   kReaderSearch = -18,         // search (not yet)
   kReaderQuit = -23,           // leave the program
   kReaderAreaTexts = -24,      // edit the area texts (not yet)
   kReaderPageNextPersonal = -26,  // personal-mail view: page-or-next at the end of the text
   kReaderNextAreaUnread = -28,    // next area with unread messages
   kReaderPrevAreaUnread = -29,    // previous area with unread messages
-  kReaderListBrief = -31,         // message list, brief layout (not yet)
+  kReaderListBrief = -31,         // message list, brief layout
   kReaderUserMenu = -34,          // the user menu
   kReaderRunProgram = -39,        // run an outside program (not yet)
   kReaderReplaceBody = -40,       // replace the body with a file (not yet)

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "temp_dir.h"
 
@@ -13,6 +14,13 @@ TEST(Process, ShellAndDirectStartsReturnExitCodes) {
   EXPECT_EQ(run_direct({"true"}), 0);
   EXPECT_NE(run_direct({"/nonexistent/program"}), 0);
   EXPECT_EQ(run_direct({}), -1);
+}
+
+TEST(Process, ChildrenGetTheBreakSignalsBack) {
+  signal(SIGINT, SIG_IGN);
+  // The child's own SIGINT ends it (128 + 2) instead of being ignored as it is here.
+  EXPECT_EQ(run_direct({"sh", "-c", "kill -INT $$; exit 0"}), 130);
+  signal(SIGINT, SIG_DFL);
 }
 
 TEST(Process, SplitsCommandWords) {

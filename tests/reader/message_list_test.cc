@@ -128,54 +128,65 @@ TEST_F(MessageList, MarkingOneMovesTheWayTheBarWentLast) {
   EXPECT_EQ(marked(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 }
 
-// Six messages of which the first two are deleted: numbers 3 … 6 at positions 1 … 4.
+// Six messages of which the first two are deleted, so that numbers and positions differ (a
+// *.MSG area numbers its first message 2).
 struct RangeCase {
   uint16_t format;
-  std::vector<uint32_t> marked_numbers;  // after tagging "3" to "4"
+  std::vector<std::string> marked_subjects;  // after tagging "4" to "5"
 };
 
-class MessageListRange : public MessageList, public ::testing::WithParamInterface<RangeCase> {};
-
-TEST_P(MessageListRange, TheRangeIsOfTheNumbersTheListShows) {
-  open(GetParam().format);
-  post_many(6);
-  std::vector<uint32_t> uids;
-  for (uint32_t n = 1; n <= 6; ++n) uids.push_back(uid_of(n));
-  ASSERT_EQ(msg_delete(area_, 1), 0);
-  ASSERT_EQ(msg_delete(area_, uid_to_number(area_, uids[1], kUidExact)), 0);
-  auto keys_for_range = [&](int command_key, const char* start, const char* end) {
+class MessageListRange : public MessageList, public ::testing::WithParamInterface<RangeCase> {
+ protected:
+  void tag_range(int command_key, const char* start, const char* end) {
     console().add_key(command_key);
     console().type(start);
     console().add_key(kKeyEnter);
     console().type(end);
     console().add_key(kKeyEnter);
-  };
-  keys_for_range(alt_key('t'), "3", "4");
+  }
+  std::vector<std::string> marked_subjects() {
+    std::vector<std::string> subjects;
+    for (uint32_t uid : marked()) subjects.push_back(load(number_of(uid))->header.subject);
+    return subjects;
+  }
+  uint32_t number_of(uint32_t uid) { return uid_to_number(area_, uid, kUidExact); }
+};
+
+TEST_P(MessageListRange, TheRangeIsOfTheNumbersTheListShows) {
+  open(GetParam().format);
+  post_many(6);
+  std::vector<uint32_t> uids;
+  for (uint32_t n = uid_to_number(area_, 1, kUidAtLeast); n != 0 && n <= area_->high_msg; ++n)
+    if (const uint32_t uid = uid_of(n)) uids.push_back(uid);
+  ASSERT_EQ(uids.size(), 6u);
+  ASSERT_EQ(msg_delete(area_, number_of(uids[0])), 0);
+  ASSERT_EQ(msg_delete(area_, number_of(uids[1])), 0);
+  const uint32_t first = number_of(uids[2]);
+
+  tag_range(alt_key('t'), "4", "5");
   console().add_key(kKeyEsc);
-  const uint32_t first = uid_to_number(area_, uids[2], kUidExact);
   list(first);
   const ScreenImage& dialog = console().at_key()[1];
   EXPECT_TRUE(dialog.contains("Tag:"));
   EXPECT_TRUE(dialog.contains("Starting msg #"));
   EXPECT_TRUE(dialog.contains("Ending   msg #"));
-  std::vector<uint32_t> expected;
-  for (uint32_t n : GetParam().marked_numbers) expected.push_back(number_to_uid(area_, n));
-  EXPECT_EQ(marked(), expected);
+  EXPECT_EQ(marked_subjects(), GetParam().marked_subjects);
 
-  // Untagging all four, then an empty end: nothing changes.
-  keys_for_range(alt_key('u'), "1", "6");
+  // Untagging everything, then a range with an empty end: nothing is marked.
+  tag_range(alt_key('u'), "1", "9");
   console().add_key(alt_key('t'));
   console().type("3");
   console().add_keys({kKeyEnter, kKeyEnter, kKeyEsc});
   list(first);
+  EXPECT_TRUE(console().at_key()[1].contains("Untag:"));
   EXPECT_TRUE(marked().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MessageListRange,
-                         ::testing::Values(RangeCase{kAreaSquish, {3, 4}},
-                                           RangeCase{kAreaHudson, {3, 4}},
-                                           RangeCase{kAreaMsg, {3, 4}},
-                                           RangeCase{kAreaJam, {3, 4}}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MessageListRange,
+    ::testing::Values(RangeCase{kAreaSquish, {"Message 6"}}, RangeCase{kAreaHudson, {"Message 6"}},
+                      RangeCase{kAreaMsg, {"Message 3", "Message 4"}},
+                      RangeCase{kAreaJam, {"Message 4", "Message 5"}}));
 
 TEST_F(MessageList, TheDetailViewShowsTheHighlightedMessage) {
   open(kAreaJam, kKindNetmail);
@@ -189,11 +200,11 @@ TEST_F(MessageList, TheDetailViewShowsTheHighlightedMessage) {
   // Line index 3 of the page: the view's frame starts two rows above index.
   EXPECT_NE(detail.line(1).find(" Detail view "), std::string::npos);
   EXPECT_EQ(detail.line(2).substr(1, 78),
-            " Date: Sun Jan 05, 13:45                                              pvt cra  ");
+            " Date: Sun Jan 05, 13:45                                         pvt cra rcv  ");
   EXPECT_EQ(detail.line(3).substr(1, 78),
-            " From: Some Writer                                2:2/3                        ");
+            " From: Some Writer                                2:2/3                       ");
   EXPECT_EQ(detail.line(4).substr(1, 78),
-            " To  : Joe Sysop                                  2:5020/9999                  ");
+            " To  : Joe Sysop                                  2:5020/9999                 ");
   EXPECT_EQ(detail.line(5).substr(1, 27), " Subj: Details here        ");
   // The key closed it and the list was drawn again.
   EXPECT_EQ(console().at_key()[3].line(2), at_key(1).line(2));
@@ -203,13 +214,17 @@ TEST_F(MessageList, DeletingTheMarkedMessages) {
   open(kAreaSquish);
   post_many(5);
   console().add_keys({kKeyDel, kKeyEsc, ' '});
-  console().add_keys({kKeyUp, kKeyUp, ' ', kKeyDel, 'n', kKeyDel, 'y', kKeyEnter});
-  // Marks 3 and 2 (the bar on 1), then deletes them; the bar stays on Message 1.
-  EXPECT_EQ(list(3), 1);
+  console().add_keys({kKeyUp, kKeyUp, ' ', kKeyDel, 'n', kKeyDel, 'y'});
+  // Marks 3 and 2 (the bar on 1), then deletes them and lists the area again with the bar
+  // still on Message 1. (Keys waiting while messages are deleted would be taken as a request
+  // to stop, so the script ends there and the list is looked at as it waits for the next.)
+  EXPECT_THROW(list(3), ScriptExhausted);
   EXPECT_TRUE(console().showed("No messages are currently marked!"));
   EXPECT_TRUE(console().showed("Really delete all tagged messages? (y/N)"));
   EXPECT_EQ(area_->num_msg, 3u);
   EXPECT_TRUE(marked().empty());
+  EXPECT_NE(line(shown(), 0).find("Message 1"), std::string::npos);
+  EXPECT_EQ(shown().attribute(1, 10), colour(colour_list_bar));
   EXPECT_NE(line(shown(), 1).find("Message 4"), std::string::npos);
   EXPECT_EQ(record_.msg_count, 3);
 

@@ -44,6 +44,7 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
   const Case cases[] = {
       {kKeyRight, kReaderNext},          {kKeyLeft, kReaderPrevious},
       {kKeyCtrlHome, kReaderFirst},      {kKeyCtrlEnd, kReaderLast},
+      {alt_key('l'), kReaderList},       {ctrl_key('l'), kReaderListBrief},
       {kKeyEsc, kReaderLeaveArea},       {kKeyCtrlPgDn, kReaderNextAreaUnread},
       {kKeyCtrlPgUp, kReaderPrevAreaUnread}, {alt_key('u'), kReaderUserMenu},
       {alt_key('x'), kReaderQuit},       {ctrl_key('u'), kReaderUndelete},
@@ -57,9 +58,9 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
 
 TEST_F(ReaderCommands, KeysOfCommandsStillToComeDoNothing) {
   post_many(2);
-  // Reply, enter, the list, search, move and print are bound but not part of the program yet:
-  // the view stays without a beep; an unbound key beeps.
-  console().add_keys({alt_key('r'), kKeyIns, alt_key('l'), alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
+  // Reply, enter, search, move and print are bound but not part of the program yet: the view
+  // stays without a beep; an unbound key beeps.
+  console().add_keys({alt_key('r'), kKeyIns, alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_EQ(console().beep_count(), 0);
   console().add_keys({'x', kKeyEsc});
@@ -312,10 +313,10 @@ TEST_F(ReaderCommands, ClearReceivedStoresAndShowsIt) {
 TEST_F(ReaderCommands, PersonalViewIgnoresNormalOnlyCommandsAndEndsWithEsc) {
   post(reader_header(), numbered_lines(30));
   post_many(1);
-  // First, last, goto digits and quit are ignored; ESC ends the view.
-  console().add_keys({kKeyCtrlHome, kKeyCtrlEnd, '1', alt_key('x'), kKeyEsc});
+  // First, last, the list, goto digits and quit are ignored; ESC ends the view.
+  console().add_keys({kKeyCtrlHome, kKeyCtrlEnd, alt_key('l'), '1', alt_key('x'), kKeyEsc});
   EXPECT_EQ(view(1, kReaderPersonal), kReaderLeaveArea);
-  EXPECT_EQ(console().at_key().size(), 5u);
+  EXPECT_EQ(console().at_key().size(), 6u);
   // Next always moves on, even from the last message; page-or-next at the end says so.
   console().add_key(kKeyRight);
   EXPECT_EQ(view(2, kReaderPersonal), kReaderNext);

@@ -1,0 +1,315 @@
+// The area reader loop on real bases of every format in temporary directories, driven by keys
+// through a ScriptConsole with the shipped key bindings.
+#include "reader/readarea.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "areas/lastread.h"
+#include "config/config.h"
+#include "config/keyfile.h"
+#include "layer_util.h"
+#include "msgbase/msgbase.h"
+#include "platform/file.h"
+#include "platform/key_codes.h"
+#include "platform/script_console.h"
+#include "reader/anchor.h"
+#include "reader/area_lock_retry.h"
+#include "reader/bookmark.h"
+#include "reader/message_load.h"
+#include "reader/reader_hooks.h"
+#include "reader/reader_results.h"
+#include "temp_dir.h"
+#include "ui/colours.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/status.h"
+#include "ui/ui_settings.h"
+
+namespace ketlo {
+namespace {
+
+using testing::TempDir;
+
+constexpr int kKeyCtrlN = 14;
+constexpr int kKeyCtrlU = 21;
+const int kKeyMark = function_key(5);
+const int kKeyQuit = alt_key('x');
+
+void reset_reader_state() {
+  config_reset();
+  reset_screen();
+  reset_ui_settings();
+  reset_key_tables();
+  reset_status();
+  reset_load_hooks();
+  reset_reader_hooks();
+  reset_bookmark();
+  reset_anchors();
+  lastread_reset();
+}
+
+class ReadAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_reader_state();
+    console_ = std::make_unique<ScriptConsole>(80, 25);
+    set_active_console(console_.get());
+    screen_init();
+    ui_settings().clock = false;
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    config().names = {NameEntry{"Joe Sysop"}};
+    MsgBaseInit init;
+    init.default_zone = 2;
+    msgbase_open(init, dir_.path(), 0, dir_.path());
+    install_reader_hooks();
+  }
+  void TearDown() override {
+    set_active_console(nullptr);
+    reset_reader_state();
+  }
+
+  // An echomail area of the format with messages whose subjects are the texts given, at path
+  // (a fresh one in the test's directory when empty).
+  void make_area(uint16_t format, const std::vector<std::string>& subjects,
+                 const std::string& path = "") {
+    area_ = AreaRecord{};
+    area_.tag = "TEST";
+    area_.description = "Test area";
+    area_.kind = kKindEchomail;
+    area_.base_type = static_cast<uint16_t>(format | kBaseEchomail);
+    area_.path = !path.empty() ? path : format == kAreaHudson ? "1" : dir_.file("area");
+    MsgArea* handle = open();
+    for (const std::string& subject : subjects) {
+      MsgHeader header;
+      header.from = "Some Writer";
+      header.to = "All";
+      header.subject = subject;
+      ASSERT_NE(testing::store(handle, header, "Text of " + subject + "\r"), 0u);
+    }
+    area_close(handle);
+  }
+  MsgArea* open() {
+    MsgArea* handle = area_open(area_.path, kAreaOpenOrCreate, area_.base_type);
+    EXPECT_NE(handle, nullptr) << msgbase_error_text(msgbase_error());
+    return handle;
+  }
+  // Deletes message `number` and returns the identifier it had.
+  uint32_t remove(uint32_t number) {
+    MsgArea* handle = open();
+    const uint32_t uid = number_to_uid(handle, number);
+    EXPECT_EQ(area_lock(handle), 0);
+    EXPECT_EQ(msg_delete(handle, number), 0);
+    area_unlock(handle);
+    area_close(handle);
+    return uid;
+  }
+  void save_lastread(uint32_t uid) {
+    MsgArea* handle = open();
+    lastread_save(area_, uid, uid, handle);
+    area_close(handle);
+  }
+  uint32_t stored_lastread() {
+    MsgArea* handle = open();
+    const uint32_t uid = lastread_load(area_, handle);
+    area_close(handle);
+    return uid;
+  }
+
+  int read(std::initializer_list<int> keys) {
+    console_->add_keys(keys);
+    return readarea(area_);
+  }
+  // The screen when the n-th key was read.
+  const ScreenImage& at_key(size_t n) const { return console_->at_key().at(n); }
+
+  TempDir dir_;
+  AreaRecord area_;
+  std::unique_ptr<ScriptConsole> console_;
+};
+
+struct FormatCase {
+  const char* name;
+  uint16_t format;
+};
+class ReadAreaFormatTest : public ReadAreaTest,
+                           public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ReadAreaFormatTest, NeverReadStartsOnFirstAndStoresWhereLeft) {
+  make_area(GetParam().format, {"First", "Second", "Third"});
+  EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(at_key(0).contains("First"));
+  MsgArea* handle = open();
+  EXPECT_EQ(stored_lastread(), number_to_uid(handle, 1));
+  area_close(handle);
+  EXPECT_EQ(area_.lastread, 1);
+  EXPECT_EQ(area_.high_msg, 3);
+
+  // Next, next, leave: the next visit starts on the third message.
+  EXPECT_EQ(read({kKeyRight, kKeyRight, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->at_key().back().contains("Third"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadAreaFormatTest,
+                         ::testing::Values(FormatCase{"Squish", kAreaSquish},
+                                           FormatCase{"Msg", kAreaMsg},
+                                           FormatCase{"Jam", kAreaJam},
+                                           FormatCase{"Hudson", kAreaHudson}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadAreaTest, DeletedLastReadMessageStartsOnItsSuccessorElseOnTheLast) {
+  struct Case {
+    uint32_t deleted;
+    const char* shown;
+  };
+  for (const Case& c : {Case{2, "Third"}, Case{3, "Second"}}) {
+    TempDir fresh;
+    make_area(kAreaSquish, {"First", "Second", "Third"}, fresh.file("area"));
+    save_lastread(remove(c.deleted));
+    EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
+    EXPECT_TRUE(console_->at_key().back().contains(c.shown)) << c.deleted;
+  }
+}
+
+TEST_F(ReadAreaTest, EmptyAreaShowsTheEmptyScreenUntilLeft) {
+  make_area(kAreaJam, {});
+  EXPECT_EQ(read({kKeyEsc}), 0);
+  const ScreenImage& shown = at_key(0);
+  EXPECT_EQ(shown.line(12).substr(20, 12), "No Messages!");
+  EXPECT_EQ(shown.line(14).substr(20, 43), "Press ALT-E, E or <INS> to enter a message.");
+  EXPECT_EQ(shown.attribute(12, 20), colour(colour_text));
+  EXPECT_EQ(area_.msg_count, 0);
+}
+
+TEST_F(ReadAreaTest, MarksAreKeptOrErasedByTheAnswerAndNeverAskedWhenQuitting) {
+  make_area(kAreaMsg, {"First", "Second"});
+  EXPECT_EQ(read({kKeyMark, kKeyEsc, 'n'}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->showed("There are marked messages! Erase marks? [y/N]"));
+  ASSERT_TRUE(area_.marks);
+  EXPECT_EQ(area_.marks->size(), 1u);
+
+  EXPECT_EQ(read({kKeyEsc, 'y'}), kReaderLeaveArea);
+  EXPECT_FALSE(area_.marks);
+
+  // Leaving the program: no question, the marks stay (no key is left for an answer).
+  EXPECT_EQ(read({kKeyMark, kKeyQuit}), kReaderQuit);
+  ASSERT_TRUE(area_.marks);
+  EXPECT_EQ(area_.marks->size(), 1u);
+  EXPECT_EQ(console_->keys_left(), 0u);
+
+  // Without marks nothing is asked either, and the empty list goes.
+  area_.marks.reset();
+  EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
+  EXPECT_FALSE(area_.marks);
+}
+
+TEST_F(ReadAreaTest, PreviousFromTheFirstMessageBeepsAndStays) {
+  make_area(kAreaSquish, {"First", "Second"});
+  EXPECT_EQ(read({kKeyLeft, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(console_->beep_count(), 1);
+  EXPECT_TRUE(at_key(1).contains("First"));
+  EXPECT_EQ(area_.lastread, 1);
+}
+
+TEST_F(ReadAreaTest, UndeleteOutsideSquishChangesNothing) {
+  make_area(kAreaJam, {"First", "Second"});
+  remove(1);
+  EXPECT_EQ(read({kKeyCtrlU, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->showed("This is not a Squish area!"));
+  EXPECT_EQ(area_.msg_count, 1);
+}
+
+TEST_F(ReadAreaTest, UndeleteInSquishRestoresAndKeepsThePlace) {
+  make_area(kAreaSquish, {"First", "Second", "Third"});
+  remove(2);
+  // On the second message (Third), undelete: the restored message goes to the end, and the
+  // reader stays on Third.
+  EXPECT_EQ(read({kKeyRight, kKeyCtrlU, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->showed("1 message were undeleted."));
+  EXPECT_EQ(area_.msg_count, 3);
+  EXPECT_TRUE(console_->at_key().back().contains("Third"));
+  EXPECT_EQ(area_.lastread, 2);
+}
+
+TEST_F(ReadAreaTest, EmptySquishAreaUndeletedStartsReading) {
+  make_area(kAreaSquish, {"Only"});
+  remove(1);
+  EXPECT_EQ(read({kKeyCtrlU, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->at_key().back().contains("Only"));
+}
+
+TEST_F(ReadAreaTest, RenumberInMsgAreaOnlyAndKeepsTheMessageShown) {
+  make_area(kAreaSquish, {"First"});
+  EXPECT_EQ(read({kKeyCtrlN, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->showed("This is not a *.MSG area!"));
+
+  TempDir fresh;
+  make_area(kAreaMsg, {"First", "Second", "Third"}, fresh.path());
+  remove(1);
+  EXPECT_EQ(read({kKeyRight, kKeyCtrlN, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(file_exists(fresh.file("1.msg")));
+  EXPECT_TRUE(file_exists(fresh.file("2.msg")));
+  EXPECT_FALSE(file_exists(fresh.file("3.msg")));
+  EXPECT_TRUE(console_->at_key().back().contains("Third"));
+  EXPECT_EQ(stored_lastread(), 2u);
+}
+
+TEST_F(ReadAreaTest, SquishIndexLongerThanTheAreaIsCutBeforeReading) {
+  make_area(kAreaSquish, {"First", "Second", "Third"});
+  const std::string index = area_.path + ".sqi";
+  ASSERT_EQ(file_size(index), 36);
+  // A base that held five messages when it was last counted; the index still has two stale
+  // records after the three that are left.
+  const std::string bytes = testing::read_file(index);
+  {
+    const int fd = file_open(index, FileAccess::read_write);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(file_write_at(fd, 36, bytes.data(), 24), 24);
+    file_close(fd);
+  }
+  area_.scanned = 1;
+  area_.high_msg = 5;
+  EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(file_size(index), 36);
+  EXPECT_TRUE(at_key(0).contains("First"));
+}
+
+TEST_F(ReadAreaTest, AnchorFindsTheMessageOrItsNeighbour) {
+  make_area(kAreaSquish, {"First", "Second", "Third"});
+  MsgArea* handle = open();
+  if (MsgHandle* m = msg_open(handle, kMsgRead, 2)) msg_close(m);
+  anchor_push(handle);
+  EXPECT_EQ(anchor_pop(handle), 2u);
+  anchor_push(handle);
+  ASSERT_EQ(area_lock(handle), 0);
+  ASSERT_EQ(msg_delete(handle, 2), 0);
+  area_unlock(handle);
+  EXPECT_EQ(anchor_pop(handle), 2u);  // Third moved into place 2
+  console_->add_key(kKeyEnter);
+  EXPECT_EQ(anchor_pop(handle), 0u);
+  EXPECT_TRUE(console_->showed("Anchor error!"));
+  area_close(handle);
+}
+
+TEST_F(ReadAreaTest, LockRetryGivesUpOnEscapeWhileAnotherHolderKeepsTheLock) {
+  make_area(kAreaJam, {"First"});
+  MsgArea* holder = open();
+  MsgArea* waiter = open();
+  ASSERT_EQ(area_lock(holder), 0);
+  console_->add_keys({kKeyEsc, kKeyEnter});
+  EXPECT_EQ(area_lock_retry(waiter), -1);
+  EXPECT_TRUE(console_->showed("Can't lock area! Wait for retry, <ESC> to abort"));
+  EXPECT_TRUE(console_->showed("Extended info:"));
+  area_unlock(holder);
+  EXPECT_EQ(area_lock_retry(waiter), 0);
+  area_unlock(waiter);
+  area_close(waiter);
+  area_close(holder);
+}
+
+}  // namespace
+}  // namespace ketlo
