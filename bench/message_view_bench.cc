@@ -86,8 +86,10 @@ void BM_PageAndDraw(benchmark::State& state) {
   for (auto _ : state) {
     if (down && !body_more_below(view)) down = false;
     if (!down && view.offset == 0) down = true;
-    if (down) body_page_down(view);
-    else body_page_up(view);
+    if (down)
+      body_page_down(view);
+    else
+      body_page_up(view);
     draw_body(view);
     benchmark::ClobberMemory();
   }
@@ -102,8 +104,10 @@ void BM_EndsAndDraw(benchmark::State& state) {
   body_attach(view, reader.message().lines);
   bool end = true;
   for (auto _ : state) {
-    if (end) body_text_end(view);
-    else body_text_top(view);
+    if (end)
+      body_text_end(view);
+    else
+      body_text_top(view);
     end = !end;
     draw_body(view);
     benchmark::ClobberMemory();

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "core/address.h"
 #include "msgbase/attributes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
@@ -19,15 +20,6 @@ namespace {
 int fail(std::ostream& err) {
   err << msgbase_error_text(msgbase_error()) << '\n';
   return 1;
-}
-
-std::string address_text(const NetAddress& a) {
-  char buffer[32];
-  if (a.point)
-    std::snprintf(buffer, sizeof buffer, "%u:%u/%u.%u", a.zone, a.net, a.node, a.point);
-  else
-    std::snprintf(buffer, sizeof buffer, "%u:%u/%u", a.zone, a.net, a.node);
-  return buffer;
 }
 
 std::string date_text(uint32_t seconds) {
@@ -115,15 +107,6 @@ uint32_t new_serial() {
   return static_cast<uint32_t>(random()) ^ time_now();
 }
 
-bool read_address(const std::string& text, uint16_t zone, NetAddress& out) {
-  if (text.empty() || text.find_first_not_of("0123456789:/.") != std::string::npos ||
-      text.find('/') == std::string::npos)
-    return false;
-  out = NetAddress{zone, 0, 0, 0};
-  address_parse(text, out);
-  return true;
-}
-
 }  // namespace
 
 int command_list(const Options& options, std::ostream& out, std::ostream& err) {
@@ -167,8 +150,8 @@ int command_show(const Options& options, std::ostream& out, std::ostream& err) {
   msg_close(message);
   if (!ok) return fail(err);
   const MsgHeader& h = m.header;
-  out << "From: " << h.from << ", " << address_text(h.orig) << '\n';
-  out << "To: " << h.to << ", " << address_text(h.dest) << '\n';
+  out << "From: " << h.from << ", " << address_to_text(h.orig) << '\n';
+  out << "To: " << h.to << ", " << address_to_text(h.dest) << '\n';
   out << "Subject: " << h.subject << '\n';
   out << "Date: " << date_text(h.date_written) << '\n';
   if (h.date_arrived) out << "Arrived: " << date_text(h.date_arrived) << '\n';
@@ -195,11 +178,11 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   h.to = options.to;
   h.subject = options.subject;
   h.orig = h.dest = NetAddress{options.zone, 0, 0, 0};
-  if (options.orig && !read_address(*options.orig, options.zone, h.orig)) {
+  if (options.orig && !address_parse_typed(*options.orig, options.zone, h.orig)) {
     err << "bad address \"" << *options.orig << "\"\n";
     return 1;
   }
-  if (options.dest && !read_address(*options.dest, options.zone, h.dest)) {
+  if (options.dest && !address_parse_typed(*options.dest, options.zone, h.dest)) {
     err << "bad address \"" << *options.dest << "\"\n";
     return 1;
   }
@@ -220,7 +203,7 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
     }
   }
   char msgid[64];
-  std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", address_text(h.orig).c_str(),
+  std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", address_to_text(h.orig).c_str(),
                 new_serial());
   const std::string control = msgid;
 

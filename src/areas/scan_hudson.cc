@@ -27,16 +27,17 @@ void report_illegal_board(const HudsonIndex& entry, size_t record) {
 
 // Counts one message of a board. The index runs in ascending message numbers, so the
 // last-read message is found where the numbers reach the board's last-read number R; when R
-// itself is gone, the messages below it count as read.
+// itself is gone, the messages below it count as read. The first message above R settles the
+// place even when nothing lies below R, so that the messages after it stay unread.
 void count_message(HudsonBoardCount& board, int number, int lastread) {
   ++board.count;
-  if (board.position != 0 || lastread == 0) return;
-  if (number == lastread)
-    board.position = board.count;
-  else if (number < lastread)
+  if (board.settled || lastread == 0) return;
+  if (number < lastread) {
     board.below = board.count;
-  else
-    board.position = board.below != 0 ? board.below : board.count - 1;
+    return;
+  }
+  board.position = number == lastread ? board.count : board.below;
+  board.settled = true;
 }
 
 void set_counts(AreaRecord& area, const HudsonBoardCount& board) {

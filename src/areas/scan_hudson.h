@@ -17,6 +17,7 @@ struct HudsonBoardCount {
   int32_t below = 0;     // position of the last message below the board's last-read number
   int32_t position = 0;  // position of the last-read message (or where it would have been)
   int32_t count = 0;     // messages of the board
+  bool settled = false;  // the messages from here on are all above the last-read number
 };
 using HudsonBoardTable = std::array<HudsonBoardCount, kHudsonBoards>;  // [board - 1]
 

@@ -73,6 +73,8 @@ int scan_jam_header(AreaRecord& area) {
   area.high_msg = static_cast<int32_t>(high);
   area.low_msg = static_cast<int32_t>(base);
   area.msg_count = static_cast<int32_t>(active);
+  // No record reads as 0, which is below the base as well: every message is new, as the layer
+  // counts it, rather than high_msg messages.
   const int64_t lastread = std::min(read_jam_lastread(area), high);
   area.lastread = static_cast<int32_t>(lastread < base ? int64_t{base} - 1 : lastread);
   return 1;

@@ -1,6 +1,7 @@
 #include "core/address.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace ketlo {
 namespace {
@@ -61,6 +62,15 @@ void address_from_text(std::string_view text, NetAddress& out, int default_aka) 
     out.node = leading_number(rest);
     out.point = 0;
   }
+}
+
+std::string address_to_text(const NetAddress& a) {
+  char text[32];
+  if (a.point == 0)
+    std::snprintf(text, sizeof text, "%hu:%hu/%hu", a.zone, a.net, a.node);
+  else
+    std::snprintf(text, sizeof text, "%hu:%hu/%hu.%hu", a.zone, a.net, a.node, a.point);
+  return text;
 }
 
 }  // namespace ketlo

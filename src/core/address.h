@@ -1,8 +1,9 @@
-// Network addresses: the user's own addresses, reading typed text with defaults, comparing
-// and matching against patterns with wildcards.
+// Network addresses: the user's own addresses, reading typed text with defaults, writing
+// them as text, comparing and matching against patterns with wildcards.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ketlo {
@@ -36,5 +37,8 @@ int address_compare(const NetAddress& a, const NetAddress& b);
 // Reads zone:net/node.point, parts optional. Missing parts come from own address
 // `default_aka`; with -1 they keep the values `out` held.
 void address_from_text(std::string_view text, NetAddress& out, int default_aka);
+
+// "zone:net/node.point", or "zone:net/node" when the point is 0.
+std::string address_to_text(const NetAddress& address);
 
 }  // namespace ketlo

@@ -175,6 +175,11 @@ void ctrl_copy_out(std::string_view control, char* out, uint32_t bytes) {
   out[n] = '\0';
 }
 
+std::string ctrl_copy_in(const char* control, uint32_t bytes) {
+  if (!control) return {};
+  return std::string(control, strnlen(control, bytes));
+}
+
 void ctrl_take_zones(std::string_view control, MsgHeader& header) {
   if (std::optional<std::string> intl = ctrl_get(control, "INTL")) {
     std::string_view value = std::string_view(*intl).substr(4);
@@ -427,6 +432,15 @@ void address_parse(std::string_view text, NetAddress& address) {
   }
   if (size_t dot = rest.find('.'); dot != std::string_view::npos)
     address.point = leading_number(rest.substr(dot + 1));
+}
+
+bool address_parse_typed(std::string_view text, uint16_t zone, NetAddress& address) {
+  if (text.empty() || text.find_first_not_of("0123456789:/.") != std::string_view::npos ||
+      text.find('/') == std::string_view::npos)
+    return false;
+  address = NetAddress{zone, 0, 0, 0};
+  address_parse(text, address);
+  return true;
 }
 
 size_t text_find_nocase(std::string_view text, std::string_view pattern) {

@@ -65,6 +65,9 @@ std::string ctrl_to_text(std::string_view control);
 // Delivers the control string into a caller's buffer of `bytes` bytes, as msg_read does: at
 // most bytes - 1 characters, then a NUL. Nothing happens when out is null or bytes is 0.
 void ctrl_copy_out(std::string_view control, char* out, uint32_t bytes);
+// The control string a caller hands to msg_write as `bytes` bytes: up to its NUL or to the end
+// of the bytes; empty when control is null.
+std::string ctrl_copy_in(const char* control, uint32_t bytes);
 
 // ---- Header fields carried by kludges, when a message is read.
 
@@ -165,6 +168,10 @@ std::string subject_for_writing(const MsgHeader& header, size_t max_length, size
 // the number after it is the point. Parts whose separator is missing keep the values address
 // held.
 void address_parse(std::string_view text, NetAddress& address);
+// An address a user typed in full (on a command line, in a description): only digits, ":",
+// "/" and ".", with a "/"; a zone not given is `zone`, a point not given 0. False, address
+// unchanged, for any other text.
+bool address_parse_typed(std::string_view text, uint16_t zone, NetAddress& address);
 
 // Position of pattern in text ignoring case, or npos. Double-byte characters (a lead byte above
 // 0x80 other than 0xFF followed by 0x40-0x7E or 0xA1-0xFE) are stepped over whole and never

@@ -398,6 +398,7 @@ class HudsonArea : public MsgArea {
  private:
   void set_count() { num_msg = high_msg = static_cast<uint32_t>(list_.size()); }
   bool lock_for(HudsonMessage& message);
+  int release_own_lock(int result);
   MsgHandle* open_new(int32_t replaced);
   MsgHandle* open_existing(int mode, uint32_t number);
   bool read_record(uint32_t number, HudsonHeader& record, uint8_t* raw);
@@ -637,11 +638,7 @@ int HudsonArea::op_msg_close(MsgHandle* handle) {
     }
     if (result == 0 && !write_export(message)) result = -1;
   }
-  if (message.own_lock) {
-    uint16_t code = msgbase_error();
-    if (op_area_unlock() != 0) result = -1;
-    if (code != kErrNone) set_msgbase_error(code);
-  }
+  if (message.own_lock) result = release_own_lock(result);
   return result;
 }
 
@@ -683,11 +680,7 @@ int32_t HudsonArea::op_msg_read(MsgHandle* handle, MsgHeader* header_out, uint32
   auto& message = *static_cast<HudsonMessage*>(handle);
   if (header_out) header_copy(message.header, *header_out);
   if (message.mode == kMsgHeaderOnly) return 0;
-  if (control_out && control_bytes > 0) {
-    size_t n = std::min<size_t>(message.control.size(), control_bytes - 1);
-    std::memcpy(control_out, message.control.data(), n);
-    control_out[n] = '\0';
-  }
+  ctrl_copy_out(message.control, control_out, control_bytes);
   if (!text_out || bytes == 0) return 0;
   if (offset >= message.text_length) {
     message.cur_pos = offset;
@@ -757,8 +750,7 @@ int HudsonArea::op_msg_write(MsgHandle* handle, int append, const MsgHeader* hea
     message.bytes_written += text_bytes;
     return 0;
   }
-  if (control && control_bytes > 0)
-    message.control.assign(control, strnlen(control, control_bytes));
+  if (control && control_bytes > 0) message.control = ctrl_copy_in(control, control_bytes);
   HudsonHeader record = record_from_header(*header, message.number, board_, type);
   std::string kludges;
   if (message.mode == kMsgCreate) {
@@ -808,11 +800,15 @@ int HudsonArea::op_msg_delete(uint32_t number) {
   bool own_lock = !locked;
   if (own_lock && op_area_lock() != 0) return -1;
   int result = delete_locked(number);
-  if (own_lock) {
-    uint16_t code = msgbase_error();
-    if (op_area_unlock() != 0) result = -1;
-    if (code != kErrNone) set_msgbase_error(code);
-  }
+  return own_lock ? release_own_lock(result) : result;
+}
+
+// Gives back a lock taken for one operation; the operation's result stays -1 when it failed,
+// and an error it reported stays the one reported, even when the unlock fails too.
+int HudsonArea::release_own_lock(int result) {
+  uint16_t code = msgbase_error();
+  if (op_area_unlock() != 0) result = -1;
+  if (code != kErrNone) set_msgbase_error(code);
   return result;
 }
 

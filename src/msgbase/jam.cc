@@ -267,13 +267,9 @@ struct IndexCache {
   uint64_t loaded_ms = 0;
 };
 
+// An origin or destination subfield: the address, with "@domain" when there is a domain.
 std::string address_text(const NetAddress& a, const std::string& domain) {
-  char buffer[32];
-  if (a.point != 0)
-    std::snprintf(buffer, sizeof buffer, "%hu:%hu/%hu.%hu", a.zone, a.net, a.node, a.point);
-  else
-    std::snprintf(buffer, sizeof buffer, "%hu:%hu/%hu", a.zone, a.net, a.node);
-  std::string text = buffer;
+  std::string text = address_to_text(a);
   if (!domain.empty()) text += "@" + domain;
   return text;
 }
@@ -843,11 +839,7 @@ int32_t JamArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t
   auto* m = static_cast<JamMessage*>(message);
   if (header_out) header_copy(m->header, *header_out);
   if (m->mode == kMsgHeaderOnly) return 0;
-  if (control_out && control_bytes > 0) {
-    size_t n = std::min<size_t>(m->control.size(), control_bytes - 1);
-    std::memcpy(control_out, m->control.data(), n);
-    control_out[n] = '\0';
-  }
+  ctrl_copy_out(m->control, control_out, control_bytes);
   if (!text_out || offset >= m->text_length) return 0;
   uint32_t n = std::min(bytes, m->text_length - offset);
   int64_t at = static_cast<int64_t>(m->record.text_offset) + offset;
@@ -896,9 +888,8 @@ int JamArea::write_new_message(JamMessage& m, const MsgHeader& header, const cha
 
   MsgHeaderRecord r;
   fill_record(header, r);
-  std::string_view control_text =
-      control ? std::string_view(control, control_bytes) : std::string_view();
-  std::vector<uint8_t> subfields = build_subfields(header, control_text, type, r);
+  std::vector<uint8_t> subfields =
+      build_subfields(header, ctrl_copy_in(control, control_bytes), type, r);
   r.subfield_length = static_cast<uint32_t>(subfields.size());
   r.msg_number = m.number;
   r.text_offset = static_cast<uint32_t>(text_end);

@@ -526,8 +526,7 @@ int MsgDirArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* he
     set_msgbase_error(kErrWrite);
     return -1;
   }
-  std::string kludges;
-  if (control) kludges.assign(control, strnlen(control, control_bytes));
+  std::string kludges = ctrl_copy_in(control, control_bytes);
 
   if (header) {
     uint16_t stored_attr = static_cast<uint16_t>(header->attr);

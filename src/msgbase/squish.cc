@@ -936,9 +936,7 @@ int32_t SquishArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint3
   if (control_out && control_bytes > 0) {
     std::string control = m.control;
     if (header_out) ctrl_take_flags(control, *header_out);
-    size_t n = std::min<size_t>(control.size(), control_bytes - 1);
-    std::memcpy(control_out, control.data(), n);
-    control_out[n] = '\0';
+    ctrl_copy_out(control, control_out, control_bytes);
     offset = 0;  // the text then follows from its first byte
   }
   if (!text_out) return 0;
@@ -1005,8 +1003,7 @@ int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char*
                           const char* control) {
   static const MsgHeader kNoHeader;
   const MsgHeader& h = header ? *header : kNoHeader;
-  std::string ctrl;
-  if (control) ctrl.assign(control, strnlen(control, control_bytes));
+  std::string ctrl = ctrl_copy_in(control, control_bytes);
   const uint32_t attr = attr_for_storing(h.attr, type);
   if (area_is_net_like(type) && msgbase_settings().flags_kludge && flags_needed(h)) {
     ctrl_remove(ctrl, "FLAGS");  // one FLAGS kludge, with the bits of this header

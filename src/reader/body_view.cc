@@ -39,11 +39,15 @@ TextLine* walk(TextLine* line, int steps) {
   return line;
 }
 
-int last_full_page(const BodyView& view) { return std::max(0, view.count - body_rows()); }
+int last_full_page(const BodyView& view) {
+  return std::max(0, view.count - body_rows());
+}
 
 }  // namespace
 
-int body_rows() { return screen_rows() - 6; }
+int body_rows() {
+  return screen_rows() - 6;
+}
 
 bool line_visible(const TextLine& line) {
   return !(line.flags & kLineControl) || option_set(opt_show_kludges);
@@ -91,19 +95,25 @@ void body_set_offset(BodyView& view, int offset) {
   view.offset = offset;
 }
 
-void body_line_up(BodyView& view) { body_set_offset(view, view.offset - 1); }
+void body_line_up(BodyView& view) {
+  body_set_offset(view, view.offset - 1);
+}
 
 void body_line_down(BodyView& view) {
   if (view.offset < last_full_page(view)) body_set_offset(view, view.offset + 1);
 }
 
-void body_page_up(BodyView& view) { body_set_offset(view, view.offset - (body_rows() - 1)); }
+void body_page_up(BodyView& view) {
+  body_set_offset(view, view.offset - (body_rows() - 1));
+}
 
 void body_page_down(BodyView& view) {
   if (body_more_below(view)) body_set_offset(view, view.offset + body_rows() - 1);
 }
 
-void body_text_top(BodyView& view) { body_set_offset(view, 0); }
+void body_text_top(BodyView& view) {
+  body_set_offset(view, 0);
+}
 
 void body_text_end(BodyView& view) {
   if (view.count > body_rows()) body_set_offset(view, view.count - body_rows());

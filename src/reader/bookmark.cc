@@ -8,6 +8,8 @@ Bookmark& bookmark() {
   return mark;
 }
 
-void reset_bookmark() { bookmark() = Bookmark{}; }
+void reset_bookmark() {
+  bookmark() = Bookmark{};
+}
 
 }  // namespace ketlo

@@ -19,10 +19,16 @@ constexpr int kAddressColumn = 50;
 constexpr int kAttributeColumn = 39;
 constexpr int kValueWidth = 73;  // the wide value field: " %-73.73s"
 
-uint8_t label_colour() { return colour(colour_header_label); }
-uint8_t value_colour() { return colour(colour_header_text); }
+uint8_t label_colour() {
+  return colour(colour_header_label);
+}
+uint8_t value_colour() {
+  return colour(colour_header_text);
+}
 
-void label(int row, const char* text) { write_text(row, 0, label_colour(), text); }
+void label(int row, const char* text) {
+  write_text(row, 0, label_colour(), text);
+}
 
 // " %-73.73s" at the value column: a value that takes the rest of an 80-column row.
 void wide_value(int row, const std::string& text) {
@@ -92,7 +98,8 @@ void draw_to_row(const MessageRecord& message, uint16_t kind) {
   }
   label(2, "To   :");
   wide_value(2, header.to);
-  if (message.state & kStateToUser) write_text(2, kValueColumn + 1, colour(colour_highlight), header.to);
+  if (message.state & kStateToUser)
+    write_text(2, kValueColumn + 1, colour(colour_highlight), header.to);
   if (kind == kKindNetmail) address_value(2, header.dest);
 }
 

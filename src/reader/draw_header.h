@@ -10,9 +10,9 @@
 namespace ketlo {
 
 // Rows of the reader screen.
-inline constexpr int kHeaderRows = 4;      // rows 0-3
-inline constexpr int kSeparatorRow = 4;    // the rule under the header
-inline constexpr int kBodyTop = 5;         // first body row
+inline constexpr int kHeaderRows = 4;       // rows 0-3
+inline constexpr int kSeparatorRow = 4;     // the rule under the header
+inline constexpr int kBodyTop = 5;          // first body row
 inline constexpr int kLinkTextColumn = 26;  // reply links on row 0
 
 // Draws rows 0-4 for a message of an area of this kind (kKindNetmail …): labels in

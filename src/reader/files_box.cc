@@ -29,8 +29,9 @@ void draw_frame_additions(int top, int bottom) {
   const uint8_t text = colour(colour_form_text);
   put_char(top, kBreak, frame, 0xD1);
   // The toggles do not take room, so each part is padded by its shown width.
-  const std::string titles = "\xB3" + padded(" ~Attached files:~", kBreak - kLeft - 1 + 2) + "\xB3" +
-                             padded(" ~Requested files:~", kRight - kBreak - 1 + 2) + "\xB3";
+  const std::string titles = "\xB3" + padded(" ~Attached files:~", kBreak - kLeft - 1 + 2) +
+                             "\xB3" + padded(" ~Requested files:~", kRight - kBreak - 1 + 2) +
+                             "\xB3";
   write_highlighted(top + 1, kLeft, text, colour(colour_form_hot), titles);
   const std::string columns = "\xB3" + std::string(kBreak - kLeft - 1, ' ') + "\xB3" +
                               padded(" ~Filename     Password~ ", kRight - kBreak - 1 + 2) + "\xB3";
@@ -49,7 +50,8 @@ void files_box(const MessageRecord& message) {
   const StringList& attached = message.header.attach_list;
   const StringList& requested = message.header.request_list;
   if (attached.empty() && requested.empty()) return;
-  const int n = std::min(static_cast<int>(std::max(attached.size(), requested.size())), screen_rows() - 6);
+  const int n =
+      std::min(static_cast<int>(std::max(attached.size(), requested.size())), screen_rows() - 6);
   const int a = screen_rows() / 2 - n / 2;
   Window window = window_new(a - 2, kLeft, a + n + 2, kRight, colour(colour_form_frame),
                              colour(colour_form_text), 0, 1, ' ');
@@ -64,7 +66,8 @@ void files_box(const MessageRecord& message) {
     }
     if (static_cast<size_t>(i) < requested.size()) {
       const std::string password = requested[i].extra.value_or("");
-      write_formatted(a + 2 + i, 48, text, "%-12.12s %-8.8s", requested[i].text.c_str(), password.c_str());
+      write_formatted(a + 2 + i, 48, text, "%-12.12s %-8.8s", requested[i].text.c_str(),
+                      password.c_str());
     }
   }
   get_key(false, kContextNone);

@@ -17,7 +17,8 @@ constexpr int kKeywordMax = 79;
 
 bool holds(const std::string& text, const std::string& keyword) {
   auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   };
   return std::search(text.begin(), text.end(), keyword.begin(), keyword.end(), same) != text.end();
 }
@@ -45,13 +46,15 @@ int mark_keyword(TextLine* first, const std::string& keyword) {
 }
 
 int find_in_text(MessageRecord& message) {
-  Window window = window_new(10, 10, 15, 70, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window =
+      window_new(10, 10, 15, 70, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   window_open(window);
   window_text(window, 0, 1, "Give the keyword to look for:");
   std::string keyword = last_keyword();
   int result;
   do {
-    result = line_edit(13, 12, keyword, 56, kKeywordMax, "", colour(colour_input), colour(colour_box_text));
+    result = line_edit(13, 12, keyword, 56, kKeywordMax, "", colour(colour_input),
+                       colour(colour_box_text));
   } while (result != line_edit_enter && result != line_edit_escape);
   window_close(window);
   if (result == line_edit_escape) return -1;

@@ -17,12 +17,14 @@ namespace {
 
 // Edits the number until Enter or ESC; false for ESC.
 bool ask_number(std::string& number) {
-  Window window = window_new(12, 18, 14, 41, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window =
+      window_new(12, 18, 14, 41, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   window_open(window);
   window_text(window, 0, 1, "Goto message #");
   int result;
   do {
-    result = line_edit(13, 35, number, 6, 6, "0123456789", colour(colour_input), colour(colour_box_text));
+    result = line_edit(13, 35, number, 6, 6, "0123456789", colour(colour_input),
+                       colour(colour_box_text));
   } while (result != line_edit_enter && result != line_edit_escape);
   window_close(window);
   return result == line_edit_enter;

@@ -27,7 +27,9 @@ CurrentIdentity& current_identity() {
   return identity;
 }
 
-void reset_current_identity() { current_identity() = CurrentIdentity{}; }
+void reset_current_identity() {
+  current_identity() = CurrentIdentity{};
+}
 
 int choose_name() {
   std::vector<std::string> entries;

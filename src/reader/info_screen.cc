@@ -26,15 +26,22 @@ constexpr int kLimitsRow = 17;
 constexpr int kLimitColumns[3] = {28, 38, 48};
 constexpr size_t kSummaryMax = 70;
 
-uint8_t text_colour() { return colour(colour_box_text); }
+uint8_t text_colour() {
+  return colour(colour_box_text);
+}
 
 const char* kind_name(uint16_t kind) {
   switch (kind) {
-    case kKindNetmail: return "Netmail";
-    case kKindEchomail: return "Echomail";
-    case kKindNews: return "News";
-    case kKindMail: return "Mail";
-    default: return "Local";
+    case kKindNetmail:
+      return "Netmail";
+    case kKindEchomail:
+      return "Echomail";
+    case kKindNews:
+      return "News";
+    case kKindMail:
+      return "Mail";
+    default:
+      return "Local";
   }
 }
 
@@ -42,9 +49,12 @@ void draw_message_info(const MessageRecord& message, const AreaRecord& area) {
   const MsgHeader& h = message.header;
   const uint8_t c = text_colour();
   write_text(1, kColumn, c, "Message info:");
-  write_formatted(3, kColumn, c, "Date written : %s", format_date(h.date_written, kDateLong).c_str());
-  write_formatted(4, kColumn, c, "Date arrived : %s", format_date(h.date_arrived, kDateLong).c_str());
-  write_formatted(5, kColumn, c, "Date received: %s", format_date(h.date_received, kDateLong).c_str());
+  write_formatted(3, kColumn, c, "Date written : %s",
+                  format_date(h.date_written, kDateLong).c_str());
+  write_formatted(4, kColumn, c, "Date arrived : %s",
+                  format_date(h.date_arrived, kDateLong).c_str());
+  write_formatted(5, kColumn, c, "Date received: %s",
+                  format_date(h.date_received, kDateLong).c_str());
   write_formatted(6, kColumn, c, "Message size : %lu (body: %lu  controlinfo: %lu)",
                   static_cast<unsigned long>(message.text_length) + message.control_length,
                   static_cast<unsigned long>(message.text_length),
@@ -61,16 +71,21 @@ void draw_limits(MsgArea* handle) {
   squish_get_limits(handle, limits);
   write_formatted(kLimitsRow, kColumn, text_colour(),
                   "Base : Squish (Max=%lu Skip=%lu Days=%u) Hit 'C' to change.",
-                  static_cast<unsigned long>(limits.max_msg), static_cast<unsigned long>(limits.skip_msg),
+                  static_cast<unsigned long>(limits.max_msg),
+                  static_cast<unsigned long>(limits.skip_msg),
                   static_cast<unsigned>(limits.keep_days));
 }
 
 void draw_base_row(const AreaRecord& area, MsgArea* handle) {
   const uint8_t c = text_colour();
-  if (area.base_type & kAreaSquish) draw_limits(handle);
-  else if (area.base_type & kAreaJam) write_text(kLimitsRow, kColumn, c, "Base : JAM");
-  else if (area.base_type & kAreaHudson) write_text(kLimitsRow, kColumn, c, "Base : Hudson");
-  else write_text(kLimitsRow, kColumn, c, "Base : *.MSG");
+  if (area.base_type & kAreaSquish)
+    draw_limits(handle);
+  else if (area.base_type & kAreaJam)
+    write_text(kLimitsRow, kColumn, c, "Base : JAM");
+  else if (area.base_type & kAreaHudson)
+    write_text(kLimitsRow, kColumn, c, "Base : Hudson");
+  else
+    write_text(kLimitsRow, kColumn, c, "Base : *.MSG");
 }
 
 void draw_area_info(const AreaRecord& area, MsgArea* handle) {
@@ -80,7 +95,8 @@ void draw_area_info(const AreaRecord& area, MsgArea* handle) {
   write_formatted(13, kColumn, c, "Tag  : %s", area.tag.c_str());
   write_formatted(14, kColumn, c, "Type : %s", kind_name(area.kind));
   write_formatted(15, kColumn, c, "Attr : %s", format_attributes(area.default_attr, 0).c_str());
-  write_formatted(16, kColumn, c, (area.base_type & kAreaHudson) ? "Board: %-50.50s" : "Path : %-50.50s",
+  write_formatted(16, kColumn, c,
+                  (area.base_type & kAreaHudson) ? "Board: %-50.50s" : "Path : %-50.50s",
                   area.path.c_str());
   draw_base_row(area, handle);
   const NetAddress& aka = own_addresses().list[area.aka < kMaxAkas ? area.aka : 0];
@@ -88,7 +104,8 @@ void draw_area_info(const AreaRecord& area, MsgArea* handle) {
   write_formatted(19, kColumn, c, "Chars: %s (write), %s (read)", area.charset_out.c_str(),
                   area.charset_in.c_str());
   write_text(21, kColumn, c, "General info:");
-  write_formatted(23, kColumn, c, "Memory free : %luK", static_cast<unsigned long>(free_memory() / 1024));
+  write_formatted(23, kColumn, c, "Memory free : %luK",
+                  static_cast<unsigned long>(free_memory() / 1024));
 }
 
 // Edits Max, Skip and Days in turn; each value reaches the area when its field is left.
@@ -96,25 +113,33 @@ void edit_limits(MsgArea* handle) {
   SquishLimits limits;
   squish_get_limits(handle, limits);
   write_formatted(kLimitsRow, kLimitColumns[0], text_colour(), "%-4lu Skip=%-4lu Days=%-4u)",
-                  static_cast<unsigned long>(limits.max_msg), static_cast<unsigned long>(limits.skip_msg),
+                  static_cast<unsigned long>(limits.max_msg),
+                  static_cast<unsigned long>(limits.skip_msg),
                   static_cast<unsigned>(limits.keep_days));
   int field = 0;
   while (field < 3) {
-    const uint32_t old = field == 0 ? limits.max_msg : field == 1 ? limits.skip_msg : limits.keep_days;
+    const uint32_t old = field == 0   ? limits.max_msg
+                         : field == 1 ? limits.skip_msg
+                                      : limits.keep_days;
     std::string value = std::to_string(old);
     const int result = line_edit(kLimitsRow, kLimitColumns[field], value, 4, 4, "0123456789",
                                  colour(colour_input), text_colour());
     const auto number = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
     if (number != old) {
-      if (field == 0) limits.max_msg = number;
-      else if (field == 1) limits.skip_msg = number;
-      else limits.keep_days = static_cast<uint16_t>(number);
+      if (field == 0)
+        limits.max_msg = number;
+      else if (field == 1)
+        limits.skip_msg = number;
+      else
+        limits.keep_days = static_cast<uint16_t>(number);
       // A refused write keeps the values in memory for the next header merge.
       squish_set_limits(handle, limits);
     }
     if (result == line_edit_escape) break;
-    if (result == line_edit_shift_tab) field = field > 0 ? field - 1 : 0;
-    else if (result == line_edit_enter || result == line_edit_tab) ++field;
+    if (result == line_edit_shift_tab)
+      field = field > 0 ? field - 1 : 0;
+    else if (result == line_edit_enter || result == line_edit_tab)
+      ++field;
   }
   draw_limits(handle);
 }

@@ -41,7 +41,8 @@ bool is_user_name(const std::string& name) {
   const size_t count = std::min(names.size(), kNamesCompared);
   return std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count),
                      [&](const NameEntry& entry) {
-                       return !entry.name.empty() && strcasecmp(entry.name.c_str(), name.c_str()) == 0;
+                       return !entry.name.empty() &&
+                              strcasecmp(entry.name.c_str(), name.c_str()) == 0;
                      });
 }
 
@@ -90,7 +91,9 @@ bool read_header(MsgArea* handle, uint32_t number, MsgHeader& header) {
   return read;
 }
 
-void blank_toggles(std::string& text) { std::replace(text.begin(), text.end(), kListToggle, ' '); }
+void blank_toggles(std::string& text) {
+  std::replace(text.begin(), text.end(), kListToggle, ' ');
+}
 
 // The text cut or padded with blanks to exactly `width` characters.
 std::string field(const std::string& text, int width) {
@@ -130,8 +133,8 @@ ListLine list_line(MsgArea* handle, const AreaRecord& area, uint32_t uid, uint32
   if (subject.empty() && (header.attr & (kAttrFileAttached | kAttrFileRequest)))
     subject = file_list_text(header);
   const uint8_t whose = is_user_name(header.to)     ? kToUser
-                       : is_user_name(header.from) ? kFromUser
-                                                   : 0;
+                        : is_user_name(header.from) ? kFromUser
+                                                    : 0;
   std::string from = header.from;
   std::string to = header.to;
   if (layout.masked && (header.attr & kAttrPrivate) && whose == 0) {
@@ -150,7 +153,8 @@ ListLine list_line(MsgArea* handle, const AreaRecord& area, uint32_t uid, uint32
   if (layout.brief)
     text += field(subject, screen_cols() - 37) + ' ' + date;
   else
-    text += emphasised(field(to, 20), own_to) + ' ' + field(subject, screen_cols() - 58) + ' ' + date;
+    text +=
+        emphasised(field(to, 20), own_to) + ' ' + field(subject, screen_cols() - 58) + ' ' + date;
   text = fit(text, width);
   return ListLine{uid, layout.brief ? emphasised(text, own_to) : text};
 }

@@ -9,6 +9,7 @@
 #include "reader/message_lookup.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
+#include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/status.h"
 
@@ -34,6 +35,7 @@ bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number,
   char text[64];
   std::snprintf(text, sizeof text, "Marking message #%lu..", static_cast<unsigned long>(number));
   status_line(text);
+  screen_flush_soon();
   add_mark(area, uid);
   visited.insert(uid);
   const bool read = msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0;
@@ -57,7 +59,9 @@ void mark_all(AreaRecord& area, const std::vector<uint32_t>& uids) {
     if (!add_mark(area, uid)) return;
 }
 
-void unmark_all(AreaRecord& area) { area.marks = std::make_unique<MarkList>(); }
+void unmark_all(AreaRecord& area) {
+  area.marks = std::make_unique<MarkList>();
+}
 
 void mark_thread(AreaRecord& area, MsgArea* handle, const MessageRecord& message) {
   screen_push();

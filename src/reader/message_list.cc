@@ -40,7 +40,9 @@ constexpr int kListHelpPage = 2;
 // Where the list asks whether the user may see a message. With private-message hiding in force
 // the list holds only the visible messages (once their set is built) and shows the private mail
 // of others, should any be among them, as "Personal message, not to/from you".
-bool hides_private(const AreaRecord& area) { return hiding_applies(area) != 0; }
+bool hides_private(const AreaRecord& area) {
+  return hiding_applies(area) != 0;
+}
 
 // The number of the message with identifier uid, or when it is gone of the next higher, else
 // of the next lower one; 0 in an empty area.
@@ -62,23 +64,22 @@ std::string formatted(const char* format, ...) {
 
 // The four rows about the highlighted message, over the list near its line, until a key.
 void detail_view(MsgArea* handle, AreaRecord& area, uint32_t number, int line_row) {
-  std::unique_ptr<MessageRecord> message =
-      message_load(static_cast<int32_t>(number), handle, area);
+  std::unique_ptr<MessageRecord> message = message_load(static_cast<int32_t>(number), handle, area);
   if (!message) return;
   const MsgHeader& header = message->header;
   const int top = std::clamp(line_row - 2, 0, std::max(screen_rows() - 6, 0));
-  Window window = window_new(top, 0, top + 5, 79, colour(colour_box_frame),
-                             colour(colour_box_text), 0, 1, ' ');
+  Window window =
+      window_new(top, 0, top + 5, 79, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   window_open(window);
   window_title(window, 2, " Detail view ", 0);
   const bool files = !header.attach_list.empty() || !header.request_list.empty();
   const std::string subject =
       header.subject.empty() && files ? file_list_text(header) : header.subject;
   const std::string destination = area.kind == kKindNetmail ? format_address(header.dest) : "";
-  window_text(window, 0, 0,
-              formatted(" Date: %-31.31s %38.38s",
-                        format_date(header.date_written, kDateHeader).c_str(),
-                        format_attributes(header.attr, header.attr2).c_str()));
+  window_text(
+      window, 0, 0,
+      formatted(" Date: %-31.31s %38.38s", format_date(header.date_written, kDateHeader).c_str(),
+                format_attributes(header.attr, header.attr2).c_str()));
   window_text(window, 1, 0,
               formatted(" From: %-42.42s %-28.28s", header.from.c_str(),
                         format_address(header.orig).c_str()));
@@ -95,10 +96,12 @@ class ListScreen {
       : handle_(handle), area_(area), layout_{brief, hides_private(area)} {}
 
   int32_t run(uint32_t opened_uid);
+  void lay_out(size_t bar);
+  void draw();
+  size_t bar() const { return bar_; }
 
  private:
   bool open(uint32_t uid);
-  void draw();
   void draw_line(size_t index);
   uint32_t shown_number(size_t index) const;
   std::vector<uint32_t> shown_numbers(size_t from, size_t count) const;
@@ -109,6 +112,8 @@ class ListScreen {
   void flip_mark();
   bool delete_marked();
   uint32_t uid_at_bar() const { return uids_[bar_]; }
+  // Hiding builds the list from the visible set once the area's recount has made it.
+  bool from_visible() const { return layout_.masked && area_.visible; }
 
   MsgArea* handle_;
   AreaRecord& area_;
@@ -127,26 +132,56 @@ class ListScreen {
 // Builds the identifier list with the bar on uid and draws the empty window; false when the
 // area has no message left to list.
 bool ListScreen::open(uint32_t uid) {
-  uids_ = build_uid_list(handle_, area_, layout_.masked && area_.visible);
+  uids_ = build_uid_list(handle_, area_, from_visible());
+  if (uids_.empty()) return false;
+  lay_out(uids_.index_of(uid));
+  return true;
+}
+
+// Sizes the window for the screen with the bar on line `bar`, centred where the list allows,
+// and draws it empty.
+void ListScreen::lay_out(size_t bar) {
   cache_.clear();
   redraw_all_ = true;
-  if (uids_.empty()) return false;
   rows_ = std::min<size_t>(std::max(screen_rows() - 2, 1), uids_.size());
-  bar_ = uids_.index_of(uid);
+  bar_ = bar;
   top_ = std::min(bar_ > rows_ / 2 ? bar_ - rows_ / 2 : 0, last_top());
   clear_screen(colour(colour_list_text));
   Window window = window_new(0, 0, static_cast<int>(rows_) + 1, screen_cols() - 1,
                              colour(colour_list_frame), colour(colour_list_text), 0, 0, kFillNone);
   window_open(window);
   window_title(window, 2, " Area: " + area_.tag + " ", 0);
-  return true;
 }
+
+// The list in front, which lays itself out again when the terminal changes its size.
+ListScreen* g_shown = nullptr;
+
+void redraw_after_resize() {
+  if (!g_shown) return;
+  g_shown->lay_out(g_shown->bar());
+  g_shown->draw();
+}
+
+// Makes a list the screen in front for as long as it runs.
+class InFront {
+ public:
+  explicit InFront(ListScreen& list) {
+    g_shown = &list;
+    set_screen_resize_hook(redraw_after_resize);
+  }
+  ~InFront() {
+    g_shown = nullptr;
+    set_screen_resize_hook(nullptr);
+  }
+  InFront(const InFront&) = delete;
+  InFront& operator=(const InFront&) = delete;
+};
 
 // Squish and Hudson number their messages by position; *.MSG and JAM by identifier. The
 // visible set of hiding mode skips messages, so there the number is looked up.
 uint32_t ListScreen::shown_number(size_t index) const {
   const uint32_t uid = uids_[index];
-  if (layout_.masked && area_.visible) return uid_to_number(handle_, uid, kUidExact);
+  if (from_visible()) return uid_to_number(handle_, uid, kUidExact);
   if (area_.base_type & kAreaSquish) return static_cast<uint32_t>(index + 1);
   if (area_.base_type & kAreaJam) return uid;
   if (area_.base_type & kAreaHudson) return static_cast<uint32_t>(index + 1);
@@ -243,15 +278,35 @@ int32_t ListScreen::run(uint32_t opened_uid) {
     draw();
     const int code = get_key(true, kContextList);
     switch (code) {
-      case cmd_list_up: move_to(bar_ > 0 ? bar_ - 1 : 0, false); break;
-      case cmd_list_down: move_to(bar_ + 1, true); break;
-      case cmd_list_page_up: page(false); break;
-      case cmd_list_page_down: page(true); break;
-      case cmd_list_first: move_to(0, false); break;
-      case cmd_list_last: move_to(last(), true); break;
-      case cmd_list_mark: flip_mark(); break;
-      case cmd_list_mark_all: mark_all(area_, uids_.uids); redraw_all_ = true; break;
-      case cmd_list_unmark_all: unmark_all(area_); redraw_all_ = true; break;
+      case cmd_list_up:
+        move_to(bar_ > 0 ? bar_ - 1 : 0, false);
+        break;
+      case cmd_list_down:
+        move_to(bar_ + 1, true);
+        break;
+      case cmd_list_page_up:
+        page(false);
+        break;
+      case cmd_list_page_down:
+        page(true);
+        break;
+      case cmd_list_first:
+        move_to(0, false);
+        break;
+      case cmd_list_last:
+        move_to(last(), true);
+        break;
+      case cmd_list_mark:
+        flip_mark();
+        break;
+      case cmd_list_mark_all:
+        mark_all(area_, uids_.uids);
+        redraw_all_ = true;
+        break;
+      case cmd_list_unmark_all:
+        unmark_all(area_);
+        redraw_all_ = true;
+        break;
       case cmd_list_mark_range:
       case cmd_list_unmark_range:
         mark_range(area_, uids_, shown_numbers(0, uids_.size()), code == cmd_list_mark_range);
@@ -269,14 +324,21 @@ int32_t ListScreen::run(uint32_t opened_uid) {
       case cmd_list_delete_marked:
         if (!delete_marked()) return 0;
         break;
-      case cmd_list_help: show_help(kListHelpPage); break;
-      case cmd_list_select: return static_cast<int32_t>(number_near(handle_, uid_at_bar()));
-      case cmd_list_quit: push_key(cmd_read_quit); [[fallthrough]];
-      case cmd_list_leave: return static_cast<int32_t>(number_near(handle_, opened_uid));
+      case cmd_list_help:
+        show_help(kListHelpPage);
+        break;
+      case cmd_list_select:
+        return static_cast<int32_t>(number_near(handle_, uid_at_bar()));
+      case cmd_list_quit:
+        push_key(cmd_read_quit);
+        [[fallthrough]];
+      case cmd_list_leave:
+        return static_cast<int32_t>(number_near(handle_, opened_uid));
       // Moving, copying, printing and writing the marked messages and the shell (also on the
       // plain keys J and j) belong to rooms that are not part of the program yet; until they
       // arrive these keys do nothing.
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -286,6 +348,7 @@ int32_t ListScreen::run(uint32_t opened_uid) {
 int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool brief) {
   const uint32_t uid = number > 0 ? number_to_uid(handle, static_cast<uint32_t>(number)) : 0;
   ListScreen screen(handle, area, brief);
+  InFront in_front(screen);
   return screen.run(uid);
 }
 

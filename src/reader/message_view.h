@@ -18,8 +18,9 @@ namespace ketlo {
 // The view may change the area's marks and the bookmark, delete messages (and then recount the
 // area's counters through reader_hooks().recount, reader/reader_hooks.h, which the area reader
 // loop sets to its area_recount) and move the handle's current message while it looks messages
-// up; it leaves the handle on the message shown unless it deleted it or returns another number. The message record stays the caller's; the view may set line
-// flags (found words) and the received attribute in memory.
+// up; it leaves the handle on the message shown unless it deleted it or returns another number. The
+// message record stays the caller's; the view may set line flags (found words) and the received
+// attribute in memory.
 int32_t message_view(MessageRecord& message, AreaRecord& area, MsgArea* handle, int mode);
 
 }  // namespace ketlo

@@ -8,6 +8,8 @@ ReaderHooks& reader_hooks() {
   return hooks;
 }
 
-void reset_reader_hooks() { reader_hooks() = ReaderHooks{}; }
+void reset_reader_hooks() {
+  reader_hooks() = ReaderHooks{};
+}
 
 }  // namespace ketlo

@@ -71,7 +71,7 @@ constexpr ResultCommand kResultCommands[] = {
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
 constexpr int16_t kNormalOnly[] = {
-    cmd_read_quit,       cmd_read_reply_down, cmd_read_reply_up,
+    cmd_read_quit,       cmd_read_reply_down,  cmd_read_reply_up,
     cmd_read_reply_next, cmd_read_bookmark_go,
 };
 
@@ -98,14 +98,16 @@ int32_t next_command(Reading& r) {
 int32_t marked_neighbour(Reading& r, bool forward) {
   uint32_t uid = 0;
   if (r.record.marks)
-    uid = forward ? marks_next(*r.record.marks, r.message.uid) : marks_prev(*r.record.marks, r.message.uid);
+    uid = forward ? marks_next(*r.record.marks, r.message.uid)
+                  : marks_prev(*r.record.marks, r.message.uid);
   const uint32_t number = number_of_uid(r.area, uid);
   if (number == 0) beep();
   return number_or_stay(number);
 }
 
 int32_t quit_command() {
-  if (option_set(opt_confirm_exit) && !confirm("Do you really want to exit Ketlo? (y/N)")) return kReaderStay;
+  if (option_set(opt_confirm_exit) && !confirm("Do you really want to exit Ketlo? (y/N)"))
+    return kReaderStay;
   return kReaderQuit;
 }
 
@@ -127,51 +129,85 @@ int32_t bookmark_go(Reading& r) {
   return number_or_stay(number_of_uid(r.area, bookmark().uid));
 }
 
+// The scrolling commands and the move each makes.
+struct ScrollCommand {
+  int16_t command;
+  void (*move)(BodyView&);
+};
+constexpr ScrollCommand kScrollCommands[] = {
+    {cmd_read_line_up, body_line_up},   {cmd_read_line_down, body_line_down},
+    {cmd_read_text_top, body_text_top}, {cmd_read_text_end, body_text_end},
+    {cmd_read_page_up, body_page_up},   {cmd_read_page_down, body_page_down},
+};
+
 // Scrolling; true when the command was one.
 bool scroll(Reading& r, int code) {
-  switch (code) {
-    case cmd_read_line_up: body_line_up(r.body); return true;
-    case cmd_read_line_down: body_line_down(r.body); return true;
-    case cmd_read_text_top: body_text_top(r.body); return true;
-    case cmd_read_text_end: body_text_end(r.body); return true;
-    case cmd_read_page_up: body_page_up(r.body); return true;
-    case cmd_read_page_down: body_page_down(r.body); return true;
-    default: return false;
+  for (const ScrollCommand& entry : kScrollCommands) {
+    if (entry.command != code) continue;
+    entry.move(r.body);
+    return true;
   }
+  return false;
 }
 
 // The commands that open a window or change the header; they leave the frame to be drawn
 // again. Returns a result, or kReaderStay.
 int32_t act(Reading& r, int code) {
   switch (code) {
-    case cmd_read_next: return next_command(r);
-    case cmd_read_quit: return quit_command();
-    case cmd_read_delete: return delete_command(r.record, r.area, r.message.uid, r.mode);
-    case cmd_read_next_marked: return marked_neighbour(r, true);
-    case cmd_read_prev_marked: return marked_neighbour(r, false);
+    case cmd_read_next:
+      return next_command(r);
+    case cmd_read_quit:
+      return quit_command();
+    case cmd_read_delete:
+      return delete_command(r.record, r.area, r.message.uid, r.mode);
+    case cmd_read_next_marked:
+      return marked_neighbour(r, true);
+    case cmd_read_prev_marked:
+      return marked_neighbour(r, false);
     case cmd_read_reply_down:
-      return r.message.header.replies[0] ? number_or_stay(pick_reply(r.message, r.area)) : kReaderStay;
-    case cmd_read_reply_up: return number_or_stay(follow_link(r.area, r.message.header.reply_to));
-    case cmd_read_reply_next: return number_or_stay(follow_link(r.area, r.message.header.reply_next));
-    case cmd_read_bookmark_go: return bookmark_go(r);
-    case cmd_read_bookmark_set: bookmark() = {&r.record, r.message.uid}; return kReaderStay;
-    case cmd_read_mark: toggle_mark(r.record, r.message.uid); return kReaderStay;
-    case cmd_read_mark_thread: mark_thread(r.record, r.area, r.message); return kReaderStay;
-    case cmd_read_clear_received: clear_received(r); return kReaderStay;
-    case cmd_read_info: info_screen(&r.message, r.record, r.area); return kReaderStay;
-    case cmd_read_help: show_help(1); return kReaderStay;
-    case cmd_read_find_text: find_text(r); return kReaderStay;
+      return r.message.header.replies[0] ? number_or_stay(pick_reply(r.message, r.area))
+                                         : kReaderStay;
+    case cmd_read_reply_up:
+      return number_or_stay(follow_link(r.area, r.message.header.reply_to));
+    case cmd_read_reply_next:
+      return number_or_stay(follow_link(r.area, r.message.header.reply_next));
+    case cmd_read_bookmark_go:
+      return bookmark_go(r);
+    case cmd_read_bookmark_set:
+      bookmark() = {&r.record, r.message.uid};
+      return kReaderStay;
+    case cmd_read_mark:
+      toggle_mark(r.record, r.message.uid);
+      return kReaderStay;
+    case cmd_read_mark_thread:
+      mark_thread(r.record, r.area, r.message);
+      return kReaderStay;
+    case cmd_read_clear_received:
+      clear_received(r);
+      return kReaderStay;
+    case cmd_read_info:
+      info_screen(&r.message, r.record, r.area);
+      return kReaderStay;
+    case cmd_read_help:
+      show_help(1);
+      return kReaderStay;
+    case cmd_read_find_text:
+      find_text(r);
+      return kReaderStay;
     case cmd_read_toggle_kludges:
       config().option_flags ^= opt_show_kludges;
       body_recount(r.body);
       return kReaderStay;
     case cmd_read_choose_name:
-      if (const int chosen = choose_name(); chosen >= 0) current_identity().name = static_cast<uint16_t>(chosen);
+      if (const int chosen = choose_name(); chosen >= 0)
+        current_identity().name = static_cast<uint16_t>(chosen);
       return kReaderStay;
     case cmd_read_choose_address:
-      if (const int chosen = choose_address(); chosen >= 0) current_identity().aka = static_cast<uint16_t>(chosen);
+      if (const int chosen = choose_address(); chosen >= 0)
+        current_identity().aka = static_cast<uint16_t>(chosen);
       return kReaderStay;
-    default: break;
+    default:
+      break;
   }
   for (const ResultCommand& entry : kResultCommands)
     if (entry.command == code) return entry.result;
@@ -220,10 +256,12 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
   if (is_marked(record, message.uid)) draw_marked_flag(true);
   char text[160];
   std::snprintf(text, sizeof text, "Area: %-31.31s 100%%  Current: %5ld, high: %5ld ",
-                record.description.c_str(), static_cast<long>(area->cur_msg), static_cast<long>(record.high_msg));
+                record.description.c_str(), static_cast<long>(area->cur_msg),
+                static_cast<long>(record.high_msg));
   const int bottom = screen_rows() - 1;
   if (ui_settings().clock) {
-    write_full_line(bottom, 0, colour(colour_status), text, static_cast<int>(std::string(text).size()));
+    write_full_line(bottom, 0, colour(colour_status), text,
+                    static_cast<int>(std::string(text).size()));
     show_clock(true);
     return;
   }
@@ -242,14 +280,18 @@ int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, i
     if (mode == kReaderPersonal && normal_only(code)) continue;
     if (scroll(r, code)) continue;
     if (code == cmd_read_page_or_next) {
-      if (body_more_below(r.body)) push_key(cmd_read_page_down);
-      else if (mode == kReaderPersonal) return kReaderPageNextPersonal;
-      else push_key(cmd_read_next);
+      if (body_more_below(r.body))
+        push_key(cmd_read_page_down);
+      else if (mode == kReaderPersonal)
+        return kReaderPageNextPersonal;
+      else
+        push_key(cmd_read_next);
       continue;
     }
     if (code == kKeyEsc && mode == kReaderPersonal) return kReaderLeaveArea;
     if (code >= '1' && code <= '9' && mode == kReaderNormal) {
-      if (const uint32_t number = goto_dialog(code, area, record)) return static_cast<int32_t>(number);
+      if (const uint32_t number = goto_dialog(code, area, record))
+        return static_cast<int32_t>(number);
       continue;
     }
     if (!reader_command(code)) {

@@ -12,17 +12,17 @@
 namespace ketlo {
 
 enum ReaderResult : int32_t {
-  kReaderStay = 0,             // nothing changed about the position: show the current one again
-  kReaderNext = -1,            // next (visible) message
-  kReaderPrevious = -2,        // previous (visible) message
-  kReaderLeaveArea = -3,       // leave the area
-  kReaderWrite = -5,           // write a new message in this area (not yet)
-  kReaderFirst = -12,          // first message
-  kReaderLast = -13,           // highest message
-  kReaderList = -17,           // message list, full layout (reader/message_list.h)
-  kReaderSearch = -18,         // search (not yet)
-  kReaderQuit = -23,           // leave the program
-  kReaderAreaTexts = -24,      // edit the area texts (not yet)
+  kReaderStay = 0,                // nothing changed about the position: show the current one again
+  kReaderNext = -1,               // next (visible) message
+  kReaderPrevious = -2,           // previous (visible) message
+  kReaderLeaveArea = -3,          // leave the area
+  kReaderWrite = -5,              // write a new message in this area (not yet)
+  kReaderFirst = -12,             // first message
+  kReaderLast = -13,              // highest message
+  kReaderList = -17,              // message list, full layout (reader/message_list.h)
+  kReaderSearch = -18,            // search (not yet)
+  kReaderQuit = -23,              // leave the program
+  kReaderAreaTexts = -24,         // edit the area texts (not yet)
   kReaderPageNextPersonal = -26,  // personal-mail view: page-or-next at the end of the text
   kReaderNextAreaUnread = -28,    // next area with unread messages
   kReaderPrevAreaUnread = -29,    // previous area with unread messages

@@ -17,8 +17,9 @@ namespace {
 // The one-line box that says the list is being built; it puts back what it covered.
 class WaitBox {
  public:
-  WaitBox() : window_(window_new(13, 33, 15, 47, colour(colour_box_frame),
-                                 colour(colour_box_text), 0, 1, ' ')) {
+  WaitBox()
+      : window_(window_new(13, 33, 15, 47, colour(colour_box_frame), colour(colour_box_text), 0, 1,
+                           ' ')) {
     window_open(window_);
     say("Wait...");
   }

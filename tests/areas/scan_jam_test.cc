@@ -55,7 +55,8 @@ TEST_F(JamScan, BaseNumberAboveOneAndTheLastReadRecord) {
       {"last read below the base", lastread_record(kScanUser, 50, 50), false, 99},
       {"inside the base", other + lastread_record(kScanUser, 104, 104), false, 104},
       {"beyond the highest", lastread_record(kScanUser, 500, 500), false, 109},
-      {"no record for the user", other, false, 0},
+      // As the layer counts it: all ten are new (not 109, as a last-read 0 would say).
+      {"no record for the user", other, false, 99},
       {"last-read field", lastread_record(kScanUser, 102, 107), false, 102},
       {"high-read field", lastread_record(kScanUser, 102, 107), true, 107},
   };
@@ -98,13 +99,13 @@ TEST_F(JamScan, MissingOrEmptyBasesCountAsEmpty) {
 TEST_F(JamScan, IndexSizeThatDisagreesIsCountedThroughTheLayer) {
   copy_fixture("lastread/jam", dir_.path());
   AreaRecord& hpt = add_area("HPT", dir_.file("echo"), kAreaJam);
-  AreaRecord probe = hpt;
+  AreaRecord probe = same_base(hpt);
   EXPECT_EQ(scan_jam_header(probe), 0);
   const std::string cm_dir = dir_.file("cm");
   std::filesystem::create_directory(cm_dir);
   copy_fixture("jam", cm_dir);
   AreaRecord& crashmail = add_area("CM", cm_dir + "/echo_cm", kAreaJam);
-  AreaRecord by_header = crashmail;
+  AreaRecord by_header = same_base(crashmail);
   EXPECT_EQ(scan_jam_header(by_header), 1);
 
   scan_areas(area_list().head, 0, 0);
@@ -113,7 +114,7 @@ TEST_F(JamScan, IndexSizeThatDisagreesIsCountedThroughTheLayer) {
   EXPECT_EQ(hpt.high_msg, 7);
   EXPECT_EQ(hpt.low_msg, 1);
   EXPECT_EQ(hpt.lastread, 5);
-  AreaRecord by_layer = crashmail;
+  AreaRecord by_layer = same_base(crashmail);
   open_and_count(by_layer);
   for (const AreaRecord* a : {&by_header, &by_layer, &crashmail}) {
     EXPECT_EQ(a->msg_count, 6);

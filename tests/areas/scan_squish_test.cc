@@ -60,7 +60,7 @@ TEST_F(SquishScan, FixtureCountsAsTheLayerAndTheOtherReaderDo) {
   by_index.path = dir_.file("echo");
   by_index.base_type = kAreaSquish | kAreaEchomail;
   EXPECT_EQ(scan_squish_index(by_index, 0), 0);
-  AreaRecord by_layer = by_index;
+  AreaRecord by_layer = same_base(by_index);
   open_and_count(by_layer);
   for (const AreaRecord* area : {&by_index, &by_layer}) {
     EXPECT_EQ(area->scanned, 1);

@@ -73,6 +73,15 @@ AreaRecord& add_area(const std::string& tag, const std::string& path, uint16_t f
   return *added;
 }
 
+AreaRecord same_base(const AreaRecord& area) {
+  AreaRecord copy;
+  copy.tag = area.tag;
+  copy.path = area.path;
+  copy.base_type = area.base_type;
+  copy.kind = area.kind;
+  return copy;
+}
+
 std::string u32s(const std::vector<uint32_t>& values) {
   std::string bytes(values.size() * 4, '\0');
   for (size_t i = 0; i < values.size(); ++i)

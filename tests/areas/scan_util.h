@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/area.h"
+#include "msgbase/msgbase.h"
 #include "screen_test_util.h"
 #include "temp_dir.h"
 
@@ -30,6 +31,9 @@ std::string copy_fixture(const std::string& folder, const std::string& dir);
 // Appends an area of this format (kAreaMsg, kAreaSquish, kAreaJam, kAreaHudson) as an echomail
 // area to the list.
 AreaRecord& add_area(const std::string& tag, const std::string& path, uint16_t format);
+
+// A fresh record for the same base (tag, path, format and kind), not counted yet.
+AreaRecord same_base(const AreaRecord& area);
 
 // Little-endian bytes.
 std::string u32s(const std::vector<uint32_t>& values);

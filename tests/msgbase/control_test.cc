@@ -116,6 +116,13 @@ TEST(CtrlCopyOut, CutsToTheBufferAndTerminates) {
   EXPECT_STREQ(buffer, "\x01MSG");
 }
 
+TEST(CtrlCopyIn, EndsAtTheNulOrTheBytesGiven) {
+  EXPECT_EQ(ctrl_copy_in("\x01PID: X\0rest", 12), "\x01PID: X");
+  EXPECT_EQ(ctrl_copy_in("\x01PID: X", 4), "\x01PID");
+  EXPECT_EQ(ctrl_copy_in("\x01PID: X", 0), "");
+  EXPECT_EQ(ctrl_copy_in(nullptr, 5), "");
+}
+
 MsgHeader header_with(NetAddress orig, NetAddress dest) {
   MsgHeader h;
   h.orig = orig;
@@ -343,6 +350,27 @@ TEST(AddressParse, PartsWithoutSeparatorKeepTheirValues) {
   for (const Case& c : cases) {
     NetAddress a{9, 7, 7, 8};
     address_parse(c.text, a);
+    EXPECT_EQ(a, c.expected) << c.text;
+  }
+}
+
+TEST(AddressParse, TypedAddressNeedsNetAndNodeAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    NetAddress expected;
+  } cases[] = {
+      {"2:5020/1.5", true, {2, 5020, 1, 5}},
+      {"5020/1", true, {3, 5020, 1, 0}},
+      {"1:234/5", true, {1, 234, 5, 0}},
+      {"", false, {9, 7, 7, 8}},
+      {"2:5020", false, {9, 7, 7, 8}},
+      {"2:5020/1@fidonet", false, {9, 7, 7, 8}},
+      {"5020/1 ", false, {9, 7, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    NetAddress a{9, 7, 7, 8};
+    EXPECT_EQ(address_parse_typed(c.text, 3, a), c.ok) << c.text;
     EXPECT_EQ(a, c.expected) << c.text;
   }
 }

@@ -16,7 +16,9 @@ namespace {
 
 class InfoScreen : public ReaderViewTest {};
 
-std::string row_at(const ScreenImage& s, int row, size_t length) { return s.line(row).substr(9, length); }
+std::string row_at(const ScreenImage& s, int row, size_t length) {
+  return s.line(row).substr(9, length);
+}
 
 TEST_F(InfoScreen, ShowsMessageAreaAndGeneralInfo) {
   open_area(kAreaSquish, kKindEchomail);

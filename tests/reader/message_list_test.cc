@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ class MessageList : public ReaderViewTest {
     return message_list(area_, record_, static_cast<int32_t>(number), brief);
   }
   // The text of list line j (screen row j + 1) inside the frame.
-  static std::string line(const ScreenImage& screen, int j) { return screen.line(j + 1).substr(1, 78); }
-  std::vector<uint32_t> marked() { return record_.marks ? record_.marks->ids() : std::vector<uint32_t>{}; }
+  static std::string line(const ScreenImage& screen, int j) {
+    return screen.line(j + 1).substr(1, 78);
+  }
+  std::vector<uint32_t> marked() {
+    return record_.marks ? record_.marks->ids() : std::vector<uint32_t>{};
+  }
   uint32_t post_from(const std::string& from, const std::string& to, const std::string& subject) {
     MsgHeader h = reader_header(to, subject);
     h.from = from;
@@ -62,21 +67,28 @@ TEST_F(MessageList, BothLayoutsAndTheUsersOwnMail) {
             "     1 Some Writer          Message 1                                   Jan 05");
   EXPECT_EQ(line(brief, 1),
             "     2 Some Writer          To me                                       Jan 05");
-  // The bar, then mail to the user emphasised whole, mail from the user in its From field.
-  EXPECT_EQ(brief.attribute(1, 10), colour(colour_list_bar));
-  EXPECT_EQ(brief.attribute(2, 10), colour(colour_list_hot));
-  EXPECT_EQ(brief.attribute(2, 60), colour(colour_list_hot));
-  EXPECT_EQ(brief.attribute(3, 10), colour(colour_list_hot));
-  EXPECT_EQ(brief.attribute(3, 40), colour(colour_list_text));
-
   const ScreenImage& full = at_key(1);
   EXPECT_EQ(line(full, 1),
             "     2 Some Writer          Joe Sysop            To me                  Jan 05");
-  EXPECT_EQ(full.attribute(2, 10), colour(colour_list_text));
-  EXPECT_EQ(full.attribute(2, 30), colour(colour_list_hot));
-  EXPECT_EQ(full.attribute(2, 55), colour(colour_list_text));
-  EXPECT_EQ(full.attribute(3, 10), colour(colour_list_hot));
-  EXPECT_EQ(full.attribute(3, 30), colour(colour_list_text));
+
+  // The bar on row 1. Mail to the user (row 2) is emphasised whole in the brief layout and in
+  // its To column in the full one; mail from the user (row 3) in its From column.
+  struct Cell {
+    const ScreenImage& screen;
+    int row, column;
+    ColourSlot slot;
+  };
+  const Cell cells[] = {
+      {brief, 1, 10, colour_list_bar},  {brief, 2, 10, colour_list_hot},
+      {brief, 2, 60, colour_list_hot},  {brief, 3, 10, colour_list_hot},
+      {brief, 3, 40, colour_list_text}, {full, 2, 10, colour_list_text},
+      {full, 2, 30, colour_list_hot},   {full, 2, 55, colour_list_text},
+      {full, 3, 10, colour_list_hot},   {full, 3, 30, colour_list_text},
+  };
+  for (const Cell& cell : cells)
+    EXPECT_EQ(cell.screen.attribute(cell.row, cell.column), colour(cell.slot))
+        << (&cell.screen == &brief ? "brief" : "full") << " row " << cell.row << " column "
+        << cell.column;
 }
 
 TEST_F(MessageList, TheBarMovesWithinTheListAndTheChoiceIsReturned) {
@@ -103,6 +115,22 @@ TEST_F(MessageList, TheBarMovesWithinTheListAndTheChoiceIsReturned) {
   // Opened on 20 with 23 rows: the page starts 11 lines above it.
   EXPECT_EQ(line(at_key(0), 0).substr(0, 6), "     9");
   EXPECT_EQ(at_key(0).attribute(12, 10), colour(colour_list_bar));
+}
+
+TEST_F(MessageList, TheListFollowsATerminalResize) {
+  open(kAreaSquish);
+  post_many(40);
+  console().add_resize(100, 30);
+  console().add_keys({kKeyDown, kKeyEnter});
+  EXPECT_EQ(list(20), 21);
+  // 28 rows now, the bar still on 20, the lines as wide as the screen.
+  const ScreenImage& resized = at_key(0);
+  EXPECT_EQ(resized.columns, 100);
+  EXPECT_EQ(resized.character(29, 0), 0xC0);
+  EXPECT_EQ(resized.line(1).substr(1, 6), "     6");
+  EXPECT_EQ(resized.line(15).substr(1, 6), "    20");
+  EXPECT_EQ(resized.line(15).substr(93, 6), "Jan 05");
+  EXPECT_EQ(resized.attribute(15, 98), colour(colour_list_bar));
 }
 
 TEST_F(MessageList, MarkingOneMovesTheWayTheBarWentLast) {
@@ -173,20 +201,21 @@ TEST_P(MessageListRange, TheRangeIsOfTheNumbersTheListShows) {
   EXPECT_EQ(marked_subjects(), GetParam().marked_subjects);
 
   // Untagging everything, then a range with an empty end: nothing is marked.
+  const size_t untag_dialog = console().at_key().size() + 1;
   tag_range(alt_key('u'), "1", "9");
   console().add_key(alt_key('t'));
   console().type("3");
   console().add_keys({kKeyEnter, kKeyEnter, kKeyEsc});
   list(first);
-  EXPECT_TRUE(console().at_key()[1].contains("Untag:"));
+  EXPECT_TRUE(console().at_key().at(untag_dialog).contains("Untag:"));
   EXPECT_TRUE(marked().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MessageListRange,
-    ::testing::Values(RangeCase{kAreaSquish, {"Message 6"}}, RangeCase{kAreaHudson, {"Message 6"}},
-                      RangeCase{kAreaMsg, {"Message 3", "Message 4"}},
-                      RangeCase{kAreaJam, {"Message 4", "Message 5"}}));
+INSTANTIATE_TEST_SUITE_P(Formats, MessageListRange,
+                         ::testing::Values(RangeCase{kAreaSquish, {"Message 6"}},
+                                           RangeCase{kAreaHudson, {"Message 6"}},
+                                           RangeCase{kAreaMsg, {"Message 3", "Message 4"}},
+                                           RangeCase{kAreaJam, {"Message 4", "Message 5"}}));
 
 TEST_F(MessageList, TheDetailViewShowsTheHighlightedMessage) {
   open(kAreaJam, kKindNetmail);
@@ -232,6 +261,29 @@ TEST_F(MessageList, DeletingTheMarkedMessages) {
   console().add_keys({alt_key('a'), kKeyDel, 'y'});
   EXPECT_EQ(list(1), 0);
   EXPECT_EQ(area_->num_msg, 0u);
+}
+
+TEST_F(MessageList, JamGapsAreScannedUpToTheHighestNumber) {
+  open(kAreaJam);
+  post_many(5);
+  ASSERT_EQ(msg_delete(area_, 2), 0);
+  ASSERT_EQ(msg_delete(area_, 4), 0);
+  // A base header that claims more messages than there are must not keep the scan going.
+  area_close(area_);
+  {
+    std::ofstream out(record_.path + ".jhr", std::ios::binary | std::ios::in);
+    out.seekp(12);  // the count of active messages
+    out.put(100);
+  }
+  area_ = area_open(record_.path, kAreaOpenExisting, record_.base_type);
+  ASSERT_NE(area_, nullptr);
+  ASSERT_EQ(area_->num_msg, 100u);
+  console().add_keys({kKeyDown, kKeyEnter});
+  EXPECT_EQ(list(1), 3);
+  EXPECT_TRUE(console().showed("Scanning..."));
+  for (int j = 0; j < 3; ++j)
+    EXPECT_EQ(line(shown(), j).substr(0, 6), "     " + std::to_string(2 * j + 1)) << j;
+  EXPECT_EQ(shown().character(4, 0), 0xC0);
 }
 
 TEST_F(MessageList, QuitLeavesTheReadersQuitPending) {

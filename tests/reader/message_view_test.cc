@@ -20,7 +20,9 @@
 namespace ketlo::testing {
 namespace {
 
-uint8_t slot(ColourSlot s) { return colour(s); }
+uint8_t slot(ColourSlot s) {
+  return colour(s);
+}
 
 class HeaderTest : public ReaderViewTest {};
 
@@ -134,7 +136,9 @@ TEST_F(HeaderTest, ReplyLinksWithTheirTriangles) {
   console().add_key(kKeyEsc);
   view(n);
   const ScreenImage& s = at_key(0);
-  EXPECT_EQ(s.line(0).substr(26, 12), "  12\x11\x10" "15 20 ");
+  EXPECT_EQ(s.line(0).substr(26, 12),
+            "  12\x11\x10"
+            "15 20 ");
   EXPECT_EQ(s.attribute(0, 28), slot(colour_title));
   // The view leaves the area on the message shown, whatever the look-ups opened.
   EXPECT_EQ(area_->cur_msg, n);
@@ -152,7 +156,9 @@ TEST_F(HeaderTest, LinksToMessagesThatAreGoneAreLeftOut) {
   console().add_key(kKeyEsc);
   // Squish numbers close up: the third message is number 2 now.
   view(n - 1);
-  EXPECT_EQ(at_key(0).line(0).substr(26, 8), "     \x10" "2 ");
+  EXPECT_EQ(at_key(0).line(0).substr(26, 8),
+            "     \x10"
+            "2 ");
 }
 
 TEST_F(HeaderTest, LinksToPrivateMessagesOfOthersAreHiddenWhereHidingApplies) {
@@ -171,7 +177,8 @@ TEST_F(HeaderTest, LinksToPrivateMessagesOfOthersAreHiddenWhereHidingApplies) {
   view(n);
   config().option_flags |= opt_private_visibility;
   view(n);
-  EXPECT_EQ(at_key(0).line(0).substr(26, 8), "   " + std::to_string(hidden) + "\x11\x10" + std::to_string(open) + " ");
+  EXPECT_EQ(at_key(0).line(0).substr(26, 8),
+            "   " + std::to_string(hidden) + "\x11\x10" + std::to_string(open) + " ");
   EXPECT_EQ(at_key(1).line(0).substr(26, 8), "     \x10" + std::to_string(open) + " ");
 }
 

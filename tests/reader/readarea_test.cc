@@ -11,6 +11,7 @@
 #include "areas/lastread.h"
 #include "config/config.h"
 #include "config/keyfile.h"
+#include "config/user_menu.h"
 #include "layer_util.h"
 #include "msgbase/msgbase.h"
 #include "platform/file.h"
@@ -49,6 +50,7 @@ void reset_reader_state() {
   reset_reader_hooks();
   reset_bookmark();
   reset_anchors();
+  reset_user_menu();
   lastread_reset();
 }
 
@@ -72,15 +74,15 @@ class ReadAreaTest : public ::testing::Test {
     reset_reader_state();
   }
 
-  // An echomail area of the format with messages whose subjects are the texts given, at path
+  // An area of the format and kind with messages whose subjects are the texts given, at path
   // (a fresh one in the test's directory when empty).
   void make_area(uint16_t format, const std::vector<std::string>& subjects,
-                 const std::string& path = "") {
+                 const std::string& path = "", uint16_t kind = kKindEchomail) {
     area_ = AreaRecord{};
     area_.tag = "TEST";
     area_.description = "Test area";
-    area_.kind = kKindEchomail;
-    area_.base_type = static_cast<uint16_t>(format | kBaseEchomail);
+    area_.kind = kind;
+    area_.base_type = static_cast<uint16_t>(format | kind_base_bit(kind));
     area_.path = !path.empty() ? path : format == kAreaHudson ? "1" : dir_.file("area");
     MsgArea* handle = open();
     for (const std::string& subject : subjects) {
@@ -142,11 +144,15 @@ TEST_P(ReadAreaFormatTest, NeverReadStartsOnFirstAndStoresWhereLeft) {
   make_area(GetParam().format, {"First", "Second", "Third"});
   EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
   EXPECT_TRUE(at_key(0).contains("First"));
+  // Numbers are positions, except in *.MSG echo areas, whose files start at 2.
   MsgArea* handle = open();
-  EXPECT_EQ(stored_lastread(), number_to_uid(handle, 1));
+  const uint32_t first = uid_to_number(handle, 1, kUidAtLeast);
+  const uint32_t first_uid = number_to_uid(handle, first);
+  const auto high = static_cast<int32_t>(handle->high_msg);
   area_close(handle);
-  EXPECT_EQ(area_.lastread, 1);
-  EXPECT_EQ(area_.high_msg, 3);
+  EXPECT_EQ(stored_lastread(), first_uid);
+  EXPECT_EQ(area_.lastread, static_cast<int32_t>(first));
+  EXPECT_EQ(area_.high_msg, high);
 
   // Next, next, leave: the next visit starts on the third message.
   EXPECT_EQ(read({kKeyRight, kKeyRight, kKeyEsc}), kReaderLeaveArea);
@@ -248,7 +254,8 @@ TEST_F(ReadAreaTest, RenumberInMsgAreaOnlyAndKeepsTheMessageShown) {
   EXPECT_TRUE(console_->showed("This is not a *.MSG area!"));
 
   TempDir fresh;
-  make_area(kAreaMsg, {"First", "Second", "Third"}, fresh.path());
+  // A local area: its files are numbered from 1 (echo areas keep 1.msg for the tosser).
+  make_area(kAreaMsg, {"First", "Second", "Third"}, fresh.path(), kKindLocal);
   remove(1);
   EXPECT_EQ(read({kKeyRight, kKeyCtrlN, kKeyEsc}), kReaderLeaveArea);
   EXPECT_TRUE(file_exists(fresh.file("1.msg")));

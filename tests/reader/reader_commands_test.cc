@@ -42,12 +42,18 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
     int32_t result;
   };
   const Case cases[] = {
-      {kKeyRight, kReaderNext},          {kKeyLeft, kReaderPrevious},
-      {kKeyCtrlHome, kReaderFirst},      {kKeyCtrlEnd, kReaderLast},
-      {alt_key('l'), kReaderList},       {ctrl_key('l'), kReaderListBrief},
-      {kKeyEsc, kReaderLeaveArea},       {kKeyCtrlPgDn, kReaderNextAreaUnread},
-      {kKeyCtrlPgUp, kReaderPrevAreaUnread}, {alt_key('u'), kReaderUserMenu},
-      {alt_key('x'), kReaderQuit},       {ctrl_key('u'), kReaderUndelete},
+      {kKeyRight, kReaderNext},
+      {kKeyLeft, kReaderPrevious},
+      {kKeyCtrlHome, kReaderFirst},
+      {kKeyCtrlEnd, kReaderLast},
+      {alt_key('l'), kReaderList},
+      {ctrl_key('l'), kReaderListBrief},
+      {kKeyEsc, kReaderLeaveArea},
+      {kKeyCtrlPgDn, kReaderNextAreaUnread},
+      {kKeyCtrlPgUp, kReaderPrevAreaUnread},
+      {alt_key('u'), kReaderUserMenu},
+      {alt_key('x'), kReaderQuit},
+      {ctrl_key('u'), kReaderUndelete},
       {ctrl_key('n'), kReaderRenumber},
   };
   for (const Case& c : cases) {
@@ -102,7 +108,8 @@ TEST_F(ReaderCommands, NextOnTheLastMessageBeepsOrShowsTheEndOfAreaBox) {
   box_keys('q');
   console().add_key(kKeyEsc);
   EXPECT_EQ(view(2), kReaderLeaveArea);
-  EXPECT_EQ(console().at_key().back().line(12).substr(0, 14), console().at_key().front().line(12).substr(0, 14));
+  EXPECT_EQ(console().at_key().back().line(12).substr(0, 14),
+            console().at_key().front().line(12).substr(0, 14));
   EXPECT_EQ(console().at_key().back().line(12).find("End of messages"), std::string::npos);
   // With a next message there is no box.
   console().add_key(kKeyRight);
@@ -287,7 +294,8 @@ TEST_F(ReaderCommands, ChoosersSetTheCurrentNameAndAddress) {
   own_addresses().list[1] = {2, 5020, 9999, 1};
   own_addresses().count = 2;
   post_many(1);
-  console().add_keys({alt_key('n'), kKeyDown, kKeyEnter, alt_key('a'), kKeyDown, kKeyEnter, kKeyEsc});
+  console().add_keys(
+      {alt_key('n'), kKeyDown, kKeyEnter, alt_key('a'), kKeyDown, kKeyEnter, kKeyEsc});
   view(1);
   EXPECT_EQ(current_identity().name, 1);
   EXPECT_EQ(current_identity().aka, 1);

@@ -32,8 +32,8 @@ class ReaderViewTest : public ::testing::Test {
  protected:
   void TearDown() override;
 
-  // Opens a fresh area (closing the one open before, so a test may try several); format kAreaMsg, kAreaSquish, kAreaJam or kAreaHudson, kind one of
-  // kKindNetmail …
+  // Opens a fresh area (closing the one open before, so a test may try several); format kAreaMsg,
+  // kAreaSquish, kAreaJam or kAreaHudson, kind one of kKindNetmail …
   void open_area(uint16_t format, uint16_t kind);
 
   // Stores a message and returns its number.

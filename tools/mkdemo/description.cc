@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/address.h"
 #include "core/area.h"
 #include "core/crc32.h"
 #include "msgbase/attributes.h"
@@ -28,15 +29,6 @@ std::string lower(std::string_view text) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
-}
-
-std::string format_address(const NetAddress& a) {
-  char buffer[32];
-  if (a.point)
-    std::snprintf(buffer, sizeof buffer, "%u:%u/%u.%u", a.zone, a.net, a.node, a.point);
-  else
-    std::snprintf(buffer, sizeof buffer, "%u:%u/%u", a.zone, a.net, a.node);
-  return buffer;
 }
 
 // Kludges that address a netmail come first in a message, as mail programs write them.
@@ -322,7 +314,7 @@ bool Parser::finish_message() {
   char serial[16];
   std::snprintf(serial, sizeof serial, "%08x",
                 ~crc32_block(serial_key.data(), serial_key.size(), 0xFFFFFFFF));
-  pending_.message.msgid = format_address(pending_.message.orig) + " " + serial;
+  pending_.message.msgid = address_to_text(pending_.message.orig) + " " + serial;
 
   std::string control;
   for (const std::string& k : pending_.kludges)
@@ -347,11 +339,8 @@ bool Parser::finish_message() {
 }
 
 bool Parser::address(std::string_view text, NetAddress& out) {
-  if (text.empty() || text.find_first_not_of("0123456789:/.") != std::string_view::npos ||
-      text.find('/') == std::string_view::npos)
+  if (!address_parse_typed(text, description_.zone, out))
     return fail("bad address \"" + std::string(text) + "\"");
-  out = NetAddress{description_.zone, 0, 0, 0};
-  address_parse(text, out);
   return true;
 }
 
