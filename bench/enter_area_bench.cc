@@ -4,7 +4,8 @@
 // whose last-read file holds a 16-bit number; 2,000 and 20,000 for Hudson, whose base holds
 // at most 32,767 messages in all. The last-read message is the one in the middle. The time may grow only by what
 // opening reads of the index (the .sqi, .jdx or msgidx.bbs records, the *.MSG directory);
-// everything else the visit does touches a few messages.
+// everything else the visit does touches a few messages. BM_OpenArea is that part alone: the
+// layer's open and close of the same areas.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -115,28 +116,33 @@ void BM_EnterAreaAndShowLastRead(benchmark::State& state) {
   if (area.lastread != static_cast<int32_t>(count / 2)) std::abort();
   state.counters["messages"] = count;
 }
-BENCHMARK(BM_EnterAreaAndShowLastRead)
-    ->ArgNames({"format", "messages"})
-    ->Args({kAreaSquish, 10000})
-    ->Args({kAreaSquish, 100000})
-    ->Args({kAreaJam, 10000})
-    ->Args({kAreaJam, 100000})
-    ->Args({kAreaMsg, 6000})
-    ->Args({kAreaMsg, 60000})
-    ->Args({kAreaHudson, 2000})
-    ->Args({kAreaHudson, 20000})
-    ->Unit(benchmark::kMillisecond);
+void BM_OpenArea(benchmark::State& state) {
+  open_layer();
+  const auto format = static_cast<uint16_t>(state.range(0));
+  const auto count = static_cast<uint32_t>(state.range(1));
+  const std::string path = area_path(format, count);
+  for (auto _ : state) {
+    MsgArea* area = area_open(path, kAreaOpenOrCreate, static_cast<uint16_t>(format | kAreaEchomail));
+    if (!area || area->num_msg != count) std::abort();
+    area_close(area);
+  }
+  state.counters["messages"] = count;
+}
+
+void area_sizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"format", "messages"})
+      ->Args({kAreaSquish, 10000})
+      ->Args({kAreaSquish, 100000})
+      ->Args({kAreaJam, 10000})
+      ->Args({kAreaJam, 100000})
+      ->Args({kAreaMsg, 6000})
+      ->Args({kAreaMsg, 60000})
+      ->Args({kAreaHudson, 2000})
+      ->Args({kAreaHudson, 20000})
+      ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_EnterAreaAndShowLastRead)->Apply(area_sizes);
+BENCHMARK(BM_OpenArea)->Apply(area_sizes);
 
 }  // namespace
 }  // namespace ketlo
-namespace ketlo { namespace {
-void BM_TmpOpenOnly(benchmark::State& state) {
-  open_layer();
-  const std::string path = area_path(kAreaMsg, 60000);
-  for (auto _ : state) {
-    MsgArea* a = area_open(path, kAreaOpenOrCreate, kAreaMsg | kAreaEchomail);
-    area_close(a);
-  }
-}
-BENCHMARK(BM_TmpOpenOnly)->Unit(benchmark::kMillisecond);
-}}

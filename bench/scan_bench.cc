@@ -252,31 +252,21 @@ void run(benchmark::State& state, const std::function<void()>& body) {
   state.counters["read_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
-void BM_FullScan(benchmark::State& state) {
-  run(state, [] {
-    scan_areas(area_list().head, 0, 0);
+// The scan: personal 0 is the full rescan of the area list, 1 the personal scan.
+void BM_Scan(benchmark::State& state, int personal) {
+  run(state, [personal] {
+    scan_areas(area_list().head, personal, 0);
     check_counts();
   });
 }
-BENCHMARK(BM_FullScan)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK_CAPTURE(BM_Scan, Full, 0)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK_CAPTURE(BM_Scan, Personal, 1)->Unit(benchmark::kMillisecond)->MinTime(5);
 
-void BM_FullScanRawReads(benchmark::State& state) {
-  run(state, [] { read_scan_files(false); });
+void BM_RawReads(benchmark::State& state, bool personal) {
+  run(state, [personal] { read_scan_files(personal); });
 }
-BENCHMARK(BM_FullScanRawReads)->Unit(benchmark::kMillisecond)->MinTime(5);
-
-void BM_PersonalScan(benchmark::State& state) {
-  run(state, [] {
-    scan_areas(area_list().head, 1, 0);
-    check_counts();
-  });
-}
-BENCHMARK(BM_PersonalScan)->Unit(benchmark::kMillisecond)->MinTime(5);
-
-void BM_PersonalScanRawReads(benchmark::State& state) {
-  run(state, [] { read_scan_files(true); });
-}
-BENCHMARK(BM_PersonalScanRawReads)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK_CAPTURE(BM_RawReads, Full, false)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK_CAPTURE(BM_RawReads, Personal, true)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 }  // namespace
 }  // namespace ketlo

@@ -19,7 +19,7 @@
 #include "msgbase/hudson_records.h"
 #include "msgbase/msgbase.h"
 
-namespace ketlo::fuzz {
+namespace ketlo::fuzzing {
 
 inline constexpr size_t kHudsonFuzzMaxBoards = 8;
 
@@ -134,4 +134,4 @@ inline bool hudson_fuzz_run(const uint8_t* data, size_t size, const std::string&
   return true;
 }
 
-}  // namespace ketlo::fuzz
+}  // namespace ketlo::fuzzing

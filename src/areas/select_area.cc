@@ -264,8 +264,20 @@ void speed_search_step(AreaScreen& s, int code) {
   s.pos = {found, std::min(found, last_top(s))};
 }
 
+// The screen in front, laid out and drawn again when the terminal changes its size (the hook
+// that calls this lives only while the screen runs).
+AreaScreen* g_shown = nullptr;
+
+void redraw_after_resize() {
+  keep_in_view(*g_shown);
+  draw_frame(*g_shown);
+  draw_lines(*g_shown);
+}
+
 // Steps 5 to 8 until the listing must be built again (rebuild or relist) or the screen is done.
 Next run_listing(AreaScreen& s) {
+  g_shown = &s;
+  ResizeHookScope in_front(redraw_after_resize);
   Next next = Next::screen;
   while (!s.done) {
     if (next == Next::rebuild || next == Next::relist) return next;

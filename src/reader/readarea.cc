@@ -1,7 +1,5 @@
 #include "reader/readarea.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "reader/area_recount.h"
 #include "reader/identity.h"
 #include "reader/info_screen.h"
+#include "reader/message_list.h"
 #include "reader/message_load.h"
 #include "reader/message_lookup.h"
 #include "reader/message_view.h"
@@ -89,7 +88,7 @@ int32_t undelete(Visit& v) {
   }
   anchor_push(v.handle);
   screen_push();
-  if (area_lock_retry(v.handle) == 0) {
+  if (area_lock_retry(v.handle) == 0) {  // else the user gave up waiting: nothing changes
     note("Please wait, undeleting..");
     const int32_t restored = squish_undelete(v.handle);
     area_unlock(v.handle);
@@ -153,12 +152,20 @@ int32_t after_result(Visit& v, int32_t result) {
     case kReaderUserMenu: next = user_menu(v); break;
     case kReaderUndelete: next = undelete(v); break;
     case kReaderRenumber: next = renumber(v); break;
-    // Writing, the message list, search, the area texts, outside programs, replacing the body
-    // and choosing the character set arrive with their commands; the view does not return
+    // Writing, search, the area texts, outside programs, replacing the body and choosing the
+    // character set arrive with their commands; the view does not return
     // their codes yet, and any other code shows the current message again.
     default: break;
   }
   return next > 0 ? next : v.current;
+}
+
+// The message list from the current message: the number it chose, or leaving the area when it
+// left the area empty.
+int32_t run_message_list(Visit& v, int32_t result) {
+  const int32_t chosen =
+      message_list(v.handle, v.area, v.current, result == kReaderListBrief);
+  return chosen > 0 ? chosen : kReaderLeaveArea;
 }
 
 bool leaves_area(int32_t result) {
@@ -269,8 +276,9 @@ int32_t read_messages(Visit& v) {
     v.max_uid = std::max(v.max_uid, v.last_uid);
     const uint32_t shown = v.handle->cur_msg;
     v.current = static_cast<int32_t>(shown);
-    const int32_t result = message_view(*message, v.area, v.handle, kReaderNormal);
+    int32_t result = message_view(*message, v.area, v.handle, kReaderNormal);
     restore_current(v.handle, shown);
+    if (result == kReaderList || result == kReaderListBrief) result = run_message_list(v, result);
     v.current = after_result(v, result);
     message.reset();
     if (leaves_area(result)) return leave(v, result);
@@ -295,7 +303,9 @@ int area_reopen(AreaRecord& area, MsgArea*& handle, uint32_t last_uid, uint32_t 
 }
 
 int readarea(AreaRecord& area) {
-  malloc_trim(0);  // a long run gives memory back between areas
+  // Memory is not handed back to the system here by hand: the allocator returns large blocks
+  // when they are freed and trims the top of the heap by itself, and a full trim walks the
+  // whole heap, which would make entering an area cost more the larger the last area was.
   Visit v{area};
   v.handle = open_area(area);
   if (!v.handle) {

@@ -61,6 +61,16 @@ bool screen_check_resize();
 // the new size (the buffer keeps the old contents where they fit).
 void set_screen_resize_hook(void (*hook)());
 
+// Keeps `hook` as the resize hook while the screen that installs it is in front, and removes
+// it when that screen ends (also when it ends by an exception).
+class ResizeHookScope {
+ public:
+  explicit ResizeHookScope(void (*hook)()) { set_screen_resize_hook(hook); }
+  ~ResizeHookScope() { set_screen_resize_hook(nullptr); }
+  ResizeHookScope(const ResizeHookScope&) = delete;
+  ResizeHookScope& operator=(const ResizeHookScope&) = delete;
+};
+
 // Gives the terminal to a child program and takes it back (with a full repaint).
 void screen_suspend();
 void screen_resume();

@@ -201,6 +201,13 @@ TEST_F(SelectAreaTest, MovesWrapAndPage) {
   EXPECT_EQ(select({kKeyEnd, kKeyPgUp, kKeyPgUp, kKeyPgUp, kKeyEnter}), area("AREA100"));
 }
 
+TEST_F(SelectAreaTest, ResizedTerminalGetsTheListLaidOutAgain) {
+  for (int i = 0; i < 30; ++i) add({"AREA" + std::to_string(100 + i)});
+  console().add_resize(80, 30);
+  EXPECT_EQ(select({kKeyEnter}), area("AREA100"));
+  EXPECT_EQ(listed_at(0).size(), 27u);
+}
+
 TEST_F(SelectAreaTest, SpeedSearchPrefersTheStartOfATag) {
   add_all({{"FIDO.NET"}, {"NETMAIL"}, {"LOCAL"}, {"ANET"}, {"NETWORK"}});
   struct Case {

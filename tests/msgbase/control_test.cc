@@ -360,12 +360,9 @@ TEST(AddressParse, TypedAddressNeedsNetAndNodeAndNothingElse) {
     bool ok;
     NetAddress expected;
   } cases[] = {
-      {"2:5020/1.5", true, {2, 5020, 1, 5}},
-      {"5020/1", true, {3, 5020, 1, 0}},
-      {"1:234/5", true, {1, 234, 5, 0}},
-      {"", false, {9, 7, 7, 8}},
-      {"2:5020", false, {9, 7, 7, 8}},
-      {"2:5020/1@fidonet", false, {9, 7, 7, 8}},
+      {"2:5020/1.5", true, {2, 5020, 1, 5}}, {"5020/1", true, {3, 5020, 1, 0}},
+      {"1:234/5", true, {1, 234, 5, 0}},     {"", false, {9, 7, 7, 8}},
+      {"2:5020", false, {9, 7, 7, 8}},       {"2:5020/1@fidonet", false, {9, 7, 7, 8}},
       {"5020/1 ", false, {9, 7, 7, 8}},
   };
   for (const Case& c : cases) {

@@ -42,7 +42,7 @@ class HudsonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     copy_hudson_fixture(dir_);
-    open_hudson_layer(dir_.path());
+    open_layer_with_locks(dir_.path(), dir_.path());
   }
   MsgArea* open_board(int board, uint16_t type = kHudsonEchoArea) {
     MsgArea* area = area_open(std::to_string(board), kAreaOpenOrCreate, type);
@@ -94,7 +94,7 @@ std::vector<Expected> board1() {
 
 void expect_message(MsgArea* area, uint32_t position, const Expected& want) {
   SCOPED_TRACE(want.subject);
-  auto got = read_whole(area, static_cast<int32_t>(position));
+  auto got = load(area, position);
   ASSERT_TRUE(got) << msgbase_error_text(msgbase_error());
   const MsgHeader& h = got->header;
   EXPECT_EQ(h.msg_number, want.number);
@@ -140,7 +140,7 @@ TEST_F(HudsonFixture, BoardTwoHoldsItsOwnMessages) {
   msg_close(m);
   EXPECT_EQ(h.msg_number, 3u);
   EXPECT_EQ(h.subject, "Board 2: hello");
-  auto second = read_whole(area, 2);
+  auto second = load(area, 2);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->header.msg_number, 6u);
   EXPECT_EQ(second->header.to, "Boris Petrov");
@@ -234,7 +234,7 @@ TEST_F(HudsonFixture, PeerBaseStillReadsAfterKetloWrites) {
   h.orig = kStation;
   h.dest = kStation;
   uint32_t number =
-      post(area, h, "A new message in the peer's board.\r", "\x01MSGID: 2:5020/9999 00000001");
+      store(area, h, "A new message in the peer's board.\r", "\x01MSGID: 2:5020/9999 00000001");
   ASSERT_EQ(number, 5u) << msgbase_error_text(msgbase_error());
   ASSERT_EQ(msg_delete(area, 1), 0);
   EXPECT_EQ(area_close(area), 0);
@@ -249,7 +249,7 @@ TEST_F(HudsonFixture, PeerBaseStillReadsAfterKetloWrites) {
   std::vector<Expected> want = board1();
   ASSERT_EQ(area->num_msg, 4u);
   for (uint32_t i = 1; i < want.size(); ++i) expect_message(area, i, want[i]);
-  auto mine = read_whole(area, 4);
+  auto mine = load(area, 4);
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->header.msg_number, 8u);
   EXPECT_EQ(mine->header.from, "Ketlo User");

@@ -1,7 +1,6 @@
 // The Hudson base shared with other processes: the lock on byte 407 of msginfo.bbs as other
 // programs take it (a classic fcntl lock), the signal file that asks a holder to let go, and
 // two writers appending at the same time.
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "msgbase/hudson.h"
 #include "msgbase/hudson_util.h"
 #include "msgbase/jam_util.h"
+#include "msgbase/peer_lock_util.h"
 
 namespace ketlo::testing {
 namespace {
@@ -56,13 +56,8 @@ class ForeignHolder {
 
  private:
   [[noreturn]] static void run(const std::string& dir, bool let_go, int events, int stop) {
-    int fd = open((dir + "/msginfo.bbs").c_str(), O_RDWR);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kHudsonLockOffset;
-    fl.l_len = 1;
-    if (fd < 0 || fcntl(fd, F_SETLK, &fl) != 0) _exit(1);
+    int fd = peer_lock_take(dir + "/msginfo.bbs", kHudsonLockOffset);
+    if (fd < 0) _exit(1);
     (void)!write(events, "L", 1);
     const std::string signal = dir + "/mbunlock.now";
     bool seen = false;
@@ -72,8 +67,7 @@ class ForeignHolder {
       seen = true;
       (void)!write(events, "S", 1);
       if (!let_go) continue;
-      fl.l_type = F_UNLCK;
-      fcntl(fd, F_SETLK, &fl);
+      close(fd);
       (void)!write(events, "U", 1);
     }
     _exit(0);
@@ -94,11 +88,11 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
 class HudsonLock : public ::testing::Test {
  protected:
   void SetUp() override {
-    open_hudson_layer(dir_.path());
+    open_layer_with_locks(dir_.path(), dir_.path());
     ASSERT_EQ(msgbase_settings().share_ok, 1);
     MsgArea* area = area_open("1", kAreaOpenOrCreate, kHudsonEchoArea);
     ASSERT_NE(area, nullptr);
-    ASSERT_EQ(post(area, simple_header("A", "B", "before"), "text"), 1u);
+    ASSERT_EQ(store(area, simple_header("A", "B", "before"), "text"), 1u);
     ASSERT_EQ(area_close(area), 0);
   }
   TempDir dir_;
@@ -112,7 +106,7 @@ TEST_F(HudsonLock, ForeignLockRefusesTheWriteAfterRetries) {
   ASSERT_NE(area, nullptr);  // reading needs no lock
 
   auto start = Clock::now();
-  EXPECT_EQ(post(area, simple_header("A", "B", "refused"), "text"), 0u);
+  EXPECT_EQ(store(area, simple_header("A", "B", "refused"), "text"), 0u);
   EXPECT_EQ(msgbase_error(), kErrCantLock);
   EXPECT_STREQ(msgbase_error_text(msgbase_error()), "Can't lock file");
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(11500));  // 12 tries a second apart
@@ -172,7 +166,7 @@ std::string body_of(char writer, int i) {
   if (!boards[0] || !boards[1]) _exit(2);
   for (int i = 0; i < kPerWriter; ++i) {
     MsgHeader h = simple_header(std::string(1, writer), "All", std::to_string(i));
-    if (post(boards[i % 2], h, body_of(writer, i)) == 0) _exit(3);
+    if (store(boards[i % 2], h, body_of(writer, i)) == 0) _exit(3);
   }
   _exit(area_close(boards[0]) == 0 && area_close(boards[1]) == 0 ? 0 : 4);
 }
@@ -200,7 +194,7 @@ TEST_F(HudsonLock, TwoWritersKeepEveryMessage) {
     MsgArea* area = area_open(std::to_string(board), kAreaOpenOrCreate, kHudsonEchoArea);
     ASSERT_NE(area, nullptr);
     for (uint32_t n = board == 1 ? 2 : 1; n <= area->num_msg; ++n) {
-      auto got = read_whole(area, static_cast<int32_t>(n));
+      auto got = load(area, n);
       ASSERT_TRUE(got) << msgbase_error_text(msgbase_error());
       int i = std::stoi(got->header.subject);
       char writer = got->header.from[0];

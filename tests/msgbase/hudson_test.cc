@@ -15,7 +15,7 @@ namespace {
 
 class Hudson : public ::testing::Test {
  protected:
-  void SetUp() override { open_hudson_layer(dir_.path()); }
+  void SetUp() override { open_layer_with_locks(dir_.path(), dir_.path()); }
   void TearDown() override {
     for (MsgArea* area : open_) area_close(area);
   }
@@ -118,10 +118,10 @@ TEST_F(Hudson, NetmailRoundTripsEveryHeaderField) {
   h.date_written =
       time_from_fields({.second = 42, .minute = 7, .hour = 6, .day = 6, .month = 11, .years = 126});
   strlist_add(h.via_list, "2:345/6 @20261206.060700 Hub");
-  uint32_t number = post(area, h, "Hello Point Seven.\r", "\x01MSGID: 1:234/5.6 4e6d0001");
+  uint32_t number = store(area, h, "Hello Point Seven.\r", "\x01MSGID: 1:234/5.6 4e6d0001");
   ASSERT_EQ(number, 1u) << msgbase_error_text(msgbase_error());
 
-  auto got = read_whole(area, 1);
+  auto got = load(area, 1);
   ASSERT_TRUE(got);
   const MsgHeader& r = got->header;
   EXPECT_EQ(r.from, "Point Six");
@@ -164,10 +164,10 @@ TEST_F(Hudson, EchomailKeepsItsTailInTheLists) {
   strlist_add(h.seenby_list, "5030/100");
   strlist_add(h.path_list, "5020/1");
   std::string body = "Hello everybody,\r\r--- x\r * Origin: here (2:5020/1)";
-  ASSERT_EQ(post(area, h, body), 1u);
-  ASSERT_EQ(post(area, h, body), 2u);
+  ASSERT_EQ(store(area, h, body), 1u);
+  ASSERT_EQ(store(area, h, body), 2u);
 
-  auto got = read_whole(area, 2);
+  auto got = load(area, 2);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->text, body);
   EXPECT_EQ(got->header.seenby_list, h.seenby_list);
@@ -180,14 +180,14 @@ TEST_F(Hudson, EchomailKeepsItsTailInTheLists) {
 TEST_F(Hudson, LocalAreaExportsNothingAndMovedMailCountsAsSent) {
   MsgArea* local = open_board(1, kHudsonLocalArea);
   ASSERT_NE(local, nullptr);
-  ASSERT_EQ(post(local, simple_header("A", "B", "local"), "text"), 1u);
+  ASSERT_EQ(store(local, simple_header("A", "B", "local"), "text"), 1u);
   EXPECT_FALSE(std::filesystem::exists(file("echomail.bbs")));
   EXPECT_FALSE(std::filesystem::exists(file("netmail.bbs")));
   close_all();
   // A local message whose unmoved bit the tosser cleared was sent, seen from an echo area.
   patch_bytes(file("msghdr.bbs"), kHudsonHeaderMsgAttrOffset, std::string(1, kHudsonLocal));
   MsgArea* echo = open_board(1);
-  auto got = read_whole(echo, 1);
+  auto got = load(echo, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->header.attr, kAttrLocal | kAttrSent);
 }
@@ -196,17 +196,17 @@ TEST_F(Hudson, TextRecordsHold255BytesEach) {
   MsgArea* area = open_board(1, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
   std::string text = text_of(300);
-  ASSERT_EQ(post(area, simple_header("A", "B", "300"), text), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "300"), text), 1u);
   EXPECT_EQ(header_on_disk(dir_.path(), 0).record_count, 2);
   std::string txt = read_file(file("msgtxt.bbs"));
   ASSERT_EQ(txt.size(), 512u);
   EXPECT_EQ(static_cast<uint8_t>(txt[0]), 255);
   EXPECT_EQ(static_cast<uint8_t>(txt[256]), 45);
-  auto got = read_whole(area, 1);
+  auto got = load(area, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->text, text);
 
-  ASSERT_EQ(post(area, simple_header("A", "B", "1200"), text_of(1200)), 2u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "1200"), text_of(1200)), 2u);
   MsgHandle* m = msg_open(area, kMsgRead, 2);
   ASSERT_NE(m, nullptr);
   std::vector<char> buffer(1001);
@@ -222,12 +222,12 @@ TEST_F(Hudson, LongNamesAreCutToTheirFields) {
   ASSERT_NE(area, nullptr);
   std::string name(40, 'N');
   std::string subject(80, 'S');
-  ASSERT_EQ(post(area, simple_header(name, name, subject), "x"), 1u);
+  ASSERT_EQ(store(area, simple_header(name, name, subject), "x"), 1u);
   HudsonHeader record = header_on_disk(dir_.path(), 0);
   EXPECT_EQ(record.from, name.substr(0, 35));
   EXPECT_EQ(record.to, name.substr(0, 35));
   EXPECT_EQ(record.subject, subject.substr(0, 72));
-  auto got = read_whole(area, 1);
+  auto got = load(area, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->header.from, name.substr(0, 35));
   EXPECT_EQ(got->header.subject, subject.substr(0, 71));
@@ -250,7 +250,7 @@ TEST_F(Hudson, AppendedTextFillsTheLastRecordFirst) {
   ASSERT_EQ(area_unlock(area), 0);
   EXPECT_EQ(header_on_disk(dir_.path(), 0).record_count, 3);
   EXPECT_EQ(read_file(file("msgtxt.bbs")).size(), 3 * 256u);
-  auto got = read_whole(area, 1);
+  auto got = load(area, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->text, text);
 }
@@ -258,7 +258,7 @@ TEST_F(Hudson, AppendedTextFillsTheLastRecordFirst) {
 TEST_F(Hudson, NewMessageNeverWrittenGivesItsPlaceBack) {
   MsgArea* area = open_board(1, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "B", "one"), "1"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "one"), "1"), 1u);
   MsgHandle* m = msg_open(area, kMsgCreate, 0);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(area->num_msg, 2u);
@@ -274,7 +274,7 @@ TEST_F(Hudson, DeleteMarksEveryFileAndMovesTheCounts) {
   MsgArea* area = open_board(7);
   ASSERT_NE(area, nullptr);
   for (int i = 1; i <= 3; ++i)
-    ASSERT_EQ(post(area, simple_header("A", "B", std::to_string(i)), "text"),
+    ASSERT_EQ(store(area, simple_header("A", "B", std::to_string(i)), "text"),
               static_cast<uint32_t>(i));
   int64_t text_size = std::filesystem::file_size(file("msgtxt.bbs"));
   MsgHandle* m = msg_open(area, kMsgHeaderOnly, 3);
@@ -307,7 +307,7 @@ TEST_F(Hudson, DeleteMarksEveryFileAndMovesTheCounts) {
 TEST_F(Hudson, HeaderRewriteLeavesTheTextAlone) {
   MsgArea* area = open_board(1);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "Sysop", "s"), "the text\r"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "Sysop", "s"), "the text\r"), 1u);
   std::string text_before = read_file(file("msgtxt.bbs"));
   MsgHandle* m = msg_open(area, kMsgReadRewrite, 1);
   ASSERT_NE(m, nullptr);
@@ -320,7 +320,7 @@ TEST_F(Hudson, HeaderRewriteLeavesTheTextAlone) {
   std::string to = file_bytes(file("msgtoidx.bbs"), 0, 36);
   EXPECT_EQ(hudson_to_index_decode(reinterpret_cast<const uint8_t*>(to.data())), "* Received *");
   EXPECT_EQ(read_file(file("echomail.bbs")).size(), 2u);  // only the first write exported
-  auto got = read_whole(area, 1);
+  auto got = load(area, 1);
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->header.attr & kAttrReceived);
   EXPECT_EQ(got->text, "the text\r");
@@ -329,8 +329,8 @@ TEST_F(Hudson, HeaderRewriteLeavesTheTextAlone) {
 TEST_F(Hudson, ReplacementKeepsNumberAndHeaderRecord) {
   MsgArea* area = open_board(1, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "B", "first"), "old text"), 1u);
-  ASSERT_EQ(post(area, simple_header("A", "B", "second"), "other"), 2u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "first"), "old text"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "second"), "other"), 2u);
   ASSERT_EQ(area_lock(area), 0);
   MsgHandle* m = msg_open(area, kMsgCreate, 1);
   ASSERT_NE(m, nullptr);
@@ -342,7 +342,7 @@ TEST_F(Hudson, ReplacementKeepsNumberAndHeaderRecord) {
   HudsonHeader record = header_on_disk(dir_.path(), 0);
   EXPECT_EQ(record.number, 1);
   EXPECT_EQ(record.start_record, 2);  // written anew behind the others
-  auto got = read_whole(area, 1);
+  auto got = load(area, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->header.subject, "first, again");
   EXPECT_EQ(got->text, "new text");
@@ -352,7 +352,7 @@ TEST_F(Hudson, ReplacementKeepsNumberAndHeaderRecord) {
 TEST_F(Hudson, HeaderOfAnotherMessageOrBoardIsRefused) {
   MsgArea* area = open_board(4, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "B", "s"), "t"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "s"), "t"), 1u);
   patch_bytes(file("msghdr.bbs"), 0, std::string("\x09\x00", 2));
   EXPECT_EQ(msg_open(area, kMsgRead, 1), nullptr);
   EXPECT_EQ(msgbase_error(), kErrNumberMismatch);
@@ -367,7 +367,7 @@ TEST_F(Hudson, HeaderOfAnotherMessageOrBoardIsRefused) {
 TEST_F(Hudson, TextRecordsBeyondTheFileAreAReadError) {
   MsgArea* area = open_board(1, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "B", "s"), "t"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "s"), "t"), 1u);
   patch_bytes(file("msghdr.bbs"), 8, std::string("\x10\x00\x02\x00", 4));
   EXPECT_EQ(msg_open(area, kMsgRead, 1), nullptr);
   EXPECT_EQ(msgbase_error(), kErrRead);
@@ -383,8 +383,8 @@ TEST_F(Hudson, NumbersAndNavigation) {
   ASSERT_NE(other, nullptr);
   // Two boards in one base: the Hudson numbers interleave.
   for (int i = 0; i < 3; ++i) {
-    ASSERT_NE(post(area, simple_header("A", "B", "s"), "t"), 0u);
-    ASSERT_NE(post(other, simple_header("A", "B", "s"), "t"), 0u);
+    ASSERT_NE(store(area, simple_header("A", "B", "s"), "t"), 0u);
+    ASSERT_NE(store(other, simple_header("A", "B", "s"), "t"), 0u);
   }
   EXPECT_EQ(number_to_uid(area, 3), 5u);
   EXPECT_EQ(number_to_uid(other, 3), 6u);
@@ -420,7 +420,7 @@ TEST_F(Hudson, NumbersAndNavigation) {
 TEST_F(Hudson, AreaWithAnOpenMessageStaysOpen) {
   MsgArea* area = open_board(1, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(post(area, simple_header("A", "B", "s"), "t"), 1u);
+  ASSERT_EQ(store(area, simple_header("A", "B", "s"), "t"), 1u);
   MsgHandle* m = msg_open(area, kMsgRead, 1);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(area_close(area), -1);

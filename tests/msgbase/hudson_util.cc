@@ -1,7 +1,6 @@
 #include "msgbase/hudson_util.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace ketlo::testing {
 
@@ -12,27 +11,6 @@ void copy_hudson_fixture(const TempDir& dir) {
     fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
     fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   }
-}
-
-void open_hudson_layer(const std::string& hudson) {
-  MsgBaseInit init;
-  init.default_zone = 2;
-  msgbase_open(init, hudson, 0, hudson);
-}
-
-std::string file_bytes(const std::string& path, int64_t offset, size_t size) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(offset);
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
-void patch_bytes(const std::string& path, int64_t offset, std::string_view bytes) {
-  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
-  io.seekp(offset);
-  io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 HudsonInfo info_on_disk(const std::string& dir) {

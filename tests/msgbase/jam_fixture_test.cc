@@ -317,7 +317,7 @@ std::vector<std::string> texts(const StringList& list) {
 
 void expect_message(MsgArea* area, const Expected& e) {
   SCOPED_TRACE("message " + std::to_string(e.number));
-  auto m = load(area, static_cast<int32_t>(e.number));
+  auto m = load(area, e.number);
   ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
   const MsgHeader& h = m->header;
   EXPECT_EQ(h.msg_number, e.number);
@@ -385,7 +385,7 @@ TEST(JamFixture, PostingKeepsWhatOthersWrote) {
   for (const FixtureBase& fixture : kBases) {
     SCOPED_TRACE(fixture.name);
     TempDir dir;
-    enable_locks(dir.path());
+    open_layer_with_locks(dir.path());
     std::string base = copy_jam_fixture(dir, fixture.name);
     MsgArea* area = area_open(base, kAreaOpenExisting, kJamEcho);
     ASSERT_NE(area, nullptr);

@@ -24,7 +24,7 @@ std::string base_files(const std::string& base) {
 
 TEST(JamLock, LockHeldByAnotherProgramIsRespected) {
   TempDir dir;
-  enable_locks(dir.path());
+  open_layer_with_locks(dir.path());
   ASSERT_EQ(msgbase_settings().share_ok, 1);
   std::string base = dir.file("area");
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
@@ -49,7 +49,7 @@ TEST(JamLock, LockHeldByAnotherProgramIsRespected) {
 
 TEST(JamLock, OwnLockStopsOtherPrograms) {
   TempDir dir;
-  enable_locks(dir.path());
+  open_layer_with_locks(dir.path());
   std::string base = dir.file("area");
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
   ASSERT_NE(area, nullptr);
@@ -63,7 +63,7 @@ TEST(JamLock, OwnLockStopsOtherPrograms) {
 
 TEST(JamLock, WithoutShareOkNoLockIsTaken) {
   TempDir dir;
-  enable_locks(dir.path());
+  open_layer_with_locks(dir.path());
   msgbase_settings().share_ok = 0;
   std::string base = dir.file("area");
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
@@ -94,7 +94,7 @@ int append_messages(const std::string& base, int writer) {
 
 TEST(JamLock, TwoWritersAppendingLeaveEveryMessageIntact) {
   TempDir dir;
-  enable_locks(dir.path());
+  open_layer_with_locks(dir.path());
   std::string base = dir.file("area");
   MsgArea* created = area_open(base, kAreaOpenOrCreate, kJamEcho);
   ASSERT_NE(created, nullptr);
@@ -119,7 +119,7 @@ TEST(JamLock, TwoWritersAppendingLeaveEveryMessageIntact) {
   EXPECT_EQ(jam_mod_counter(area), 400u);
   std::set<std::string> seen;
   for (uint32_t n = 1; n <= 400; ++n) {
-    auto m = load(area, static_cast<int32_t>(n));
+    auto m = load(area, n);
     ASSERT_TRUE(m) << n << ": " << msgbase_error_text(msgbase_error());
     EXPECT_EQ(m->header.msg_number, n);
     EXPECT_EQ(m->text, m->header.subject + "\r");

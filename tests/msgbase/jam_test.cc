@@ -21,7 +21,7 @@ namespace {
 class JamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    enable_locks(dir_.path());
+    open_layer_with_locks(dir_.path());
     base_ = dir_.file("area");
   }
   void TearDown() override {
@@ -197,7 +197,7 @@ TEST_F(JamTest, AttributesMapBothWays) {
     h.attr = c.attr | unmapped;
     ASSERT_EQ(store(area_, h, "x"), ++number);
     EXPECT_EQ(header_field(number, 52), c.jam | 0x01000000u);
-    auto m = load(area_, static_cast<int32_t>(number));
+    auto m = load(area_, number);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->header.attr, c.attr);
   }

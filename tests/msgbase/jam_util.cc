@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "core/bytes.h"
@@ -20,12 +19,6 @@ std::string copy_jam_fixture(const TempDir& dir, const std::string& name) {
   return dir.file(name);
 }
 
-void enable_locks(const std::string& dir) {
-  MsgBaseInit init;
-  init.default_zone = 2;
-  msgbase_open(init, dir, 0, "");
-}
-
 MsgHeader simple_header(const std::string& from, const std::string& to,
                         const std::string& subject) {
   MsgHeader h;
@@ -39,19 +32,15 @@ MsgHeader simple_header(const std::string& from, const std::string& to,
 }
 
 uint32_t file_u32(const std::string& path, int64_t offset) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(offset);
-  uint8_t b[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-  in.read(reinterpret_cast<char*>(b), 4);
-  return get_u32(b);
+  std::string b = file_bytes(path, offset, 4);
+  b.resize(4, '\xEE');
+  return get_u32(reinterpret_cast<const uint8_t*>(b.data()));
 }
 
 void patch_u32(const std::string& path, int64_t offset, uint32_t value) {
-  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
   uint8_t b[4];
   put_u32(b, value);
-  io.seekp(offset);
-  io.write(reinterpret_cast<const char*>(b), 4);
+  patch_bytes(path, offset, std::string_view(reinterpret_cast<const char*>(b), sizeof b));
 }
 
 size_t count_lines(std::string_view text) {

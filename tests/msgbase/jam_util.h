@@ -18,19 +18,6 @@ inline constexpr uint16_t kJamLocal = kAreaJam | kAreaLocal;
 // Copies the fixture base `name` (all four files) into dir; returns the base path.
 std::string copy_jam_fixture(const TempDir& dir, const std::string& name);
 
-// Lets the layer take byte-range locks (the lock test run in dir).
-void enable_locks(const std::string& dir);
-
-// Whole-message reads and writes through the layer: load() and store() of squish_util.h serve
-// every format; these are the names the JAM and Hudson tests know them by.
-inline std::optional<StoredMessage> read_whole(MsgArea* area, int32_t number) {
-  return load(area, static_cast<uint32_t>(number));
-}
-inline uint32_t post(MsgArea* area, const MsgHeader& header, std::string_view text,
-                     std::string_view control = {}) {
-  return store(area, header, text, control);
-}
-
 // A plain echomail header.
 MsgHeader simple_header(const std::string& from, const std::string& to, const std::string& subject);
 

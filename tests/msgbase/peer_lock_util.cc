@@ -5,20 +5,19 @@
 #include <unistd.h>
 
 namespace ketlo::testing {
-namespace {
 
-// In a child: opens path and tries the classic lock; true when it holds it.
-bool take_lock(const std::string& path, int64_t offset) {
+int peer_lock_take(const std::string& path, int64_t offset) {
   int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return -1;
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = 1;
-  return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+  if (::fcntl(fd, F_SETLK, &fl) == 0) return fd;
+  ::close(fd);
+  return -1;
 }
-
-}  // namespace
 
 PeerLock::PeerLock(const std::string& path, int64_t offset) {
   int ready[2], release[2];
@@ -32,7 +31,7 @@ PeerLock::PeerLock(const std::string& path, int64_t offset) {
   if (pid_ == 0) {
     ::close(ready[0]);
     ::close(release[1]);
-    char ok = take_lock(path, offset) ? 1 : 0;
+    char ok = peer_lock_take(path, offset) >= 0 ? 1 : 0;
     if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
     char byte;
     while (::read(release[0], &byte, 1) > 0) {
@@ -60,7 +59,7 @@ void PeerLock::release() {
 
 bool peer_lock_possible(const std::string& path, int64_t offset) {
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(take_lock(path, offset) ? 0 : 1);
+  if (pid == 0) ::_exit(peer_lock_take(path, offset) >= 0 ? 0 : 1);
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

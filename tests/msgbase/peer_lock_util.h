@@ -30,4 +30,8 @@ class PeerLock {
 // True when another process could take that lock right now (it is released at once).
 bool peer_lock_possible(const std::string& path, int64_t offset);
 
+// In the calling process (a child standing in for the other program): opens path and takes the
+// lock without waiting. The descriptor that holds it, or -1; closing it lets the lock go.
+int peer_lock_take(const std::string& path, int64_t offset);
+
 }  // namespace ketlo::testing

@@ -15,7 +15,7 @@ namespace {
 // Members are public: the damage of each case is a function of the fixture.
 struct SquishDamage : ::testing::Test {
   void SetUp() override {
-    allow_squish_locks(dir_.path());
+    open_layer_with_locks(dir_.path());
     base_ = copy_squish_fixture(dir_, "echo");
   }
   SquishBaseHeader header() { return read_base_header(base_); }
@@ -151,7 +151,7 @@ TEST_F(SquishDamage, NoEndOfFramesMeansNoWrite) {
 
 TEST(SquishFuzzFindings, ReplayWithoutHarm) {
   TempDir dir;
-  allow_squish_locks(dir.path());
+  open_layer_with_locks(dir.path());
   namespace fs = std::filesystem;
   size_t replayed = 0;
   for (const fs::path& folder : {fs::path(KETLO_TEST_DATA) / "squish" / "fuzz",
@@ -170,7 +170,7 @@ TEST(SquishFuzzFindings, ReplayWithoutHarm) {
 
 TEST(SquishFuzzFindings, SeedsOpenAndGrow) {
   TempDir dir;
-  allow_squish_locks(dir.path());
+  open_layer_with_locks(dir.path());
   const std::string input =
       read_file((std::filesystem::path(KETLO_SOURCE_DIR) / "fuzz" / "corpus" / "squish" / "echo").string());
   const std::string base = dir.file("seed");

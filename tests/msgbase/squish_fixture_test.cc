@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
@@ -127,11 +126,10 @@ std::vector<std::string> lines(std::string_view text) {
 
 std::string stored_text(const std::string& base, uint32_t frame) {
   SquishFrameHeader f = read_frame_header(base, frame);
-  std::ifstream in(base + ".sqd", std::ios::binary);
-  in.seekg(frame + kSquishFrameHeaderSize + kSquishMessageHeaderSize + f.control_length);
-  std::string bytes(f.msg_length - kSquishMessageHeaderSize - f.control_length, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
+  return file_bytes(base + ".sqd",
+                    int64_t{frame} + kSquishFrameHeaderSize + kSquishMessageHeaderSize +
+                        f.control_length,
+                    f.msg_length - kSquishMessageHeaderSize - f.control_length);
 }
 
 // Reads message `number` of an open area and compares every listed field.
@@ -201,11 +199,7 @@ void expect_all(MsgArea* area, const std::string& base, const std::vector<Expect
 
 class SquishFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MsgBaseInit init;
-    init.default_zone = 2;
-    msgbase_open(init, dir_.path(), 0, "");
-  }
+  void SetUp() override { open_layer_with_locks(dir_.path()); }
   TempDir dir_;
 };
 

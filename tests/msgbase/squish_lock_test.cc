@@ -20,7 +20,7 @@ namespace {
 class SquishLock : public ::testing::Test {
  protected:
   void SetUp() override {
-    allow_squish_locks(dir_.path());
+    open_layer_with_locks(dir_.path());
     ASSERT_EQ(msgbase_settings().share_ok, 1);
     base_ = dir_.file("shared");
   }
@@ -86,7 +86,7 @@ TEST_F(SquishLock, LockIsHeldOnlyBetweenLockAndUnlock) {
 // them all. Exit code 0 when everything read back as written.
 int writer(const std::string& dir, const std::string& base, const std::string& name, int count,
            uint32_t expected) {
-  allow_squish_locks(dir);
+  open_layer_with_locks(dir);
   if (msgbase_settings().share_ok != 1) return 10;
   MsgArea* area = area_open(base, kAreaOpenOrCreate, kSquishEcho);
   if (!area) return 11;

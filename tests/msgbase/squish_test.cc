@@ -630,7 +630,7 @@ TEST_F(SquishArea, LimitsChangedWhileLockedReachTheHeaderAtUnlock) {
 
 TEST(SquishLimitsApi, RefusesAreasOfOtherFormats) {
   TempDir dir;
-  allow_squish_locks(dir.path());
+  open_layer_with_locks(dir.path());
   MsgArea* msg_area = area_open(dir.file("msgs"), kAreaOpenOrCreate, kAreaMsg | kAreaEchomail);
   ASSERT_TRUE(msg_area);
   for (MsgArea* area : {static_cast<MsgArea*>(nullptr), msg_area}) {

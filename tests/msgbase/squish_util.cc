@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "core/bytes.h"
@@ -10,23 +9,12 @@
 namespace ketlo::testing {
 namespace {
 
-std::string read_bytes(const std::string& path, uint64_t offset, size_t size) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
-void write_bytes(const std::string& path, uint64_t offset, const uint8_t* bytes, size_t size) {
-  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
-  io.seekp(static_cast<std::streamoff>(offset));
-  io.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
-
 const uint8_t* raw(const std::string& bytes) {
   return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
+std::string_view text(const uint8_t* bytes, size_t size) {
+  return {reinterpret_cast<const char*>(bytes), size};
 }
 
 std::vector<uint32_t> chain(const std::string& base, uint32_t first) {
@@ -52,20 +40,20 @@ std::string copy_squish_fixture(const TempDir& dir, const std::string& name) {
 }
 
 SquishBaseHeader read_base_header(const std::string& base) {
-  std::string bytes = read_bytes(base + ".sqd", 0, kSquishBaseHeaderSize);
+  std::string bytes = file_bytes(base + ".sqd", 0, kSquishBaseHeaderSize);
   bytes.resize(kSquishBaseHeaderSize);
   return SquishBaseHeader::decode(raw(bytes));
 }
 
 SquishFrameHeader read_frame_header(const std::string& base, uint32_t offset) {
-  std::string bytes = read_bytes(base + ".sqd", offset, kSquishFrameHeaderSize);
+  std::string bytes = file_bytes(base + ".sqd", offset, kSquishFrameHeaderSize);
   bytes.resize(kSquishFrameHeaderSize);
   return SquishFrameHeader::decode(raw(bytes));
 }
 
 SquishMessageHeader read_message_header(const std::string& base, uint32_t frame) {
   std::string bytes =
-      read_bytes(base + ".sqd", uint64_t{frame} + kSquishFrameHeaderSize, kSquishMessageHeaderSize);
+      file_bytes(base + ".sqd", int64_t{frame} + kSquishFrameHeaderSize, kSquishMessageHeaderSize);
   bytes.resize(kSquishMessageHeaderSize);
   return SquishMessageHeader::decode(raw(bytes));
 }
@@ -81,20 +69,20 @@ std::vector<SquishIndexRecord> read_index_file(const std::string& base) {
 void write_base_header(const std::string& base, const SquishBaseHeader& header) {
   uint8_t bytes[kSquishBaseHeaderSize];
   header.encode(bytes);
-  write_bytes(base + ".sqd", 0, bytes, sizeof bytes);
+  patch_bytes(base + ".sqd", 0, text(bytes, sizeof bytes));
 }
 
 void write_frame_header(const std::string& base, uint32_t offset,
                         const SquishFrameHeader& frame) {
   uint8_t bytes[kSquishFrameHeaderSize];
   frame.encode(bytes);
-  write_bytes(base + ".sqd", offset, bytes, sizeof bytes);
+  patch_bytes(base + ".sqd", offset, text(bytes, sizeof bytes));
 }
 
 void patch_index_frame(const std::string& base, uint32_t number, uint32_t frame) {
   uint8_t bytes[4];
   put_u32(bytes, frame);
-  write_bytes(base + ".sqi", uint64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes);
+  patch_bytes(base + ".sqi", int64_t{number - 1} * kSquishIndexRecordSize, text(bytes, sizeof bytes));
 }
 
 std::vector<uint32_t> message_chain(const std::string& base) {
@@ -149,12 +137,6 @@ std::string check_base(const std::string& base) {
   }
   if (end > h.end_frame) return "a frame reaches past end_frame";
   return {};
-}
-
-void allow_squish_locks(const std::string& dir) {
-  MsgBaseInit init;
-  init.default_zone = 2;
-  msgbase_open(init, dir, 0, "");
 }
 
 MsgHeader squish_header(const std::string& from, const std::string& to,

@@ -41,9 +41,6 @@ std::vector<uint32_t> free_chain(const std::string& base);
 // the first broken rule, or an empty text.
 std::string check_base(const std::string& base);
 
-// Lets the layer take byte-range locks (runs the lock test in dir).
-void allow_squish_locks(const std::string& dir);
-
 // A header with names, addresses and dates set, for writing.
 MsgHeader squish_header(const std::string& from, const std::string& to,
                         const std::string& subject);

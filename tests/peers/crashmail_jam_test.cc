@@ -11,7 +11,7 @@
 #include "crashmail_util.h"
 #include "ftn_packet_util.h"
 #include "ketlo_side_util.h"
-#include "msgbase/dates.h"
+#include "layer_util.h"
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
 #include "platform/process.h"
@@ -38,19 +38,11 @@ std::string first_text_line(const PacketMessage& m) {
   return {};
 }
 
-uint32_t date_of(const std::string& text) {
-  DosDate packed;
-  ascii_date_parse(text.c_str(), packed);
-  return dosdate_to_seconds(packed);
-}
-
 class CrashmailJam : public ::testing::Test {
  protected:
   void SetUp() override {
     if (crashmail_root().empty()) GTEST_SKIP() << crashmail_missing();
-    MsgBaseInit init;
-    init.default_zone = 2;
-    msgbase_open(init, dir_.path(), 0, "");
+    open_layer_with_locks(dir_.path());
     site_ = std::make_unique<CrashmailSite>(
         dir_.path(), std::vector<CrashmailArea>{{"NETMAIL", "JAM", dir_.file("netmail")},
                                                 {"FIX.ECHO", "JAM", dir_.file("echo")}});
@@ -86,7 +78,7 @@ TEST_F(CrashmailJam, TossedEchomailReadsBackFieldByField) {
     EXPECT_EQ(h.from, sent.from);
     EXPECT_EQ(h.to, sent.to);
     EXPECT_EQ(h.subject, sent.subject);
-    EXPECT_EQ(h.date_written, date_of(sent.date));
+    EXPECT_EQ(h.date_written, packet_date(sent.date));
     EXPECT_NE(h.date_arrived, 0u);
     EXPECT_EQ(got[i].control, packet_kludges(sent));
     // The text keeps tear and origin lines; kludges, SEEN-BY and PATH live in subfields.

@@ -8,8 +8,8 @@
 
 #include "crashmail_util.h"
 #include "ftn_packet_util.h"
+#include "ketlo_side_util.h"
 #include "msgbase/control.h"
-#include "msgbase/dates.h"
 #include "msgbase/msg.h"
 #include "msgbase/msgbase.h"
 #include "platform/process.h"
@@ -26,33 +26,6 @@ void open_layer(uint16_t zone) {
   MsgBaseInit init;
   init.default_zone = zone;
   msgbase_open(init, lock_dir.path(), 0, "");
-}
-
-struct Read {
-  MsgHeader header;
-  std::string control;
-  std::string text;
-};
-
-std::vector<Read> read_area(const std::string& path, uint16_t type) {
-  std::vector<Read> messages;
-  MsgArea* area = area_open(path, kAreaOpenExisting, type);
-  EXPECT_NE(area, nullptr) << path;
-  if (!area) return messages;
-  while (MsgHandle* h = msg_open(area, kMsgRead, kMsgNext)) {
-    Read r;
-    std::string text(msg_text_length(h), '\0');
-    std::string control(msg_control_length(h) + 1, '\0');
-    int32_t got = msg_read(h, &r.header, 0, static_cast<uint32_t>(text.size()), text.data(),
-                           static_cast<uint32_t>(control.size()), control.data());
-    EXPECT_GE(got, 0);
-    r.text = text.substr(0, got < 0 ? 0 : static_cast<size_t>(got));
-    r.control = control.c_str();
-    messages.push_back(std::move(r));
-    msg_close(h);
-  }
-  EXPECT_EQ(area_close(area), 0);
-  return messages;
 }
 
 // What the reader should find of a packet message: the kludges at its top (the AREA line too),
@@ -111,12 +84,6 @@ std::string fixture_packet(const std::string& name) {
   return read_file(std::string(KETLO_TEST_DATA) + "/msg/packets/" + name);
 }
 
-uint32_t date_of(const std::string& text) {
-  DosDate packed;
-  ascii_date_parse(text.c_str(), packed);
-  return dosdate_to_seconds(packed);
-}
-
 class Crashmail : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,17 +99,6 @@ class Crashmail : public ::testing::Test {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("in/" + name))) << site_->output();
   }
 
-  // Runs ketmsg post with text on standard input; returns the number it printed.
-  std::string post(const std::string& args, const std::string& text) {
-    std::string input = dir_.write("post.txt", text);
-    std::string out = dir_.file("post.out");
-    int code =
-        run_through_shell(shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " post " + args +
-                          " <" + shell_quote(input) + " >" + shell_quote(out) + " 2>&1");
-    EXPECT_EQ(code, 0) << read_file(out);
-    return read_file(out);
-  }
-
   TempDir dir_;
   std::unique_ptr<CrashmailSite> site_;
 };
@@ -155,7 +111,7 @@ TEST_F(Crashmail, TossedFixtureEchomailReadsBackFieldByField) {
   toss("fixecho0.pkt", bytes);
 
   open_layer(2);
-  std::vector<Read> got = read_area(dir_.file("echo"), kEcho);
+  std::vector<AreaMessage> got = read_area(dir_.file("echo"), kEcho);
   ASSERT_EQ(got.size(), 6u) << site_->output();
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
@@ -165,7 +121,7 @@ TEST_F(Crashmail, TossedFixtureEchomailReadsBackFieldByField) {
     EXPECT_EQ(h.from, sent.from);
     EXPECT_EQ(h.to, sent.to);
     EXPECT_EQ(h.subject, sent.subject);
-    EXPECT_EQ(h.date_written, date_of(sent.date));
+    EXPECT_EQ(h.date_written, packet_date(sent.date));
     EXPECT_EQ(h.orig.zone, 2);
     EXPECT_EQ(got[i].control, e.control);
     EXPECT_EQ(got[i].text.substr(0, got[i].text.find('\r')), e.first_line);
@@ -204,7 +160,7 @@ TEST_F(Crashmail, TossedNetmailCarriesZonesPointsAndFlags) {
   toss("zone0001.pkt", packet_build(packet));
 
   open_layer(3);  // every zone must come from the kludges
-  std::vector<Read> got = read_area(dir_.file("netmail"), kNet);
+  std::vector<AreaMessage> got = read_area(dir_.file("netmail"), kNet);
   ASSERT_EQ(got.size(), 1u) << site_->output();
   const MsgHeader& h = got[0].header;
   EXPECT_EQ(h.from, "Point Six");
@@ -215,7 +171,7 @@ TEST_F(Crashmail, TossedNetmailCarriesZonesPointsAndFlags) {
   EXPECT_TRUE(h.attr & kAttrPrivate);
   EXPECT_TRUE(h.attr & kAttrDirect);
   EXPECT_TRUE(h.attr & kAttrImmediate);
-  EXPECT_EQ(h.date_written, date_of(point_mail.date));
+  EXPECT_EQ(h.date_written, packet_date(point_mail.date));
   EXPECT_NE(got[0].control.find("\x01INTL 2:5020/9999 1:234/5"), std::string::npos);
   EXPECT_NE(got[0].control.find("\x01MSGID: 1:234/5.6 0badcafe"), std::string::npos);
   EXPECT_EQ(got[0].control.find("FMPT"), std::string::npos);
@@ -227,15 +183,15 @@ TEST_F(Crashmail, ScansOutWhatKetmsgPosted) {
   // The areas exist (with the tosser's high-water mark) before Ketlo writes into them.
   toss("fixecho0.pkt", fixture_packet("fixecho0.pkt"));
   const std::string zone = "--zone 2 ";
-  const std::string echo_number = post(
+  const std::string echo_number = ketmsg_post(
       zone + "msg:" + shell_quote(dir_.file("echo")) +
           " --kind echomail --from 'Ketlo User' --to 'All' --subject 'Posted by Ketlo'"
           " --orig 2:5020/9999",
       "First line from Ketlo\nSecond line\n\n--- Ketlo\n * Origin: Ketlo test (2:5020/9999)\n");
-  post(zone + "msg:" + shell_quote(dir_.file("netmail")) +
-           " --kind netmail --from 'Ketlo User' --to 'Far Point' --subject 'To another zone'"
-           " --orig 2:5020/9999 --dest 1:234/5.6 --attr pvt",
-       "Netmail text\n");
+  ketmsg_post(zone + "msg:" + shell_quote(dir_.file("netmail")) +
+                  " --kind netmail --from 'Ketlo User' --to 'Far Point' --subject 'To another zone'"
+                  " --orig 2:5020/9999 --dest 1:234/5.6 --attr pvt",
+              "Netmail text\n");
   site_->run("SCAN");
 
   std::vector<PacketMessage> exported;
@@ -248,9 +204,9 @@ TEST_F(Crashmail, ScansOutWhatKetmsgPosted) {
   ASSERT_EQ(exported.size(), 2u) << site_->output();
 
   open_layer(2);
-  std::vector<Read> echo = read_area(dir_.file("echo"), kEcho);
+  std::vector<AreaMessage> echo = read_area(dir_.file("echo"), kEcho);
   ASSERT_FALSE(echo.empty());
-  const Read& stored = echo.back();
+  const AreaMessage& stored = echo.back();
   EXPECT_EQ(std::to_string(stored.header.msg_number) + "\n", echo_number);
   EXPECT_TRUE(stored.header.attr & kAttrSent);  // the tosser marked it as sent out
   EXPECT_EQ(stored.text.substr(0, 34), "First line from Ketlo\rSecond line\r");
@@ -272,7 +228,7 @@ TEST_F(Crashmail, ScansOutWhatKetmsgPosted) {
       EXPECT_TRUE(line_starting(m.text, "SEEN-BY: 5020/1 9999"));
       EXPECT_TRUE(line_starting(m.text, "\x01PATH: 5020/9999"));
       // The stored date has two-second steps; the packet's date text may carry the odd second.
-      EXPECT_LE(std::abs(static_cast<int64_t>(date_of(m.date)) -
+      EXPECT_LE(std::abs(static_cast<int64_t>(packet_date(m.date)) -
                          static_cast<int64_t>(stored.header.date_written)),
                 2);
     } else {

@@ -1,6 +1,7 @@
 #include "ftn_packet_util.h"
 
 #include "core/bytes.h"
+#include "msgbase/dates.h"
 
 namespace ketlo::testing {
 namespace {
@@ -92,6 +93,12 @@ std::optional<Packet> packet_parse(const std::string& bytes) {
       if (!take_text(bytes, pos, *text)) return std::nullopt;
     p.messages.push_back(std::move(message));
   }
+}
+
+uint32_t packet_date(const std::string& text) {
+  DosDate packed;
+  ascii_date_parse(text.c_str(), packed);
+  return dosdate_to_seconds(packed);
 }
 
 std::vector<std::string> text_lines_of(const std::string& text) {

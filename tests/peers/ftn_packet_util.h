@@ -29,6 +29,9 @@ std::string packet_build(const Packet& packet);
 // None when the bytes are no packet (too short, wrong type, a message cut off).
 std::optional<Packet> packet_parse(const std::string& bytes);
 
+// The seconds of a packet message's date text ("01 Dec 26  09:15:00"), as the layer reads it.
+uint32_t packet_date(const std::string& text);
+
 // The CR-separated lines of a message text (an LF after a CR belongs to the line end).
 std::vector<std::string> text_lines_of(const std::string& text);
 // The line that starts with prefix, or none.

@@ -6,9 +6,8 @@
 #   qemu-aarch64-static -L DEST/crashmail DEST/crashmail/usr/bin/crashmail SETTINGS FILE TOSS|SCAN
 #
 # The arm64 build is the one that reads and writes JAM correctly (the amd64 build does signed-char
-# arithmetic in its JAM code); it runs under qemu-user-static. The arm64 package lists are fetched
-# into a private directory, so the system's own lists and its architecture set stay as they were
-# and nothing needs undoing. Running it again when the peer is already unpacked does nothing.
+# arithmetic in its JAM code); it runs under qemu-user-static. Running it again when the peer is
+# already unpacked does nothing.
 set -euo pipefail
 
 dest="${1:-${KETLO_PEERS:-}}"
@@ -26,23 +25,10 @@ if ! command -v qemu-aarch64-static >/dev/null; then
   exit 1
 fi
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/debs"
+# shellcheck source=unpack-debian-packages.sh
+. "$(dirname "$0")/unpack-debian-packages.sh"
+unpack_debian_packages arm64 "$root" crashmail libc6
 
-apt_opts=(
-  -o "APT::Architectures::=amd64" -o "APT::Architectures::=arm64"
-  -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
-  -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root"
-)
-apt-get "${apt_opts[@]}" -qq update
-(cd "$work/debs" && apt-get "${apt_opts[@]}" -qq download crashmail:arm64 libc6:arm64)
-
-rm -rf "$root.new"
-mkdir -p "$root.new"
-for deb in "$work"/debs/*.deb; do
-  dpkg -x "$deb" "$root.new"
-done
 # libc6 ships the loader under /usr/lib on newer releases and under /lib on older ones; qemu -L
 # looks for it where the program names it (/lib).
 if [ ! -e "$root.new/lib/ld-linux-aarch64.so.1" ]; then

@@ -19,6 +19,7 @@
 #include "platform/script_console.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
+#include "reader/area_recount.h"
 #include "reader/bookmark.h"
 #include "reader/message_load.h"
 #include "reader/reader_hooks.h"
@@ -221,6 +222,14 @@ TEST_F(ReadAreaTest, PreviousFromTheFirstMessageBeepsAndStays) {
   EXPECT_EQ(area_.lastread, 1);
 }
 
+TEST_F(ReadAreaTest, MessageListChoosesTheMessageShownNextOrLeavesTheProgram) {
+  make_area(kAreaJam, {"First", "Second", "Third"});
+  EXPECT_EQ(read({alt_key('l'), kKeyDown, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->at_key().back().contains("Second"));
+  EXPECT_EQ(area_.lastread, 2);
+  EXPECT_EQ(read({alt_key('l'), alt_key('x')}), kReaderQuit);
+}
+
 TEST_F(ReadAreaTest, UndeleteOutsideSquishChangesNothing) {
   make_area(kAreaJam, {"First", "Second"});
   remove(1);
@@ -283,6 +292,43 @@ TEST_F(ReadAreaTest, SquishIndexLongerThanTheAreaIsCutBeforeReading) {
   EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
   EXPECT_EQ(file_size(index), 36);
   EXPECT_TRUE(at_key(0).contains("First"));
+}
+
+TEST_F(ReadAreaTest, HiddenPrivateMessagesAreLeftOutOfTheCounts) {
+  config().option_flags |= opt_private_visibility;
+  make_area(kAreaSquish, {}, "", kKindNetmail);
+  MsgArea* handle = open();
+  struct Post {
+    const char* to;
+    bool is_private;
+  };
+  for (const Post& p : {Post{"Someone Else", true}, Post{"Someone Else", false},
+                        Post{"Joe Sysop", true}, Post{"Someone Else", true}}) {
+    MsgHeader header;
+    header.from = "Some Writer";
+    header.to = p.to;
+    header.subject = "Netmail";
+    header.attr = p.is_private ? uint32_t{kAttrPrivate} : 0u;
+    ASSERT_NE(testing::store(handle, header, "Text\r"), 0u);
+  }
+  area_recount(area_, handle, kRecountForReading);
+  EXPECT_EQ(area_.msg_count, 2);
+  EXPECT_EQ(area_.low_msg, 2);
+  EXPECT_EQ(area_.high_msg, 3);
+  EXPECT_EQ(area_.lastread, 2);  // never read: the first message, hidden, gives way to the next
+  area_close(handle);
+
+  // An area whose messages are all hidden is empty to the user.
+  TempDir fresh;
+  make_area(kAreaSquish, {}, fresh.file("area"), kKindNetmail);
+  handle = open();
+  MsgHeader hidden;
+  hidden.to = "Someone Else";
+  hidden.attr = kAttrPrivate;
+  ASSERT_NE(testing::store(handle, hidden, "Text\r"), 0u);
+  area_close(handle);
+  EXPECT_EQ(read({kKeyEsc}), 0);
+  EXPECT_TRUE(at_key(0).contains("No Messages!"));
 }
 
 TEST_F(ReadAreaTest, AnchorFindsTheMessageOrItsNeighbour) {

@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "config/keyfile.h"
+#include "config/user_menu.h"
 #include "core/report.h"
 #include "layer_util.h"
 #include "msgbase/dates.h"
@@ -33,6 +34,7 @@ void reset_reader_state() {
   reset_screen();
   reset_ui_settings();
   reset_key_tables();
+  reset_user_menu();
   reset_status();
   reset_load_hooks();
   reset_reader_hooks();

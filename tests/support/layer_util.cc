@@ -6,6 +6,12 @@
 
 namespace ketlo::testing {
 
+void open_layer_with_locks(const std::string& lock_dir, const std::string& hudson_path) {
+  MsgBaseInit init;
+  init.default_zone = 2;
+  msgbase_open(init, lock_dir, 0, hudson_path);
+}
+
 std::optional<StoredMessage> load(MsgArea* area, uint32_t number) {
   MsgHandle* m = msg_open(area, kMsgRead, static_cast<int32_t>(number));
   if (!m) return std::nullopt;

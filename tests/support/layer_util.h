@@ -10,6 +10,11 @@
 
 namespace ketlo::testing {
 
+// Opens the layer as the format tests run it: default zone 2, no FLAGS kludge, the Hudson base
+// in hudson_path (none when empty), and the lock test run in lock_dir, so that areas take
+// byte-range locks when that directory allows them.
+void open_layer_with_locks(const std::string& lock_dir, const std::string& hudson_path = "");
+
 struct StoredMessage {
   MsgHeader header;
   std::string control;

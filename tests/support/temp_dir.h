@@ -2,9 +2,11 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace ketlo::testing {
 
@@ -38,6 +40,23 @@ class TempDir {
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// size bytes of a file from offset (fewer at its end, none behind it).
+inline std::string file_bytes(const std::string& path, int64_t offset, size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(offset);
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+// Overwrites bytes of an existing file in place, from offset.
+inline void patch_bytes(const std::string& path, int64_t offset, std::string_view bytes) {
+  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+  io.seekp(offset);
+  io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace ketlo::testing
