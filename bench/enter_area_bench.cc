@@ -2,10 +2,10 @@
 // last-read pointer), through the reader loop as the user does it, for every format and two
 // sizes of area: 10,000 and 100,000 messages for Squish and JAM; 6,000 and 60,000 for *.MSG,
 // whose last-read file holds a 16-bit number; 2,000 and 20,000 for Hudson, whose base holds
-// at most 32,767 messages in all. The last-read message is the one in the middle. The time may grow only by what
-// opening reads of the index (the .sqi, .jdx or msgidx.bbs records, the *.MSG directory);
-// everything else the visit does touches a few messages. BM_OpenArea is that part alone: the
-// layer's open and close of the same areas.
+// at most 32,767 messages in all. The last-read message is the one in the middle. The time may grow
+// only by what opening reads of the index (the .sqi, .jdx or msgidx.bbs records, the *.MSG
+// directory); everything else the visit does touches a few messages. BM_OpenArea is that part
+// alone: the layer's open and close of the same areas.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -60,10 +60,9 @@ std::string area_path(uint16_t format, uint32_t count) {
   if (auto it = made.find({format, count}); it != made.end()) return it->second;
   // Hudson boards share one base: the smaller area is board 1, the larger board 2.
   const std::string path = format == kAreaHudson ? std::to_string(made.size() % 2 + 1)
-                           : format == kAreaMsg
-                               ? scratch_dir() + "/msg" + std::to_string(count)
-                               : scratch_dir() + "/" + std::to_string(format) + "-" +
-                                     std::to_string(count);
+                           : format == kAreaMsg  ? scratch_dir() + "/msg" + std::to_string(count)
+                                                 : scratch_dir() + "/" + std::to_string(format) +
+                                                      "-" + std::to_string(count);
   const uint16_t type = static_cast<uint16_t>(format | kAreaEchomail);
   MsgArea* area = area_open(path, kAreaOpenOrCreate, type);
   if (!area || area_lock(area) != 0) std::abort();
@@ -122,7 +121,8 @@ void BM_OpenArea(benchmark::State& state) {
   const auto count = static_cast<uint32_t>(state.range(1));
   const std::string path = area_path(format, count);
   for (auto _ : state) {
-    MsgArea* area = area_open(path, kAreaOpenOrCreate, static_cast<uint16_t>(format | kAreaEchomail));
+    MsgArea* area =
+        area_open(path, kAreaOpenOrCreate, static_cast<uint16_t>(format | kAreaEchomail));
     if (!area || area->num_msg != count) std::abort();
     area_close(area);
   }

@@ -72,11 +72,15 @@ void BM_AreaListPageDownAndUp(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaListPageDownAndUp)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-void BM_AreaListLineDown(benchmark::State& state) { run_keys(state, {kKeyDown}, kKeysPerCall); }
+void BM_AreaListLineDown(benchmark::State& state) {
+  run_keys(state, {kKeyDown}, kKeysPerCall);
+}
 BENCHMARK(BM_AreaListLineDown)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Building the listing and drawing the first page, then Enter.
-void BM_AreaListOpen(benchmark::State& state) { run_keys(state, {kKeyEnter}, 0); }
+void BM_AreaListOpen(benchmark::State& state) {
+  run_keys(state, {kKeyEnter}, 0);
+}
 BENCHMARK(BM_AreaListOpen)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

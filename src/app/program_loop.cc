@@ -16,7 +16,9 @@ namespace ketlo {
 namespace {
 
 // Reads a waiting key, if any; only ESC counts, other keys are dropped.
-bool escape_pressed() { return key_waiting() && get_key(false, kContextNone) == kKeyEsc; }
+bool escape_pressed() {
+  return key_waiting() && get_key(false, kContextNone) == kKeyEsc;
+}
 
 // A Squish area is counted from its index; when that shows unread messages it is opened as
 // well, so that the last-read position is exact. Other formats are opened and counted.

@@ -13,8 +13,8 @@ std::string area_line(const AreaRecord& area) {
                   area.tag.c_str(), static_cast<long>(area.high_msg) - area.lastread,
                   static_cast<long>(area.lastread));
   } else {
-    std::snprintf(line, sizeof line, " %-40.40s %-20.20s      -      -  ",
-                  area.description.c_str(), area.tag.c_str());
+    std::snprintf(line, sizeof line, " %-40.40s %-20.20s      -      -  ", area.description.c_str(),
+                  area.tag.c_str());
   }
   // Counts of more than five digits push the line past its width; the screen shows 78.
   std::string text(line, kAreaLineWidth);

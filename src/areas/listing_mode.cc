@@ -14,15 +14,21 @@ bool g_scan_done = false;
 
 }  // namespace
 
-bool area_has_unread(const AreaRecord& area) { return area.lastread < area.high_msg; }
+bool area_has_unread(const AreaRecord& area) {
+  return area.lastread < area.high_msg;
+}
 
 bool area_listed(const AreaRecord& area, int pick) {
   if (pick) return true;
   switch (static_cast<ListingMode>(config().startup_view)) {
-    case kListAll: return true;
-    case kListTagged: return area.tagged;
-    case kListUnread: return area_has_unread(area);
-    case kListTaggedUnread: return area.tagged && area_has_unread(area);
+    case kListAll:
+      return true;
+    case kListTagged:
+      return area.tagged;
+    case kListUnread:
+      return area_has_unread(area);
+    case kListTaggedUnread:
+      return area.tagged && area_has_unread(area);
   }
   return true;  // a mode outside the four lists everything
 }
@@ -41,7 +47,11 @@ int choose_listing_mode() {
   return 0;
 }
 
-bool scan_done() { return g_scan_done; }
-void set_scan_done(bool done) { g_scan_done = done; }
+bool scan_done() {
+  return g_scan_done;
+}
+void set_scan_done(bool done) {
+  g_scan_done = done;
+}
 
 }  // namespace ketlo

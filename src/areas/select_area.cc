@@ -49,8 +49,12 @@ struct AreaScreen {
   bool done = false;
 };
 
-int count(const AreaScreen& s) { return static_cast<int>(s.listed.size()); }
-int last_top(const AreaScreen& s) { return std::max(count(s) - s.rows, 0); }
+int count(const AreaScreen& s) {
+  return static_cast<int>(s.listed.size());
+}
+int last_top(const AreaScreen& s) {
+  return std::max(count(s) - s.rows, 0);
+}
 
 void build_listing(AreaScreen& s) {
   s.listed.clear();
@@ -74,7 +78,8 @@ bool widen_empty_listing() {
       message_box("No tagged areas found..", -1, 0, 1);
       config().startup_view = kListAll;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -203,10 +208,15 @@ Next home_command(AreaScreen& s, int code) {
       if (choose_listing_mode() != 0) return Next::screen;
       set_scan_done(false);
       return Next::rebuild;
-    case cmd_area_personal_scan: scan_areas(s.head, 1, 0); return Next::relist;
-    case cmd_area_quit: return quit(s);
-    case cmd_area_cancel: return Next::lines;
-    default: break;
+    case cmd_area_personal_scan:
+      scan_areas(s.head, 1, 0);
+      return Next::relist;
+    case cmd_area_quit:
+      return quit(s);
+    case cmd_area_cancel:
+      return Next::lines;
+    default:
+      break;
   }
   show_help(0);
   return Next::screen;
@@ -216,11 +226,13 @@ Next pick_command(AreaScreen& s, int code) {
   switch (code) {
     case cmd_area_view_mode:
     case cmd_area_personal_scan:
-    case cmd_area_quit: return Next::lines;
+    case cmd_area_quit:
+      return Next::lines;
     case cmd_area_cancel:
       s.done = true;
       return Next::lines;
-    default: break;
+    default:
+      break;
   }
   show_help(0);
   return Next::screen;
@@ -228,22 +240,46 @@ Next pick_command(AreaScreen& s, int code) {
 
 Next command(AreaScreen& s, int code) {
   switch (code) {
-    case cmd_area_tag: return tag(s);
-    case cmd_area_up: move_up(s); return Next::lines;
-    case cmd_area_down: move_down(s); return Next::lines;
-    case cmd_area_first: s.pos = {0, 0}; return Next::lines;
-    case cmd_area_last: s.pos = {count(s) - 1, last_top(s)}; return Next::lines;
-    case cmd_area_page_up: page_up(s); return Next::lines;
-    case cmd_area_page_down: page_down(s); return Next::lines;
+    case cmd_area_tag:
+      return tag(s);
+    case cmd_area_up:
+      move_up(s);
+      return Next::lines;
+    case cmd_area_down:
+      move_down(s);
+      return Next::lines;
+    case cmd_area_first:
+      s.pos = {0, 0};
+      return Next::lines;
+    case cmd_area_last:
+      s.pos = {count(s) - 1, last_top(s)};
+      return Next::lines;
+    case cmd_area_page_up:
+      page_up(s);
+      return Next::lines;
+    case cmd_area_page_down:
+      page_down(s);
+      return Next::lines;
     // The operating-system shell comes with the outside-program commands.
-    case cmd_area_shell: return Next::lines;
-    case cmd_area_rescan: return rescan(s);
-    case cmd_area_scan_rest: scan_areas(s.head, 0, 1); return Next::screen;
-    case cmd_area_save_tags: tagset_save_dialog(); return Next::screen;
-    case cmd_area_load_tags: return load_tags();
-    case cmd_area_enter_list: push_key(cmd_read_list); return choose(s);
-    case cmd_area_select: return choose(s);
-    default: break;
+    case cmd_area_shell:
+      return Next::lines;
+    case cmd_area_rescan:
+      return rescan(s);
+    case cmd_area_scan_rest:
+      scan_areas(s.head, 0, 1);
+      return Next::screen;
+    case cmd_area_save_tags:
+      tagset_save_dialog();
+      return Next::screen;
+    case cmd_area_load_tags:
+      return load_tags();
+    case cmd_area_enter_list:
+      push_key(cmd_read_list);
+      return choose(s);
+    case cmd_area_select:
+      return choose(s);
+    default:
+      break;
   }
   return s.pick ? pick_command(s, code) : home_command(s, code);
 }
@@ -305,8 +341,8 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
   bool first_pass = true;
   Next next = Next::rebuild;
   while (!s.done) {
-    if (!pick && (config().startup_view == kListUnread ||
-                  config().startup_view == kListTaggedUnread))
+    if (!pick &&
+        (config().startup_view == kListUnread || config().startup_view == kListTaggedUnread))
       scan_areas(head, 0, 1);
     build_listing(s);
     if (first_pass) {
@@ -327,7 +363,9 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
   return s.chosen;
 }
 
-AreaListPosition& area_list_home() { return g_home; }
+AreaListPosition& area_list_home() {
+  return g_home;
+}
 
 void reset_area_selection() {
   g_home = {};

@@ -66,8 +66,12 @@ int speed_search(int key, const AreaRecord* start, int start_index, int pick) {
   });
 }
 
-const std::string& speed_search_text() { return g_text; }
+const std::string& speed_search_text() {
+  return g_text;
+}
 
-void reset_speed_search() { g_text.clear(); }
+void reset_speed_search() {
+  g_text.clear();
+}
 
 }  // namespace ketlo

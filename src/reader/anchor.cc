@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ui/boxes.h"
 #include "msgbase/msgbase.h"
+#include "ui/boxes.h"
 
 namespace ketlo {
 namespace {
@@ -32,8 +32,12 @@ uint32_t anchor_pop(MsgArea* area) {
   return uid_to_number(area, uid, kUidAtMost);
 }
 
-int anchor_depth() { return static_cast<int>(anchors().size()); }
+int anchor_depth() {
+  return static_cast<int>(anchors().size());
+}
 
-void reset_anchors() { anchors().clear(); }
+void reset_anchors() {
+  anchors().clear();
+}
 
 }  // namespace ketlo

@@ -9,7 +9,9 @@
 namespace ketlo {
 namespace {
 
-int32_t as_number(uint32_t number) { return static_cast<int32_t>(number); }
+int32_t as_number(uint32_t number) {
+  return static_cast<int32_t>(number);
+}
 
 // The counters from the visible messages only: the range they span, and the last-read
 // position moved onto one of them (itself, else the next visible one above it, else the last).

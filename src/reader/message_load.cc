@@ -11,6 +11,7 @@
 #include "core/report.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "reader/visibility.h"
 #include "reader/wrap.h"
 #include "writer/txtblock.h"
 
@@ -419,8 +420,7 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
 
   follow_reply_chain(area, message->header, loaded);
 
-  const LoadHooks& hooks = load_hooks();
-  if (hooks.hide_message && hooks.hide_message(record, message->header))
+  if (hiding_applies(record) && !may_see_header(message->header))
     replace_by_private_notice(*message);
   return message;
 }

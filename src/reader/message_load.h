@@ -28,9 +28,6 @@ struct LoadHooks {
   // message number). Empty: receipts cannot be sent yet, so the request bit is left on the
   // message instead of being cleared without a receipt.
   std::function<void(MsgArea*, AreaRecord&, const MsgHeader&, int32_t)> send_receipt;
-  // Private-message hiding: true when hiding applies to the area and the user may not see a
-  // message with this header. Empty: nothing is hidden.
-  std::function<bool(const AreaRecord&, const MsgHeader&)> hide_message;
   // Character-set translation on reading: given a message's control information (its CHRS or
   // CHARSET kludge) and the area (charset_in), the translation to apply to the header's From,
   // To and Subject and to the text, or an empty one when none applies. Empty hook: the

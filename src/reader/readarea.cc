@@ -42,18 +42,24 @@ constexpr int kLoadAttempts = 6;
 struct Visit {
   AreaRecord& area;
   MsgArea* handle = nullptr;
-  int32_t current = 0;   // the message to show: a number or one of the layer's pseudo-numbers
+  int32_t current = 0;    // the message to show: a number or one of the layer's pseudo-numbers
   uint32_t last_uid = 0;  // the last message shown
   uint32_t max_uid = 0;   // the highest identifier shown in this visit
   int failures = 0;       // loads failed in a row
 };
 
-void notice(const std::string& text) { message_box(text, -1, 0, 1); }
+void notice(const std::string& text) {
+  message_box(text, -1, 0, 1);
+}
 // "Please wait" and failure notes that stay on the screen without a pause.
-void note(const std::string& text) { message_box(text, 0, 0, 0); }
+void note(const std::string& text) {
+  message_box(text, 0, 0, 0);
+}
 
 // The layer picks the format Squish first, then JAM, then Hudson, else *.MSG.
-bool is_squish(const AreaRecord& area) { return area.base_type & kBaseSquish; }
+bool is_squish(const AreaRecord& area) {
+  return area.base_type & kBaseSquish;
+}
 bool is_msg(const AreaRecord& area) {
   return !(area.base_type & (kBaseSquish | kBaseJam | kBaseHudson));
 }
@@ -146,16 +152,26 @@ int32_t after_result(Visit& v, int32_t result) {
     case kReaderNext:
       return hiding_applies(v.area) ? static_cast<int32_t>(next_visible(v.area, v.handle))
                                     : kMsgNext;
-    case kReaderPrevious: return previous(v);
-    case kReaderFirst: return first_number(v.handle);
-    case kReaderLast: return static_cast<int32_t>(v.handle->high_msg);
-    case kReaderUserMenu: next = user_menu(v); break;
-    case kReaderUndelete: next = undelete(v); break;
-    case kReaderRenumber: next = renumber(v); break;
+    case kReaderPrevious:
+      return previous(v);
+    case kReaderFirst:
+      return first_number(v.handle);
+    case kReaderLast:
+      return static_cast<int32_t>(v.handle->high_msg);
+    case kReaderUserMenu:
+      next = user_menu(v);
+      break;
+    case kReaderUndelete:
+      next = undelete(v);
+      break;
+    case kReaderRenumber:
+      next = renumber(v);
+      break;
     // Writing, search, the area texts, outside programs, replacing the body and choosing the
     // character set arrive with their commands; the view does not return
     // their codes yet, and any other code shows the current message again.
-    default: break;
+    default:
+      break;
   }
   return next > 0 ? next : v.current;
 }
@@ -163,8 +179,7 @@ int32_t after_result(Visit& v, int32_t result) {
 // The message list from the current message: the number it chose, or leaving the area when it
 // left the area empty.
 int32_t run_message_list(Visit& v, int32_t result) {
-  const int32_t chosen =
-      message_list(v.handle, v.area, v.current, result == kReaderListBrief);
+  const int32_t chosen = message_list(v.handle, v.area, v.current, result == kReaderListBrief);
   return chosen > 0 ? chosen : kReaderLeaveArea;
 }
 
@@ -235,8 +250,12 @@ bool empty_area_screen(Visit& v) {
   while (v.area.msg_count <= 0) {
     draw_empty_area();
     switch (get_key(true, kContextMessageReader)) {
-      case cmd_read_undelete: undelete(v); break;
-      case cmd_read_user_menu: show_user_menu(v.area); break;
+      case cmd_read_undelete:
+        undelete(v);
+        break;
+      case cmd_read_user_menu:
+        show_user_menu(v.area);
+        break;
       case cmd_read_choose_name:
         if (const int chosen = choose_name(); chosen >= 0)
           current_identity().name = static_cast<uint16_t>(chosen);
@@ -245,11 +264,16 @@ bool empty_area_screen(Visit& v) {
         if (const int chosen = choose_address(); chosen >= 0)
           current_identity().aka = static_cast<uint16_t>(chosen);
         break;
-      case cmd_read_info: info_screen(nullptr, v.area, v.handle); break;
-      case cmd_read_leave_area: close_quietly(v); return false;
+      case cmd_read_info:
+        info_screen(nullptr, v.area, v.handle);
+        break;
+      case cmd_read_leave_area:
+        close_quietly(v);
+        return false;
       // Entering a message and running an outside program arrive with the writer and the
       // outside-program commands; until then their keys do nothing here.
-      default: break;
+      default:
+        break;
     }
     area_recount(v.area, v.handle, kRecountForReading);
   }

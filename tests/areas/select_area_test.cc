@@ -98,9 +98,9 @@ TEST_F(SelectAreaTest, LineLayout) {
   plain->description = "A description far longer than the forty characters of its column";
   AreaRecord* tagged_read = add({"NET", true, 7, 7});
   AreaRecord* never_counted = add({"LOCAL", false, -1, -1, false});
-  EXPECT_EQ(area_line(*plain), " " + std::string("A description far longer than the forty ") +
-                                   " " + pad("FIDO.GENERAL", 20) + " *" + "   20" + "  " +
-                                   "  100" + "  ");
+  EXPECT_EQ(area_line(*plain), " " + std::string("A description far longer than the forty ") + " " +
+                                   pad("FIDO.GENERAL", 20) + " *" + "   20" + "  " + "  100" +
+                                   "  ");
   std::string expected = " " + pad("Description of NET", 40) + " " + pad("NET", 20) + "  " +
                          "    0" + "  " + "    7" + "  ";
   expected[0] = static_cast<char>(kAreaTagMark);
@@ -127,18 +127,15 @@ TEST_F(SelectAreaTest, ScreenShowsHeaderFrameAndTheHighlightOnTheCurrentArea) {
 }
 
 TEST_F(SelectAreaTest, ListingModesShowTheirAreas) {
-  add_all({{"PLAIN"},
-           {"TAGGED.NEW", true, 10, 4},
-           {"TAGGED.READ", true},
-           {"NEW", false, 10, 0}});
+  add_all({{"PLAIN"}, {"TAGGED.NEW", true, 10, 4}, {"TAGGED.READ", true}, {"NEW", false, 10, 0}});
   struct Case {
     uint8_t mode;
     std::vector<std::string> tags;
   };
-  for (const Case& c : {Case{kListAll, {"PLAIN", "TAGGED.NEW", "TAGGED.READ", "NEW"}},
-                        Case{kListTagged, {"TAGGED.NEW", "TAGGED.READ"}},
-                        Case{kListUnread, {"TAGGED.NEW", "NEW"}},
-                        Case{kListTaggedUnread, {"TAGGED.NEW"}}}) {
+  for (const Case& c :
+       {Case{kListAll, {"PLAIN", "TAGGED.NEW", "TAGGED.READ", "NEW"}},
+        Case{kListTagged, {"TAGGED.NEW", "TAGGED.READ"}}, Case{kListUnread, {"TAGGED.NEW", "NEW"}},
+        Case{kListTaggedUnread, {"TAGGED.NEW"}}}) {
     config().startup_view = c.mode;
     set_scan_done(true);
     const size_t before = console().at_key().size();
@@ -215,8 +212,7 @@ TEST_F(SelectAreaTest, SpeedSearchPrefersTheStartOfATag) {
     const char* found;
     const char* text;
   };
-  for (const Case& c : {Case{{'n', 'e'}, "NETMAIL", "ne"},
-                        Case{{'o', 'c'}, "LOCAL", "oc"},
+  for (const Case& c : {Case{{'n', 'e'}, "NETMAIL", "ne"}, Case{{'o', 'c'}, "LOCAL", "oc"},
                         Case{{'n', 'e', 't', kKeyCtrlL}, "NETWORK", "net"},
                         Case{{'n', 'e', 't', kKeyCtrlL, kKeyCtrlL}, "NETWORK", "net"},
                         Case{{'e', 't', kKeyCtrlL}, "NETMAIL", "et"},
@@ -226,9 +222,8 @@ TEST_F(SelectAreaTest, SpeedSearchPrefersTheStartOfATag) {
     const size_t before = console().at_key().size();
     EXPECT_EQ(select({kKeyEnter}), area(c.found)) << c.text;
     const ScreenImage& last = console().at_key().back();
-    EXPECT_EQ(last.line(1).substr(42, 21), "[" + std::string(c.text) +
-                                              std::string(19 - std::string(c.text).size(), ' ') +
-                                              "]");
+    EXPECT_EQ(last.line(1).substr(42, 21),
+              "[" + std::string(c.text) + std::string(19 - std::string(c.text).size(), ' ') + "]");
     EXPECT_GT(console().at_key().size(), before);
     reset_area_selection();
   }

@@ -14,6 +14,7 @@
 #include "config/keyfile.h"
 #include "core/area.h"
 #include "core/report.h"
+#include "layer_util.h"
 #include "mkdemo/description.h"
 #include "msgbase/control.h"
 #include "msgbase/msgbase.h"
@@ -63,12 +64,6 @@ std::vector<Stored> read_all(MsgArea* area) {
     msg_close(m);
     out.push_back(std::move(s));
   }
-  return out;
-}
-
-std::vector<std::string> texts(const StringList& list) {
-  std::vector<std::string> out;
-  for (const StringItem& item : list) out.push_back(item.text);
   return out;
 }
 
@@ -143,8 +138,8 @@ void check_area(const DemoArea& area, const std::vector<Stored>& stored) {
       EXPECT_THAT(have, ::testing::Contains(kludge));
     }
     if (area.base_type & (kBaseEchomail | kBaseNews)) {
-      EXPECT_EQ(texts(got.header.seenby_list), want.seenby);
-      EXPECT_EQ(texts(got.header.path_list), want.path);
+      EXPECT_EQ(list_texts(got.header.seenby_list), want.seenby);
+      EXPECT_EQ(list_texts(got.header.path_list), want.path);
     }
     EXPECT_EQ(got.header.reply_to, want.reply_to < 0 ? 0 : uid_of[want.reply_to]);
 

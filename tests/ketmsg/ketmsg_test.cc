@@ -146,9 +146,7 @@ void damaged_copy(const std::vector<std::string>& files, size_t cut_index, size_
   std::filesystem::create_directories(dir);
   for (size_t i = 0; i < files.size(); ++i) {
     std::string target = dir + "/" + std::filesystem::path(files[i]).filename().string();
-    std::filesystem::copy_file(files[i], target, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(target, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    copy_writable(files[i], target);
     if (i == cut_index) std::filesystem::resize_file(target, length);
   }
 }

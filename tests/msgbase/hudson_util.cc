@@ -1,16 +1,9 @@
 #include "msgbase/hudson_util.h"
 
-#include <filesystem>
-
 namespace ketlo::testing {
 
 void copy_hudson_fixture(const TempDir& dir) {
-  namespace fs = std::filesystem;
-  for (const auto& entry : fs::directory_iterator(fs::path(KETLO_TEST_DATA) / "hudson" / "peer")) {
-    fs::path to = fs::path(dir.path()) / entry.path().filename();
-    fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-  }
+  copy_fixture_folder("hudson/peer", dir.path());
 }
 
 HudsonInfo info_on_disk(const std::string& dir) {

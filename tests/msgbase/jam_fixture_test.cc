@@ -309,12 +309,6 @@ const std::vector<Expected> kCrashmailEcho = {
      0},
 };
 
-std::vector<std::string> texts(const StringList& list) {
-  std::vector<std::string> out;
-  for (const StringItem& item : list) out.push_back(item.text);
-  return out;
-}
-
 void expect_message(MsgArea* area, const Expected& e) {
   SCOPED_TRACE("message " + std::to_string(e.number));
   auto m = load(area, e.number);
@@ -332,8 +326,8 @@ void expect_message(MsgArea* area, const Expected& e) {
   EXPECT_EQ(h.replies[0], e.first_reply);
   EXPECT_EQ(h.reply_next, e.reply_next);
   EXPECT_EQ(m->control, e.control);
-  EXPECT_EQ(texts(h.seenby_list), e.seenby);
-  EXPECT_EQ(texts(h.path_list), e.path);
+  EXPECT_EQ(list_texts(h.seenby_list), e.seenby);
+  EXPECT_EQ(list_texts(h.path_list), e.path);
   EXPECT_EQ(h.orig, e.orig);
   EXPECT_EQ(h.dest, e.dest);
   EXPECT_TRUE(h.orig_address_text.empty());

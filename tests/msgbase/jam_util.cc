@@ -1,7 +1,6 @@
 #include "msgbase/jam_util.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "core/bytes.h"
@@ -9,14 +8,7 @@
 namespace ketlo::testing {
 
 std::string copy_jam_fixture(const TempDir& dir, const std::string& name) {
-  namespace fs = std::filesystem;
-  for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"}) {
-    fs::path to = dir.file(name + ext);
-    fs::copy_file(fs::path(KETLO_TEST_DATA) / "jam" / (name + ext), to,
-                  fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-  }
-  return dir.file(name);
+  return copy_fixture_base(dir, "jam", name, {".jhr", ".jdt", ".jdx", ".jlr"});
 }
 
 MsgHeader simple_header(const std::string& from, const std::string& to,

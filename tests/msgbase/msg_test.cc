@@ -34,10 +34,8 @@ void open_layer(uint16_t zone, int flags_kludge = 0, int freq_joined = 0) {
 // A copy of a fixture directory that the test may change.
 std::string copy_fixture(const TempDir& dir, const std::string& name) {
   std::string target = dir.file(name);
-  std::filesystem::copy(std::string(KETLO_TEST_DATA) + "/msg/" + name, target);
-  for (auto& entry : std::filesystem::directory_iterator(target))
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+  std::filesystem::create_directory(target);
+  testing::copy_fixture_folder("msg/" + name, target);
   return target;
 }
 

@@ -106,12 +106,6 @@ std::string date_string(uint32_t seconds) {
   return text;
 }
 
-std::vector<std::string> texts(const StringList& list) {
-  std::vector<std::string> out;
-  for (const StringItem& item : list) out.push_back(item.text);
-  return out;
-}
-
 std::vector<std::string> lines(std::string_view text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -157,8 +151,8 @@ void expect_message(MsgArea* area, const std::string& base, uint32_t number, con
   EXPECT_EQ(h.msg_number, e.uid);
   EXPECT_EQ(h.area_type, type);
   EXPECT_EQ(m->control, e.control);
-  EXPECT_EQ(texts(h.seenby_list), e.seenby);
-  EXPECT_EQ(texts(h.path_list), e.path);
+  EXPECT_EQ(list_texts(h.seenby_list), e.seenby);
+  EXPECT_EQ(list_texts(h.path_list), e.path);
   EXPECT_TRUE(h.via_list.empty());
 
   // The text is the stored text without the trailing lines the header lists took.
@@ -254,7 +248,7 @@ TEST_F(SquishFixture, DeletedMessageIsOnTheFreeChainAndUndeletes) {
   EXPECT_EQ(m->header.msg_number, 8u);
   EXPECT_EQ(m->control, "\x01MSGID: 2:5020/1 6d3e0004");
   EXPECT_EQ(lines(m->text).front(), "Just a short note.");
-  EXPECT_EQ(texts(m->header.seenby_list), std::vector<std::string>{"5020/1 9999"});
+  EXPECT_EQ(list_texts(m->header.seenby_list), std::vector<std::string>{"5020/1 9999"});
   EXPECT_EQ(area_close(area), 0);
   EXPECT_EQ(check_base(base), "");
   EXPECT_TRUE(free_chain(base).empty());
@@ -294,8 +288,8 @@ TEST_F(SquishFixture, WritingIntoThePeersBaseKeepsTheirMessages) {
   EXPECT_EQ(mine->header.msg_number, 8u);
   EXPECT_EQ(mine->text, text);
   EXPECT_EQ(mine->control, "\x01MSGID: 2:5020/9999 00000001");
-  EXPECT_EQ(texts(mine->header.seenby_list), std::vector<std::string>{"5020/9999"});
-  EXPECT_EQ(texts(mine->header.path_list), std::vector<std::string>{"5020/9999"});
+  EXPECT_EQ(list_texts(mine->header.seenby_list), std::vector<std::string>{"5020/9999"});
+  EXPECT_EQ(list_texts(mine->header.path_list), std::vector<std::string>{"5020/9999"});
   SquishBaseHeader head = read_base_header(base);
   EXPECT_EQ(head.uid, 9u);
   EXPECT_EQ(head.end_frame, 11965u);  // nothing was appended to the file

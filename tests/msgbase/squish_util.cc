@@ -1,7 +1,6 @@
 #include "msgbase/squish_util.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 #include "core/bytes.h"
@@ -29,14 +28,7 @@ std::vector<uint32_t> chain(const std::string& base, uint32_t first) {
 }  // namespace
 
 std::string copy_squish_fixture(const TempDir& dir, const std::string& name) {
-  namespace fs = std::filesystem;
-  for (const char* ext : {".sqd", ".sqi"}) {
-    fs::path to = dir.file(name + ext);
-    fs::copy_file(fs::path(KETLO_TEST_DATA) / "squish" / (name + ext), to,
-                  fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-  }
-  return dir.file(name);
+  return copy_fixture_base(dir, "squish", name, {".sqd", ".sqi"});
 }
 
 SquishBaseHeader read_base_header(const std::string& base) {

@@ -9,6 +9,7 @@
 #include "crashmail_util.h"
 #include "ftn_packet_util.h"
 #include "ketlo_side_util.h"
+#include "layer_util.h"
 #include "msgbase/control.h"
 #include "msgbase/msg.h"
 #include "msgbase/msgbase.h"
@@ -126,10 +127,8 @@ TEST_F(Crashmail, TossedFixtureEchomailReadsBackFieldByField) {
     EXPECT_EQ(got[i].control, e.control);
     EXPECT_EQ(got[i].text.substr(0, got[i].text.find('\r')), e.first_line);
     EXPECT_NE(got[i].text.find(" * Origin: "), std::string::npos);
-    std::vector<std::string> seenby, path;
-    for (const StringItem& item : h.seenby_list) seenby.push_back(item.text);
-    for (const StringItem& item : h.path_list) path.push_back(item.text);
-    EXPECT_EQ(seenby_nodes(seenby), seenby_nodes(e.seenby));
+    const std::vector<std::string> path = list_texts(h.path_list);
+    EXPECT_EQ(seenby_nodes(list_texts(h.seenby_list)), seenby_nodes(e.seenby));
     // The tosser adds its own address to the PATH as it passes the message on.
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path[0].substr(0, e.path.at(0).size()), e.path.at(0));

@@ -452,9 +452,7 @@ TEST_P(NetmailTest, GivingUpOnTheLockLeavesTheMessageUnmarked) {
 }
 
 TEST_P(NetmailTest, PrivateMessageTheUserMayNotSeeShowsTheNotice) {
-  load_hooks().hide_message = [](const AreaRecord& area, const MsgHeader& header) {
-    return area.kind == kKindNetmail && (header.attr & kAttrPrivate) && header.to != kUser;
-  };
+  config().option_flags |= opt_private_visibility;
   MsgHeader h = header_to("Somebody Else");
   h.attr = kAttrPrivate;
   auto hidden = load(post(h, "Secret text\r", "\x01MSGID: 1:2/3 4"));

@@ -138,8 +138,7 @@ struct FormatCase {
   const char* name;
   uint16_t format;
 };
-class ReadAreaFormatTest : public ReadAreaTest,
-                           public ::testing::WithParamInterface<FormatCase> {};
+class ReadAreaFormatTest : public ReadAreaTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ReadAreaFormatTest, NeverReadStartsOnFirstAndStoresWhereLeft) {
   make_area(GetParam().format, {"First", "Second", "Third"});
@@ -163,8 +162,7 @@ TEST_P(ReadAreaFormatTest, NeverReadStartsOnFirstAndStoresWhereLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReadAreaFormatTest,
                          ::testing::Values(FormatCase{"Squish", kAreaSquish},
-                                           FormatCase{"Msg", kAreaMsg},
-                                           FormatCase{"Jam", kAreaJam},
+                                           FormatCase{"Msg", kAreaMsg}, FormatCase{"Jam", kAreaJam},
                                            FormatCase{"Hudson", kAreaHudson}),
                          [](const auto& info) { return std::string(info.param.name); });
 

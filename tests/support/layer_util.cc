@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace ketlo::testing {
 
 void open_layer_with_locks(const std::string& lock_dir, const std::string& hudson_path) {
@@ -46,6 +44,12 @@ uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
   if (area_unlock(area) != 0 && ok) ok = false, code = msgbase_error();
   set_msgbase_error(code);
   return ok ? number : 0;
+}
+
+std::vector<std::string> list_texts(const StringList& list) {
+  std::vector<std::string> texts;
+  for (const StringItem& item : list) texts.push_back(item.text);
+  return texts;
 }
 
 }  // namespace ketlo::testing

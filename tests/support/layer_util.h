@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "msgbase/msgbase.h"
 
@@ -29,5 +30,8 @@ std::optional<StoredMessage> load(MsgArea* area, uint32_t number);
 // information in one write. The new message's number, or 0.
 uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
                std::string_view control = {});
+
+// The texts of a header list (SEEN-BY, PATH, files …) in order, for comparing lists whole.
+std::vector<std::string> list_texts(const StringList& list);
 
 }  // namespace ketlo::testing

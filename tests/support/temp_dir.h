@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,31 @@ class TempDir {
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Copies a file, a fixture mostly, to a place where the test may change it: the copy is
+// readable and writable whatever the original's permissions.
+inline void copy_writable(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Copies every file of a fixture folder (below tests/fixtures) into the directory `to`.
+inline void copy_fixture_folder(const std::string& folder, const std::string& to) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(fs::path(KETLO_TEST_DATA) / folder))
+    copy_writable(entry.path(), fs::path(to) / entry.path().filename());
+}
+
+// Copies the files name + extension of a fixture folder into dir; returns dir's path of name.
+inline std::string copy_fixture_base(const TempDir& dir, const std::string& folder,
+                                     const std::string& name,
+                                     std::initializer_list<const char*> extensions) {
+  for (const char* extension : extensions)
+    copy_writable(std::filesystem::path(KETLO_TEST_DATA) / folder / (name + extension),
+                  dir.file(name + extension));
+  return dir.file(name);
 }
 
 // size bytes of a file from offset (fewer at its end, none behind it).
