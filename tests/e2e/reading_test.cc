@@ -1,0 +1,78 @@
+// ket386 on the demo configuration in a real terminal: pick an area, read, page, follow a
+// reply link and come back, leave, quit — then the last-read pointer is where other programs
+// look for it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/bytes.h"
+#include "e2e/tmux_util.h"
+#include "temp_dir.h"
+
+namespace ketlo {
+namespace {
+
+using testing::TempDir;
+using testing::TmuxSession;
+
+class ReadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    std::filesystem::copy(std::string(KETLO_SOURCE_DIR) + "/examples/demo", dir_.path(),
+                          std::filesystem::copy_options::recursive);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ReadingTest, StartUpShowsTheCheckListThenTheAreaList) {
+  TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386 -p", dir_.path());
+  ASSERT_TRUE(session.wait_for("Press a key..")) << session.capture();
+  const std::string screen = session.capture();
+  EXPECT_NE(screen.find("Ketlo configuration file (Ketlo.cfg)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Ketlo key & macro configuration (/"), std::string::npos)
+      << screen;
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST_F(ReadingTest, ReadFollowALinkComeBackLeaveAndQuit) {
+  // A short terminal, so that the first message needs more than one page.
+  TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path(), 80, 14);
+  ASSERT_TRUE(session.wait_for("FIDO.GENERAL")) << session.capture();
+  EXPECT_TRUE(session.wait_for("Retro computing (JAM)"));
+
+  session.send_keys("Down Enter");
+  ASSERT_TRUE(session.wait_for("Subj : Welcome to FIDO.GENERAL")) << session.capture();
+  EXPECT_EQ(session.capture().find("Olaf, moderator"), std::string::npos);
+  session.send_keys("PageDown");
+  ASSERT_TRUE(session.wait_for("Olaf, moderator")) << session.capture();
+
+  session.send_keys("Right");
+  ASSERT_TRUE(session.wait_for("From : Petra Nowak")) << session.capture();
+  session.send_keys("C-Down");  // to the reply
+  ASSERT_TRUE(session.wait_for("To   : Petra Nowak")) << session.capture();
+  session.send_keys("C-Up");  // back to the message it answers
+  ASSERT_TRUE(session.wait_for("From : Petra Nowak")) << session.capture();
+
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+  EXPECT_EQ(session.stty_after(), session.stty_before());
+
+  // The Squish last-read file holds the identifier of the last message shown, for user 0.
+  const std::string sql = testing::read_file(dir_.file("squish/general.sql"));
+  ASSERT_GE(sql.size(), 4u);
+  EXPECT_EQ(get_u32(reinterpret_cast<const uint8_t*>(sql.data())), 2u);
+  // An area that was not entered keeps its last-read file as it was.
+  const std::string demo = std::string(KETLO_SOURCE_DIR) + "/examples/demo/";
+  EXPECT_EQ(testing::read_file(dir_.file("jam/retro.jlr")),
+            testing::read_file(demo + "jam/retro.jlr"));
+}
+
+}  // namespace
+}  // namespace ketlo
