@@ -28,15 +28,17 @@
 namespace ketlo {
 namespace {
 
+// Never destroyed, so that the clean-up at exit still finds it.
 const std::string& scratch_dir() {
-  static const std::string dir = [] {
+  static const std::string* dir = [] {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "ketlo-enter-bench-XXXXXX").string();
-    std::string made = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+    if (!::mkdtemp(pattern.data())) std::abort();
+    auto* made = new std::string(pattern);
     std::atexit([] { std::filesystem::remove_all(scratch_dir()); });
     return made;
   }();
-  return dir;
+  return *dir;
 }
 
 void open_layer() {

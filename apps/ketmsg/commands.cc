@@ -22,14 +22,6 @@ int fail(std::ostream& err) {
   return 1;
 }
 
-std::string date_text(uint32_t seconds) {
-  const TimeFields& f = time_to_fields(seconds);
-  char buffer[80];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900, f.month + 1,
-                f.day, f.hour, f.minute, f.second);
-  return buffer;
-}
-
 std::string attribute_text(const MsgHeader& h) {
   std::string names = format_attributes(h.attr, h.attr2);
   if (!names.empty() && names.back() == ' ') names.pop_back();
@@ -98,7 +90,7 @@ std::string list_line(MsgArea* area, const MsgHeader& h) {
   std::string line = std::to_string(area->cur_msg) + '\t' +
                      std::to_string(number_to_uid(area, area->cur_msg)) + '\t' + h.from + '\t' +
                      h.to + '\t' + h.subject + '\t' + attribute_text(h) + '\t' +
-                     date_text(h.date_written) + '\n';
+                     iso_date_text(h.date_written) + '\n';
   return line;
 }
 
@@ -153,8 +145,8 @@ int command_show(const Options& options, std::ostream& out, std::ostream& err) {
   out << "From: " << h.from << ", " << address_to_text(h.orig) << '\n';
   out << "To: " << h.to << ", " << address_to_text(h.dest) << '\n';
   out << "Subject: " << h.subject << '\n';
-  out << "Date: " << date_text(h.date_written) << '\n';
-  if (h.date_arrived) out << "Arrived: " << date_text(h.date_arrived) << '\n';
+  out << "Date: " << iso_date_text(h.date_written) << '\n';
+  if (h.date_arrived) out << "Arrived: " << iso_date_text(h.date_arrived) << '\n';
   out << "Attr: " << attribute_text(h) << '\n';
   for (const StringItem& item : h.attach_list) out << "File: " << item.text << '\n';
   for (const StringItem& item : h.request_list)

@@ -1,8 +1,6 @@
 // Counting an area through the layer.
 #include "areas/open_and_count.h"
 
-#include "areas/scan.h"
-#include "config/commands.h"
 #include "msgbase/msgbase.h"
 #include "reader/area_recount.h"
 
@@ -28,10 +26,6 @@ void close_counted(AreaRecord& area, MsgArea* handle) {
 
 void open_and_count(AreaRecord& area) {
   if (MsgArea* handle = open_for_count(area)) close_counted(area, handle);
-}
-
-void count_unscanned_areas() {
-  run_scan_command(cmd_area_scan_rest);
 }
 
 }  // namespace ketlo

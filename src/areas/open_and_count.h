@@ -23,11 +23,4 @@ void close_counted(AreaRecord& area, MsgArea* handle);
 // open_for_count and close_counted in one.
 void open_and_count(AreaRecord& area);
 
-// The scan of the areas not counted yet (scan_areas with only-unscanned, scan.h), kept under
-// this name for the area list.
-void count_unscanned_areas();
-
-// Forgets every area's counts and the scan-done flag, then counts all areas as above.
-void recount_all_areas();
-
 }  // namespace ketlo

@@ -172,6 +172,14 @@ std::string hudson_time_text(uint32_t seconds) {
   return text;
 }
 
+std::string iso_date_text(uint32_t seconds) {
+  const TimeFields& f = time_to_fields(seconds);
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900, f.month + 1,
+                f.day, f.hour, f.minute, f.second);
+  return text;
+}
+
 uint32_t dosdate_to_seconds(const DosDate& packed) {
   TimeFields fields;
   dosdate_to_fields(packed, fields);

@@ -45,6 +45,8 @@ std::string ftsc_date_text(uint32_t seconds);
 // "02-06-97" and "12:34": the Hudson date and time texts.
 std::string hudson_date_text(uint32_t seconds);
 std::string hudson_time_text(uint32_t seconds);
+// "1997-02-06 12:34:56": the date text of listings for scripts.
+std::string iso_date_text(uint32_t seconds);
 
 // Seconds from packed words, and back.
 uint32_t dosdate_to_seconds(const DosDate& packed);

@@ -5,13 +5,23 @@
 #include <cstdint>
 #include <string>
 
-namespace ketlo {
+#include "msgbase/msgbase.h"
 
-class MsgArea;
+namespace ketlo {
 
 MsgArea* msg_area_open(const std::string& directory, int mode, uint16_t type);
 MsgArea* squish_area_open(const std::string& base_path, int mode, uint16_t type);
 MsgArea* jam_area_open(const std::string& base_path, int mode, uint16_t type);
 MsgArea* hudson_area_open(const std::string& board, int mode, uint16_t type);
+
+// For the operations a format adds to the sixteen: the area as that format's own class with
+// msgbase_error cleared, or null with code 1 when it is no open area of that format.
+template <typename FormatArea>
+FormatArea* format_area(MsgArea* area) {
+  auto* own =
+      area && area->signature == kAreaSignature ? dynamic_cast<FormatArea*>(area) : nullptr;
+  set_msgbase_error(own ? kErrNone : kErrBadHandle);
+  return own;
+}
 
 }  // namespace ketlo

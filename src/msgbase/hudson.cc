@@ -17,6 +17,7 @@
 #include "core/bytes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
@@ -76,21 +77,13 @@ void close_base_files() {
   }
 }
 
-// Reads exactly size bytes at offset; false with code 9 otherwise.
+// Reads exactly size bytes at offset; false with code 9 otherwise (code 10 for writes).
 bool read_at(BaseFile file, uint64_t offset, void* buffer, size_t size) {
-  if (file_read_at(fd_of(file), static_cast<int64_t>(offset), buffer, size) ==
-      static_cast<long>(size))
-    return true;
-  set_msgbase_error(kErrRead);
-  return false;
+  return read_exact(fd_of(file), offset, buffer, size);
 }
 
 bool write_at(BaseFile file, uint64_t offset, const void* buffer, size_t size) {
-  if (file_write_at(fd_of(file), static_cast<int64_t>(offset), buffer, size) ==
-      static_cast<long>(size))
-    return true;
-  set_msgbase_error(kErrWrite);
-  return false;
+  return write_exact(fd_of(file), offset, buffer, size);
 }
 
 uint64_t file_size_of(BaseFile file) {

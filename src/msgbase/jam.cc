@@ -24,6 +24,7 @@
 #include "core/crc32.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
@@ -555,12 +556,6 @@ class JamArea final : public MsgArea {
   int64_t lastread_record_ = -1;
 };
 
-JamArea* jam_of(MsgArea* area) {
-  JamArea* jam = area && area->signature == kAreaSignature ? dynamic_cast<JamArea*>(area) : nullptr;
-  set_msgbase_error(jam ? kErrNone : kErrBadHandle);
-  return jam;
-}
-
 int fail(uint16_t code) {
   set_msgbase_error(code);
   return -1;
@@ -598,8 +593,7 @@ int JamArea::open_files() {
 
 int JamArea::read_base_header() {
   uint8_t buffer[kBaseHeaderSize];
-  if (file_read_at(jhr_, 0, buffer, sizeof buffer) != static_cast<long>(sizeof buffer))
-    return fail(kErrRead);
+  if (!read_exact(jhr_, 0, buffer, sizeof buffer)) return -1;
   BaseHeader h = decode_base_header(buffer);
   if (!h.signature_ok) return fail(kErrBadSignature);
   base_ = h;
@@ -609,9 +603,7 @@ int JamArea::read_base_header() {
 int JamArea::write_base_header() {
   uint8_t buffer[kBaseHeaderSize];
   encode_base_header(base_, buffer);
-  if (file_write_at(jhr_, 0, buffer, sizeof buffer) != static_cast<long>(sizeof buffer))
-    return fail(kErrWrite);
-  return 0;
+  return write_exact(jhr_, 0, buffer, sizeof buffer) ? 0 : -1;
 }
 
 // num_msg and high_msg from the base as it is on the disk now.
@@ -661,17 +653,14 @@ int JamArea::index_write(uint64_t number, const IndexRecord& record) {
   uint8_t buffer[kIndexRecordSize];
   put_u32(buffer, record.to_crc);
   put_u32(buffer + 4, record.header_offset);
-  int64_t offset = static_cast<int64_t>((number - base_number()) * kIndexRecordSize);
-  if (file_write_at(jdx_, offset, buffer, sizeof buffer) != static_cast<long>(sizeof buffer))
-    return fail(kErrWrite);
-  return 0;
+  uint64_t offset = (number - base_number()) * kIndexRecordSize;
+  return write_exact(jdx_, offset, buffer, sizeof buffer) ? 0 : -1;
 }
 
 int JamArea::header_read(uint32_t offset, MsgHeaderRecord& out) {
   uint8_t buffer[kMsgHeaderSize];
   if (offset < kBaseHeaderSize) return fail(kErrBadSignature);
-  if (file_read_at(jhr_, offset, buffer, sizeof buffer) != static_cast<long>(sizeof buffer))
-    return fail(kErrRead);
+  if (!read_exact(jhr_, offset, buffer, sizeof buffer)) return -1;
   out = decode_msg_header(buffer);
   if (!out.signature_ok) return fail(kErrBadSignature);
   if (out.revision != kRevision) return fail(kErrRevision);
@@ -683,9 +672,7 @@ int JamArea::header_write(uint32_t offset, const MsgHeaderRecord& record,
   std::vector<uint8_t> buffer(kMsgHeaderSize);
   encode_msg_header(record, buffer.data());
   if (subfields) buffer.insert(buffer.end(), subfields->begin(), subfields->end());
-  if (file_write_at(jhr_, offset, buffer.data(), buffer.size()) != static_cast<long>(buffer.size()))
-    return fail(kErrWrite);
-  return 0;
+  return write_exact(jhr_, offset, buffer.data(), buffer.size()) ? 0 : -1;
 }
 
 // A message exists when its index record is not all 0xFF, its header reads with a valid
@@ -789,9 +776,7 @@ int JamArea::load_message(JamMessage& m, bool with_subfields) {
   if (header_file < 0 || start + r.subfield_length > static_cast<uint64_t>(header_file))
     return fail(kErrRead);
   std::vector<uint8_t> area(r.subfield_length);
-  if (file_read_at(jhr_, static_cast<int64_t>(start), area.data(), area.size()) !=
-      static_cast<long>(area.size()))
-    return fail(kErrRead);
+  if (!read_exact(jhr_, start, area.data(), area.size())) return -1;
   read_subfields(area, h, m.control);
   return 0;
 }
@@ -842,9 +827,9 @@ int32_t JamArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t
   ctrl_copy_out(m->control, control_out, control_bytes);
   if (!text_out || offset >= m->text_length) return 0;
   uint32_t n = std::min(bytes, m->text_length - offset);
-  int64_t at = static_cast<int64_t>(m->record.text_offset) + offset;
+  uint64_t at = uint64_t{m->record.text_offset} + offset;
   if (n == 0) return 0;
-  if (file_read_at(jdt_, at, text_out, n) != static_cast<long>(n)) return fail(kErrRead);
+  if (!read_exact(jdt_, at, text_out, n)) return -1;
   if (text_out[n - 1] == '\0') text_out[n - 1] = '\n';
   return static_cast<int32_t>(n);
 }
@@ -895,8 +880,7 @@ int JamArea::write_new_message(JamMessage& m, const MsgHeader& header, const cha
   r.text_offset = static_cast<uint32_t>(text_end);
   r.text_length = reserved;
 
-  if (text_bytes && file_write_at(jdt_, text_end, text, text_bytes) != long{text_bytes})
-    return fail(kErrWrite);
+  if (!write_exact(jdt_, static_cast<uint64_t>(text_end), text, text_bytes)) return -1;
   if (reserved > text_bytes && file_truncate(jdt_, text_end + reserved) != 0)
     return fail(kErrWrite);
   m.header_offset = static_cast<uint32_t>(header_end);
@@ -926,9 +910,8 @@ int JamArea::append_text(JamMessage& m, const char* text, uint32_t text_bytes) {
   if (!m.header_written) return fail(kErrBadArgument);
   if (static_cast<uint64_t>(m.bytes_written) + text_bytes > m.text_length)
     return fail(kErrBadArgument);
-  int64_t at = static_cast<int64_t>(m.record.text_offset) + m.bytes_written;
-  if (text_bytes && file_write_at(jdt_, at, text, text_bytes) != long{text_bytes})
-    return fail(kErrWrite);
+  uint64_t at = uint64_t{m.record.text_offset} + m.bytes_written;
+  if (!write_exact(jdt_, at, text, text_bytes)) return -1;
   m.bytes_written += text_bytes;
   return 0;
 }
@@ -1030,8 +1013,7 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
     std::memset(record, 0, kLastreadSize);
     put_u32(record, user_crc);
     put_u32(record + 4, user_crc);
-    if (file_write_at(jlr_, end, record, kLastreadSize) != static_cast<long>(kLastreadSize))
-      return fail(kErrWrite);
+    if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kLastreadSize)) return -1;
   }
   return fail(kErrRead);
 }
@@ -1051,10 +1033,8 @@ int JamArea::lastread_set(uint32_t last_read, uint32_t highest_read, uint32_t us
   put_u32(record + 4, user_crc);
   put_u32(record + 8, last_read);
   put_u32(record + 12, highest_read);
-  if (file_write_at(jlr_, lastread_record_ * kLastreadSize, record, kLastreadSize) !=
-      static_cast<long>(kLastreadSize))
-    return fail(kErrWrite);
-  return 0;
+  const uint64_t at = static_cast<uint64_t>(lastread_record_) * kLastreadSize;
+  return write_exact(jlr_, at, record, kLastreadSize) ? 0 : -1;
 }
 
 }  // namespace
@@ -1079,32 +1059,32 @@ MsgArea* jam_area_open(const std::string& base_path, int, uint16_t type) {
 }
 
 int64_t jam_lastread_get(MsgArea* area, uint32_t user_crc, int which) {
-  JamArea* jam = jam_of(area);
+  JamArea* jam = format_area<JamArea>(area);
   return jam ? jam->lastread_get(user_crc, which) : -1;
 }
 
 int jam_lastread_set(MsgArea* area, uint32_t last_read, uint32_t highest_read, uint32_t user_crc) {
-  JamArea* jam = jam_of(area);
+  JamArea* jam = format_area<JamArea>(area);
   return jam ? jam->lastread_set(last_read, highest_read, user_crc) : -1;
 }
 
 int jam_index_fd(MsgArea* area) {
-  JamArea* jam = jam_of(area);
+  JamArea* jam = format_area<JamArea>(area);
   return jam ? jam->index_fd() : -1;
 }
 
 uint32_t jam_base_number(MsgArea* area) {
-  JamArea* jam = jam_of(area);
+  JamArea* jam = format_area<JamArea>(area);
   return jam ? jam->base_number() : 0;
 }
 
 uint32_t jam_mod_counter(MsgArea* area) {
-  JamArea* jam = jam_of(area);
+  JamArea* jam = format_area<JamArea>(area);
   return jam ? jam->mod_counter() : 0;
 }
 
 JamIndexStats jam_index_stats(MsgArea* area) {
-  JamArea* jam = jam_of(area);
+  JamArea* jam = format_area<JamArea>(area);
   return jam ? jam->index_stats() : JamIndexStats{};
 }
 

@@ -610,12 +610,8 @@ const std::vector<uint32_t>* msg_numbers(MsgArea* area) {
 }
 
 int32_t msg_renumber(MsgArea* area) {
-  set_msgbase_error(kErrNone);
-  auto* dir = dynamic_cast<MsgDirArea*>(area);
-  if (!dir || dir->signature != kAreaSignature) {
-    set_msgbase_error(kErrBadHandle);
-    return -1;
-  }
+  auto* dir = format_area<MsgDirArea>(area);
+  if (!dir) return -1;
   // Renaming under open handles would leave them naming other messages.
   if (dir->open_messages > 0) {
     set_msgbase_error(kErrStillOpen);

@@ -9,6 +9,7 @@
 //   msg.cc          *.MSG directories        squish.cc  Squish bases
 //   jam.cc          JAM bases                hudson.cc  the Hudson message base
 //   formats.h       the four format entry points that area_open dispatches to
+//   exact_io.h/.cc  whole reads and writes of records and texts for the format units
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.

@@ -16,6 +16,7 @@
 
 #include "core/bytes.h"
 #include "msgbase/control.h"
+#include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
 #include "platform/file.h"
@@ -306,10 +307,6 @@ class SquishArea final : public MsgArea {
   void close_files();
   bool share() const { return msgbase_settings().share_ok == 1; }
 
-  // File access; false with the error code set.
-  bool read_at(int fd, uint64_t offset, void* buffer, size_t size);
-  bool write_at(int fd, uint64_t offset, const void* buffer, size_t size,
-                uint16_t code = kErrWrite);
   // The frame header at offset, and with `stored` the message header behind it, in one read.
   // Code 2 when the offset lies inside the base header or the frame lacks its signature.
   bool read_frame(uint32_t offset, SquishFrameHeader& out,
@@ -376,27 +373,6 @@ void SquishArea::close_files() {
   sqd_ = sqi_ = -1;
 }
 
-bool SquishArea::read_at(int fd, uint64_t offset, void* buffer, size_t size) {
-  if (size == 0) return true;
-  if (offset > INT64_MAX || file_read_at(fd, static_cast<int64_t>(offset), buffer, size) !=
-                                static_cast<long>(size)) {
-    set_msgbase_error(kErrRead);
-    return false;
-  }
-  return true;
-}
-
-bool SquishArea::write_at(int fd, uint64_t offset, const void* buffer, size_t size,
-                          uint16_t code) {
-  if (size == 0) return true;
-  if (offset > INT64_MAX || file_write_at(fd, static_cast<int64_t>(offset), buffer, size) !=
-                                static_cast<long>(size)) {
-    set_msgbase_error(code);
-    return false;
-  }
-  return true;
-}
-
 int64_t SquishArea::sqd_length() { return file_length(sqd_); }
 
 bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out,
@@ -406,7 +382,7 @@ bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out,
     set_msgbase_error(kErrBadFile);
     return false;
   }
-  if (!read_at(sqd_, offset, bytes, stored ? kFrameSpan : kSquishFrameHeaderSize)) return false;
+  if (!read_exact(sqd_, offset, bytes, stored ? kFrameSpan : kSquishFrameHeaderSize)) return false;
   out = SquishFrameHeader::decode(bytes);
   if (out.signature != kSquishFrameSignature) {
     set_msgbase_error(kErrBadFile);
@@ -438,7 +414,7 @@ bool SquishArea::read_message_frame(uint32_t offset, SquishFrameHeader& out,
 bool SquishArea::write_frame(uint32_t offset, const SquishFrameHeader& frame) {
   uint8_t bytes[kSquishFrameHeaderSize];
   frame.encode(bytes);
-  return write_at(sqd_, offset, bytes, sizeof bytes);
+  return write_exact(sqd_, offset, bytes, sizeof bytes);
 }
 
 bool SquishArea::set_link(uint32_t offset, Link which, uint32_t value) {
@@ -450,11 +426,9 @@ bool SquishArea::set_link(uint32_t offset, Link which, uint32_t value) {
 
 bool SquishArea::read_index(uint32_t number, SquishIndexRecord& out) {
   uint8_t bytes[kSquishIndexRecordSize];
-  if (file_read_at(sqi_, int64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes) !=
-      static_cast<long>(sizeof bytes)) {
-    set_msgbase_error(kErrBadFile);
+  if (!read_exact(sqi_, uint64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes,
+                  kErrBadFile))
     return false;
-  }
   out = SquishIndexRecord::decode(bytes);
   return true;
 }
@@ -462,7 +436,7 @@ bool SquishArea::read_index(uint32_t number, SquishIndexRecord& out) {
 bool SquishArea::write_index(uint32_t number, const SquishIndexRecord& record) {
   uint8_t bytes[kSquishIndexRecordSize];
   record.encode(bytes);
-  return write_at(sqi_, uint64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes);
+  return write_exact(sqi_, uint64_t{number - 1} * kSquishIndexRecordSize, bytes, sizeof bytes);
 }
 
 bool SquishArea::load_index() {
@@ -474,7 +448,7 @@ bool SquishArea::load_index() {
   std::vector<uint8_t> block(kIndexBlockRecords * kSquishIndexRecordSize);
   for (uint32_t done = 0; done < num_msg;) {
     uint32_t count = std::min(kIndexBlockRecords, num_msg - done);
-    if (!read_at(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
+    if (!read_exact(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
                  count * kSquishIndexRecordSize))
       return false;
     for (uint32_t i = 0; i < count; ++i)
@@ -492,8 +466,8 @@ bool SquishArea::remove_index_record(uint32_t number) {
   uint64_t end = uint64_t{num_msg} * kSquishIndexRecordSize;
   while (from < end) {
     size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), end - from));
-    if (!read_at(sqi_, from, block.data(), count) ||
-        !write_at(sqi_, from - kSquishIndexRecordSize, block.data(), count))
+    if (!read_exact(sqi_, from, block.data(), count) ||
+        !write_exact(sqi_, from - kSquishIndexRecordSize, block.data(), count))
       return false;
     from += count;
   }
@@ -529,10 +503,7 @@ bool SquishArea::open(const std::string& name, int mode) {
   }
   if (mode != kAreaOpenCreate) {
     uint8_t bytes[kSquishBaseHeaderSize];
-    if (file_read_at(sqd_, 0, bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) {
-      set_msgbase_error(kErrBadFile);
-      return false;
-    }
+    if (!read_exact(sqd_, 0, bytes, sizeof bytes, kErrBadFile)) return false;
     head_ = SquishBaseHeader::decode(bytes);
   }
   head_.base = name.substr(0, 79);
@@ -542,7 +513,7 @@ bool SquishArea::open(const std::string& name, int mode) {
   if (mode == kAreaOpenCreate) {
     uint8_t bytes[kSquishBaseHeaderSize];
     head_.encode(bytes);
-    if (!write_at(sqd_, 0, bytes, sizeof bytes)) return false;
+    if (!write_exact(sqd_, 0, bytes, sizeof bytes)) return false;
   }
   return true;
 }
@@ -566,7 +537,7 @@ void SquishArea::take_header(const SquishBaseHeader& header) {
 
 int SquishArea::merge_header(bool* changed_elsewhere) {
   uint8_t bytes[kSquishBaseHeaderSize];
-  if (!read_at(sqd_, 0, bytes, sizeof bytes)) return -1;
+  if (!read_exact(sqd_, 0, bytes, sizeof bytes)) return -1;
   const SquishBaseHeader disk = SquishBaseHeader::decode(bytes);
   const SquishBaseHeader mine = memory_header();
   if (changed_elsewhere) *changed_elsewhere = !(disk == ref_);
@@ -594,7 +565,7 @@ int SquishArea::merge_header(bool* changed_elsewhere) {
   take_header(merged);
   if (!(merged == disk)) {
     merged.encode(bytes);
-    if (!write_at(sqd_, 0, bytes, sizeof bytes)) return -1;
+    if (!write_exact(sqd_, 0, bytes, sizeof bytes)) return -1;
     file_commit(sqd_);
   }
   ref_ = merged;
@@ -866,14 +837,14 @@ bool SquishArea::resolve_number(int32_t asked, uint32_t& number) {
 bool SquishArea::load_parts(SquishMessage& m) {
   const SquishFrameHeader& f = m.frame_header;
   std::string control(f.control_length, '\0');
-  if (!read_at(sqd_, uint64_t{m.frame} + kFrameSpan, control.data(), control.size()))
+  if (!read_exact(sqd_, uint64_t{m.frame} + kFrameSpan, control.data(), control.size()))
     return false;
   control.resize(std::strlen(control.c_str()));
   m.control = std::move(control);
   uint32_t scan = std::min(m.text_total, kTailScanBytes);
   if (scan == 0) return true;  // a message without text
   std::vector<char> block(scan);
-  if (!read_at(sqd_, m.text_start() + (m.text_total - scan), block.data(), scan)) return false;
+  if (!read_exact(sqd_, m.text_start() + (m.text_total - scan), block.data(), scan)) return false;
   size_t tail = tail_split(block.data(), scan, m.header);
   // Without trailing lines the text still ends at its NUL; what follows it is not text.
   if (tail == 0) tail = scan - strnlen(block.data(), scan);
@@ -941,7 +912,7 @@ int32_t SquishArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint3
   }
   if (!text_out) return 0;
   uint32_t n = offset >= m.text_length ? 0 : std::min(bytes, m.text_length - offset);
-  if (!read_at(sqd_, m.text_start() + offset, text_out, n)) return -1;
+  if (!read_exact(sqd_, m.text_start() + offset, text_out, n)) return -1;
   m.cur_pos = offset + n;
   return static_cast<int32_t>(n);
 }
@@ -993,7 +964,7 @@ int SquishArea::write_text(SquishMessage& m, const char* text, uint32_t bytes,
     set_msgbase_error(kErrBadArgument);  // more text than the message has room for
     return -1;
   }
-  if (!write_at(sqd_, m.text_start() + m.bytes_written, text, bytes, kErrDiskFull)) return -1;
+  if (!write_exact(sqd_, m.text_start() + m.bytes_written, text, bytes, kErrDiskFull)) return -1;
   m.bytes_written += bytes;
   return 0;
 }
@@ -1047,11 +1018,11 @@ int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char*
   m.frame = offset;
   m.frame_header = frame;
   m.uid = uid;
-  if (!write_at(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
-      !write_at(sqd_, uint64_t{offset} + kFrameSpan, ctrl.c_str(), control_length))
+  if (!write_exact(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
+      !write_exact(sqd_, uint64_t{offset} + kFrameSpan, ctrl.c_str(), control_length))
     return -1;
   const uint32_t first = std::min(text_bytes, m.text_capacity);
-  if (first && (!text || !write_at(sqd_, m.text_start(), text, first, kErrDiskFull))) {
+  if (first && (!text || !write_exact(sqd_, m.text_start(), text, first, kErrDiskFull))) {
     if (!text) set_msgbase_error(kErrBadArgument);
     return -1;
   }
@@ -1102,7 +1073,7 @@ int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const 
       SquishMessageHeader stored = header_to_stored(*header, attr, m.stored.uid);
       uint8_t bytes[kSquishMessageHeaderSize];
       stored.encode(bytes);
-      if (!write_at(sqd_, uint64_t{m.frame} + kSquishFrameHeaderSize, bytes, sizeof bytes))
+      if (!write_exact(sqd_, uint64_t{m.frame} + kSquishFrameHeaderSize, bytes, sizeof bytes))
         return -1;
       // The index hash follows the addressee and the received bit, which scanners look at.
       record.hash = index_hash(stored);
@@ -1119,7 +1090,7 @@ int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const 
 int SquishArea::finish_new(SquishMessage& m) {
   std::string end = m.tail;
   if (m.nul) end.push_back('\0');
-  if (!write_at(sqd_, m.text_start() + m.bytes_written, end.data(), end.size(), kErrDiskFull))
+  if (!write_exact(sqd_, m.text_start() + m.bytes_written, end.data(), end.size(), kErrDiskFull))
     return -1;
   uint32_t used = static_cast<uint32_t>(kSquishMessageHeaderSize +
                                         m.frame_header.control_length + m.bytes_written +
@@ -1169,7 +1140,7 @@ int32_t SquishArea::undelete() {
       continue;
     }
     uint8_t bytes[kSquishMessageHeaderSize];
-    if (!read_at(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes))
+    if (!read_exact(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes))
       return -1;
     SquishMessageHeader stored = SquishMessageHeader::decode(bytes);
     stored.attr = kUndeleteAttr | kAttrUidValid;
@@ -1179,7 +1150,7 @@ int32_t SquishArea::undelete() {
     const SquishIndexRecord record{offset, stored.uid, index_hash(stored)};
     if (!point_neighbours(kept, frame.next_frame, frame.next_frame, kept, head_.free_frame,
                           head_.last_free_frame) ||
-        !write_at(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
+        !write_exact(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
         !append_to_chain(offset, frame, head_.begin_frame, head_.last_frame) ||
         !write_index(num_msg + 1, record))
       return -1;
@@ -1193,16 +1164,6 @@ int32_t SquishArea::undelete() {
   return header_changed() == 0 ? restored : -1;
 }
 
-SquishArea* open_squish(MsgArea* area) {
-  auto* squish = dynamic_cast<SquishArea*>(area);
-  if (!squish || squish->signature != kAreaSignature) {
-    set_msgbase_error(kErrBadHandle);
-    return nullptr;
-  }
-  set_msgbase_error(kErrNone);
-  return squish;
-}
-
 }  // namespace
 
 MsgArea* squish_area_open(const std::string& base_path, int mode, uint16_t type) {
@@ -1213,19 +1174,19 @@ MsgArea* squish_area_open(const std::string& base_path, int mode, uint16_t type)
 }
 
 bool squish_get_limits(MsgArea* area, SquishLimits& out) {
-  SquishArea* squish = open_squish(area);
+  SquishArea* squish = format_area<SquishArea>(area);
   if (!squish) return false;
   out = squish->limits();
   return true;
 }
 
 int squish_set_limits(MsgArea* area, const SquishLimits& limits) {
-  SquishArea* squish = open_squish(area);
+  SquishArea* squish = format_area<SquishArea>(area);
   return squish ? squish->set_limits(limits) : -1;
 }
 
 int32_t squish_undelete(MsgArea* area) {
-  SquishArea* squish = open_squish(area);
+  SquishArea* squish = format_area<SquishArea>(area);
   return squish ? squish->undelete() : -1;
 }
 

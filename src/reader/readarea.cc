@@ -168,8 +168,8 @@ int32_t after_result(Visit& v, int32_t result) {
       next = renumber(v);
       break;
     // Writing, search, the area texts, outside programs, replacing the body and choosing the
-    // character set arrive with their commands; the view does not return
-    // their codes yet, and any other code shows the current message again.
+    // character set arrive with their commands; the view does not return their codes yet, and
+    // any other code shows the current message again.
     default:
       break;
   }

@@ -70,8 +70,8 @@ TEST_F(ReadingTest, ReadFollowALinkComeBackLeaveAndQuit) {
   EXPECT_EQ(get_u32(reinterpret_cast<const uint8_t*>(sql.data())), 2u);
   // An area that was not entered keeps its last-read file as it was.
   const std::string demo = std::string(KETLO_SOURCE_DIR) + "/examples/demo/";
-  EXPECT_EQ(testing::read_file(dir_.file("jam/retro.jlr")),
-            testing::read_file(demo + "jam/retro.jlr"));
+  EXPECT_EQ(testing::read_file(dir_.file("msg/netmail/lastread")),
+            testing::read_file(demo + "msg/netmail/lastread"));
 }
 
 }  // namespace

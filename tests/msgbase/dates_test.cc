@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "msgbase/dates_util.h"
+
 namespace ketlo {
 namespace {
 
-TimeFields fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  TimeFields f;
-  f.years = year - 1900;
-  f.month = month - 1;
-  f.day = day;
-  f.hour = hour;
-  f.minute = minute;
-  f.second = second;
-  return f;
-}
+using testing::calendar_fields;
 
 void expect_dos(const DosDate& d, int year, int month, int day, int hour, int minute, int second) {
   TimeFields f;
@@ -28,11 +21,11 @@ void expect_dos(const DosDate& d, int year, int month, int day, int hour, int mi
 }
 
 TEST(Dates, EpochAndKnownDays) {
-  EXPECT_EQ(time_from_fields(fields(1970, 1, 1)), 0u);
-  EXPECT_EQ(time_from_fields(fields(1970, 1, 2, 1, 2, 3)), 86400u + 3723u);
-  EXPECT_EQ(time_from_fields(fields(2000, 3, 1)), 951868800u);
-  EXPECT_EQ(time_from_fields(fields(2026, 12, 22, 12, 0, 0)), 1797940800u);
-  const TimeFields& f = time_to_fields(time_from_fields(fields(1996, 3, 1)));
+  EXPECT_EQ(time_from_fields(calendar_fields(1970, 1, 1)), 0u);
+  EXPECT_EQ(time_from_fields(calendar_fields(1970, 1, 2, 1, 2, 3)), 86400u + 3723u);
+  EXPECT_EQ(time_from_fields(calendar_fields(2000, 3, 1)), 951868800u);
+  EXPECT_EQ(time_from_fields(calendar_fields(2026, 12, 22, 12, 0, 0)), 1797940800u);
+  const TimeFields& f = time_to_fields(time_from_fields(calendar_fields(1996, 3, 1)));
   EXPECT_EQ(f.years, 96);
   EXPECT_EQ(f.month, 2);
   EXPECT_EQ(f.day, 1);
@@ -56,27 +49,28 @@ TEST(Dates, RoundTripEveryDay1970To2099) {
 }
 
 TEST(Dates, DamagedMonthsStayInsideTheTable) {
-  TimeFields f = fields(2026, 1, 5);
+  TimeFields f = calendar_fields(2026, 1, 5);
   f.month = -1;  // a packed month of 0
-  EXPECT_EQ(time_from_fields(f), time_from_fields(fields(2026, 12, 5)));
+  EXPECT_EQ(time_from_fields(f), time_from_fields(calendar_fields(2026, 12, 5)));
   f.month = 14;
-  EXPECT_EQ(time_from_fields(f), time_from_fields(fields(2026, 3, 5)));
+  EXPECT_EQ(time_from_fields(f), time_from_fields(calendar_fields(2026, 3, 5)));
 }
 
 TEST(Dates, PackedDosDates) {
   DosDate d;
-  fields_to_dosdate(fields(1997, 2, 6, 12, 34, 56), d);
+  fields_to_dosdate(calendar_fields(1997, 2, 6, 12, 34, 56), d);
   EXPECT_EQ(d.date, ((1997 - 1980) << 9) | (2 << 5) | 6);
   EXPECT_EQ(d.time, (12 << 11) | (34 << 5) | 28);
   expect_dos(d, 1997, 2, 6, 12, 34, 56);
-  EXPECT_EQ(dosdate_to_seconds(seconds_to_dosdate(time_from_fields(fields(2026, 12, 6, 8, 1, 2)))),
-            time_from_fields(fields(2026, 12, 6, 8, 1, 2)));
+  EXPECT_EQ(dosdate_to_seconds(
+                seconds_to_dosdate(time_from_fields(calendar_fields(2026, 12, 6, 8, 1, 2)))),
+            time_from_fields(calendar_fields(2026, 12, 6, 8, 1, 2)));
 }
 
 TEST(Dates, PlausibilityOfStoredDates) {
   auto packed = [](int year, int month, int day, int hour, int minute) {
     DosDate d;
-    fields_to_dosdate(fields(year, month, day, hour, minute), d);
+    fields_to_dosdate(calendar_fields(year, month, day, hour, minute), d);
     return d;
   };
   EXPECT_TRUE(dosdate_plausible(packed(1995, 7, 4, 8, 0)));
@@ -115,13 +109,15 @@ TEST(Dates, ParsesTheFourTextForms) {
 }
 
 TEST(Dates, WrittenTexts) {
-  uint32_t t = time_from_fields(fields(1997, 2, 6, 12, 34, 56));
+  uint32_t t = time_from_fields(calendar_fields(1997, 2, 6, 12, 34, 56));
   EXPECT_EQ(ftsc_date_text(t), "06 Feb 97  12:34:56");
   EXPECT_EQ(hudson_date_text(t), "02-06-97");
   EXPECT_EQ(hudson_time_text(t), "12:34");
-  uint32_t y2k = time_from_fields(fields(2003, 11, 30, 1, 2, 3));
+  EXPECT_EQ(iso_date_text(t), "1997-02-06 12:34:56");
+  uint32_t y2k = time_from_fields(calendar_fields(2003, 11, 30, 1, 2, 3));
   EXPECT_EQ(ftsc_date_text(y2k), "30 Nov 03  01:02:03");
   EXPECT_EQ(hudson_date_text(y2k), "11-30-03");
+  EXPECT_EQ(iso_date_text(y2k), "2003-11-30 01:02:03");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "msgbase/dates.h"
+#include "msgbase/dates_util.h"
 #include "msgbase/hudson.h"
 #include "msgbase/hudson_util.h"
 #include "msgbase/jam_util.h"
@@ -15,16 +15,6 @@ namespace {
 const NetAddress kStation{2, 5020, 9999, 0};
 const char* const kTail =
     "\rSysop\r\r\r--- GoldED+/LNX 1.1.5-b20250401\r * Origin: Fixture Station (2:5020/9999)\r";
-
-uint32_t posted_at() {
-  TimeFields f;
-  f.years = 126;
-  f.month = 11;
-  f.day = 22;
-  f.hour = 12;
-  f.minute = 5;
-  return time_from_fields(f);
-}
 
 std::string long_body() {
   std::string text =
@@ -106,7 +96,7 @@ void expect_message(MsgArea* area, uint32_t position, const Expected& want) {
   EXPECT_EQ(h.attr, want.attr);
   EXPECT_EQ(h.reply_to, want.reply_to);
   EXPECT_EQ(h.replies[0], want.first_reply);
-  EXPECT_EQ(h.date_written, posted_at());
+  EXPECT_EQ(h.date_written, calendar_seconds(2026, 12, 22, 12, 5));
   EXPECT_EQ(h.area_type, kHudsonEchoArea);
   EXPECT_TRUE(h.seenby_list.empty());
   EXPECT_TRUE(h.path_list.empty());

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "msgbase/hudson_records.h"
 #include "layer_util.h"
+#include "msgbase/hudson_records.h"
 #include "msgbase/msgbase.h"
 #include "temp_dir.h"
 

@@ -11,12 +11,14 @@
 #include "core/bytes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/dates_util.h"
 #include "msgbase/msgbase.h"
 #include "temp_dir.h"
 
 namespace ketlo {
 namespace {
 
+using testing::calendar_seconds;
 using testing::read_file;
 using testing::TempDir;
 
@@ -37,17 +39,6 @@ std::string copy_fixture(const TempDir& dir, const std::string& name) {
   std::filesystem::create_directory(target);
   testing::copy_fixture_folder("msg/" + name, target);
   return target;
-}
-
-uint32_t seconds(int year, int month, int day, int hour, int minute, int second) {
-  TimeFields f;
-  f.years = year - 1900;
-  f.month = month - 1;
-  f.day = day;
-  f.hour = hour;
-  f.minute = minute;
-  f.second = second;
-  return time_from_fields(f);
 }
 
 struct Message {
@@ -107,7 +98,7 @@ struct FixtureMessage {
 
 TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
   open_layer(2);
-  const uint32_t arrived = seconds(2026, 12, 22, 12, 0, 20);
+  const uint32_t arrived = calendar_seconds(2026, 12, 22, 12, 0, 20);
   const std::vector<FixtureMessage> expected = {
       {1,
        "Alice Anders",
@@ -116,7 +107,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0,
-       seconds(2026, 12, 1, 9, 15, 0),
+       calendar_seconds(2026, 12, 1, 9, 15, 0),
        "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
        "Hello everybody,",
        " * Origin: Alice's node (2:5020/1)",
@@ -129,7 +120,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
        {2, 5030, 100, 0},
        {2, 5020, 9999, 0},
        0,
-       seconds(2026, 12, 2, 14, 30, 12),
+       calendar_seconds(2026, 12, 2, 14, 30, 12),
        "\x01MSGID: 2:5030/100 12ab0002\x01"
        "CHRS: CP866 2\x01TZUTC: 0300",
        "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
@@ -144,7 +135,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0,
-       seconds(2026, 12, 3, 8, 0, 30),
+       calendar_seconds(2026, 12, 3, 8, 0, 30),
        "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
        " AA> this is the first message of the fixture echo.",
        " * Origin: Carol's point (2:5020/1.5)",
@@ -157,7 +148,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0,
-       seconds(2026, 12, 4, 23, 59, 58),
+       calendar_seconds(2026, 12, 4, 23, 59, 58),
        "\x01MSGID: 2:5020/1 6d3e0004",
        "Just a short note.",
        " * Origin: Dmitri (2:5020/1)",
@@ -170,7 +161,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0,
-       seconds(2026, 12, 5, 12, 0, 0),
+       calendar_seconds(2026, 12, 5, 12, 0, 0),
        "\x01MSGID: 2:5020/1 6d3e0005",
        "The subject of this message is 71 characters long in the packet.",
        " * Origin: Eve (2:5020/1)",
@@ -183,7 +174,7 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
        {2, 5030, 200, 0},
        {2, 5020, 9999, 0},
        0,
-       seconds(2026, 12, 6, 18, 45, 2),
+       calendar_seconds(2026, 12, 6, 18, 45, 2),
        "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
        "This message has a body longer than 8 KB.",
        " * Origin: Frank's big box (2:5030/200)",
@@ -237,7 +228,7 @@ TEST(MsgFixtures, NetmailZonesAndPointsComeFromIntlFmptTopt) {
   EXPECT_EQ(one.header.dest, (NetAddress{2, 345, 6, 7}));
   EXPECT_EQ(one.header.attr, kAttrPrivate | kAttrInTransit);
   // The packed date (two-second steps) wins over the text "06 Dec 26  07:07:07".
-  EXPECT_EQ(one.header.date_written, seconds(2026, 12, 6, 7, 7, 6));
+  EXPECT_EQ(one.header.date_written, calendar_seconds(2026, 12, 6, 7, 7, 6));
   EXPECT_EQ(one.header.ftsc_date, "06 Dec 26  07:07:07");
   EXPECT_EQ(one.control, "\x01INTL 2:345/6 1:234/5\x01MSGID: 1:234/5.6 4e6d0001");
   EXPECT_EQ(one.text.substr(0, 18), "Hello Point Seven,");
@@ -248,7 +239,7 @@ TEST(MsgFixtures, NetmailZonesAndPointsComeFromIntlFmptTopt) {
   EXPECT_EQ(two.header.orig, (NetAddress{2, 5020, 1, 0}));
   EXPECT_EQ(two.header.dest, (NetAddress{2, 5020, 9999, 0}));
   EXPECT_EQ(two.header.attr, kAttrPrivate);
-  EXPECT_EQ(two.header.date_written, seconds(2026, 12, 6, 8, 8, 8));
+  EXPECT_EQ(two.header.date_written, calendar_seconds(2026, 12, 6, 8, 8, 8));
   EXPECT_EQ(two.control, "\x01INTL 2:5020/9999 2:5020/1\x01MSGID: 2:5020/1 6d3e0100");
   EXPECT_EQ(two.text.substr(0, 9), "Hi Sysop,");
   EXPECT_EQ(area_close(area), 0);
@@ -266,8 +257,8 @@ TEST(MsgWrite, StoresTheLayoutOtherProgramsRead) {
   h.orig = {2, 5020, 9999, 0};
   h.dest = {2, 5020, 1, 0};
   h.attr = kAttrLocal | kAttrDirect;
-  h.date_written = seconds(2026, 3, 4, 5, 6, 8);
-  h.date_arrived = seconds(2026, 3, 4, 5, 6, 10);
+  h.date_written = calendar_seconds(2026, 3, 4, 5, 6, 8);
+  h.date_arrived = calendar_seconds(2026, 3, 4, 5, 6, 10);
   h.reply_to = 7;
   h.replies[0] = 9;
   strlist_add(h.seenby_list, "5020/1 9999");
@@ -440,11 +431,11 @@ TEST(MsgRead, PointFromCostAndDatesFromTextWhenPackedIsImplausible) {
   Message one = read_message(area, 1);
   EXPECT_EQ(one.header.orig.point, 5);
   EXPECT_EQ(one.header.times_read, 5u);
-  EXPECT_EQ(one.header.date_written, seconds(1997, 2, 6, 12, 34, 56));
+  EXPECT_EQ(one.header.date_written, calendar_seconds(1997, 2, 6, 12, 34, 56));
   EXPECT_EQ(one.header.date_arrived, 0u);
   Message two = read_message(area, 2);
   EXPECT_EQ(two.header.orig.point, 0);
-  EXPECT_EQ(two.header.date_written, seconds(1997, 2, 6, 12, 34, 0));
+  EXPECT_EQ(two.header.date_written, calendar_seconds(1997, 2, 6, 12, 34, 0));
   EXPECT_EQ(area_close(area), 0);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
@@ -98,14 +97,6 @@ const std::vector<Expected>& netmail_messages() {
   return messages;
 }
 
-std::string date_string(uint32_t seconds) {
-  const TimeFields& f = time_to_fields(seconds);
-  char text[80];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f.years + 1900, f.month + 1,
-                f.day, f.hour, f.minute, f.second);
-  return text;
-}
-
 std::vector<std::string> lines(std::string_view text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -142,8 +133,8 @@ void expect_message(MsgArea* area, const std::string& base, uint32_t number, con
   EXPECT_EQ(h.dest, e.dest);
   EXPECT_EQ(h.attr, e.attr);
   EXPECT_EQ(h.attr2, 0u);
-  EXPECT_EQ(date_string(h.date_written), e.written);
-  EXPECT_EQ(date_string(h.date_arrived), e.arrived);
+  EXPECT_EQ(iso_date_text(h.date_written), e.written);
+  EXPECT_EQ(iso_date_text(h.date_arrived), e.arrived);
   EXPECT_EQ(h.ftsc_date, e.ftsc_date);
   EXPECT_EQ(h.utc_offset, 0);
   EXPECT_EQ(h.reply_to, e.reply_to);

@@ -74,7 +74,8 @@ void write_frame_header(const std::string& base, uint32_t offset,
 void patch_index_frame(const std::string& base, uint32_t number, uint32_t frame) {
   uint8_t bytes[4];
   put_u32(bytes, frame);
-  patch_bytes(base + ".sqi", int64_t{number - 1} * kSquishIndexRecordSize, text(bytes, sizeof bytes));
+  patch_bytes(base + ".sqi", int64_t{number - 1} * kSquishIndexRecordSize,
+              text(bytes, sizeof bytes));
 }
 
 std::vector<uint32_t> message_chain(const std::string& base) {

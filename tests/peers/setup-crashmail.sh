@@ -10,23 +10,13 @@
 # already unpacked does nothing.
 set -euo pipefail
 
-dest="${1:-${KETLO_PEERS:-}}"
-if [ -z "$dest" ]; then
-  echo "usage: $0 DEST (or set KETLO_PEERS)" >&2
-  exit 2
-fi
-root="$dest/crashmail"
-if [ -x "$root/usr/bin/crashmail" ] && [ -e "$root/lib/ld-linux-aarch64.so.1" ]; then
-  echo "crashmail: already unpacked in $root"
-  exit 0
-fi
+# shellcheck source=unpack-debian-packages.sh
+. "$(dirname "$0")/unpack-debian-packages.sh"
+peer_root crashmail usr/bin/crashmail lib/ld-linux-aarch64.so.1 "$@"
 if ! command -v qemu-aarch64-static >/dev/null; then
   echo "crashmail: qemu-aarch64-static is missing (Debian package qemu-user-static)" >&2
   exit 1
 fi
-
-# shellcheck source=unpack-debian-packages.sh
-. "$(dirname "$0")/unpack-debian-packages.sh"
 unpack_debian_packages arm64 "$root" crashmail libc6
 
 # libc6 ships the loader under /usr/lib on newer releases and under /lib on older ones; qemu -L

@@ -10,19 +10,9 @@
 # records with 8-byte longs). Running it again when the peer is already unpacked does nothing.
 set -euo pipefail
 
-dest="${1:-${KETLO_PEERS:-}}"
-if [ -z "$dest" ]; then
-  echo "usage: $0 DEST (or set KETLO_PEERS)" >&2
-  exit 2
-fi
-root="$dest/jamnntpd"
-if [ -x "$root/usr/sbin/jamnntpd" ] && [ -e "$root/lib/ld-linux.so.2" ]; then
-  echo "jamnntpd: already unpacked in $root"
-  exit 0
-fi
-
 # shellcheck source=unpack-debian-packages.sh
 . "$(dirname "$0")/unpack-debian-packages.sh"
+peer_root jamnntpd usr/sbin/jamnntpd lib/ld-linux.so.2 "$@"
 unpack_debian_packages i386 "$root" jamnntpd libc6
 
 # libc6:i386 ships the loader under /usr/lib on newer releases and under /lib on older ones.

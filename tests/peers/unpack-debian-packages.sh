@@ -1,8 +1,27 @@
-# Sourced by the setup-*.sh scripts: fetches Debian packages of another architecture and unpacks
-# them into a private root, without adding the architecture to the system. The package lists
-# go to a private directory, so the system's own lists stay as they were and nothing needs
-# undoing afterwards (no second "apt-get update").
+# shellcheck shell=bash
+# Sourced by the setup-*.sh scripts: finds where a peer goes, and fetches Debian packages of
+# another architecture and unpacks them into a private root, without adding the architecture to
+# the system. The package lists go to a private directory, so the system's own lists stay as they
+# were and nothing needs undoing afterwards (no second "apt-get update").
 #
+# peer_root NAME PROGRAM LOADER [DEST]
+#   Sets root to DEST/NAME (DEST defaults to $KETLO_PEERS). Ends the script with a usage message
+#   (status 2) when there is no DEST, and with status 0 when ROOT/PROGRAM (executable) and
+#   ROOT/LOADER are there already: the peer is unpacked.
+peer_root() {
+  local name="$1" program="$2" loader="$3"
+  local dest="${4:-${KETLO_PEERS:-}}"
+  if [ -z "$dest" ]; then
+    echo "usage: $0 DEST (or set KETLO_PEERS)" >&2
+    exit 2
+  fi
+  root="$dest/$name"
+  if [ -x "$root/$program" ] && [ -e "$root/$loader" ]; then
+    echo "$name: already unpacked in $root"
+    exit 0
+  fi
+}
+
 # unpack_debian_packages ARCH ROOT PACKAGE...
 #   Unpacks the packages (PACKAGE:ARCH) into ROOT.new; the caller checks the result and moves
 #   it to ROOT.

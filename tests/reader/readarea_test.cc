@@ -12,8 +12,11 @@
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
+#include "core/memory.h"
+#include "core/report.h"
 #include "layer_util.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/squish.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "platform/script_console.h"
@@ -29,6 +32,7 @@
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/status.h"
+#include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
 
 namespace ketlo {
@@ -62,6 +66,7 @@ class ReadAreaTest : public ::testing::Test {
     console_ = std::make_unique<ScriptConsole>(80, 25);
     set_active_console(console_.get());
     screen_init();
+    install_screen_handlers();
     ui_settings().clock = false;
     ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
     config().names = {NameEntry{"Joe Sysop"}};
@@ -71,6 +76,9 @@ class ReadAreaTest : public ::testing::Test {
     install_reader_hooks();
   }
   void TearDown() override {
+    set_report_handler(nullptr);
+    set_fatal_handler(nullptr);
+    set_out_of_memory_screen({});
     set_active_console(nullptr);
     reset_reader_state();
   }
@@ -327,6 +335,25 @@ TEST_F(ReadAreaTest, HiddenPrivateMessagesAreLeftOutOfTheCounts) {
   area_close(handle);
   EXPECT_EQ(read({kKeyEsc}), 0);
   EXPECT_TRUE(at_key(0).contains("No Messages!"));
+}
+
+TEST_F(ReadAreaTest, UnreadableMessageIsSkippedAfterReopeningTheArea) {
+  make_area(kAreaSquish, {"First", "Second", "Third"});
+  save_lastread(2);
+  // Damage the frame of the second message: its signature no longer matches.
+  const std::string index = testing::read_file(area_.path + ".sqi");
+  const SquishIndexRecord second =
+      SquishIndexRecord::decode(reinterpret_cast<const uint8_t*>(index.data()) + 12);
+  const int fd = file_open(area_.path + ".sqd", FileAccess::read_write);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(file_write_at(fd, second.frame, "XXXX", 4), 4);
+  file_close(fd);
+
+  // Two boxes ("Can't open message (2)!" and the extended error), then the third message.
+  EXPECT_EQ(read({kKeyEnter, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_TRUE(console_->showed("Can't open message (2)!"));
+  EXPECT_TRUE(console_->at_key().back().contains("Third"));
+  EXPECT_EQ(console_->keys_left(), 0u);
 }
 
 TEST_F(ReadAreaTest, AnchorFindsTheMessageOrItsNeighbour) {
