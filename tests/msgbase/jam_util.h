@@ -1,12 +1,11 @@
 // Helpers shared by the JAM tests: fixture copies, headers, raw looks at the files.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "layer_util.h"
 #include "msgbase/msgbase.h"
-#include "msgbase/squish_util.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
