@@ -142,8 +142,8 @@ int command_show(const Options& options, std::ostream& out, std::ostream& err) {
   msg_close(message);
   if (!ok) return fail(err);
   const MsgHeader& h = m.header;
-  out << "From: " << h.from << ", " << address_to_text(h.orig) << '\n';
-  out << "To: " << h.to << ", " << address_to_text(h.dest) << '\n';
+  out << "From: " << h.from << ", " << format_address(h.orig) << '\n';
+  out << "To: " << h.to << ", " << format_address(h.dest) << '\n';
   out << "Subject: " << h.subject << '\n';
   out << "Date: " << iso_date_text(h.date_written) << '\n';
   if (h.date_arrived) out << "Arrived: " << iso_date_text(h.date_arrived) << '\n';
@@ -195,7 +195,7 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
     }
   }
   char msgid[64];
-  std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", address_to_text(h.orig).c_str(),
+  std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", format_address(h.orig).c_str(),
                 new_serial());
   const std::string control = msgid;
 

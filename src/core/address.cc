@@ -64,7 +64,7 @@ void address_from_text(std::string_view text, NetAddress& out, int default_aka) 
   }
 }
 
-std::string address_to_text(const NetAddress& a) {
+std::string format_address(const NetAddress& a) {
   char text[32];
   if (a.point == 0)
     std::snprintf(text, sizeof text, "%hu:%hu/%hu", a.zone, a.net, a.node);

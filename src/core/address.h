@@ -39,6 +39,6 @@ int address_compare(const NetAddress& a, const NetAddress& b);
 void address_from_text(std::string_view text, NetAddress& out, int default_aka);
 
 // "zone:net/node.point", or "zone:net/node" when the point is 0.
-std::string address_to_text(const NetAddress& address);
+std::string format_address(const NetAddress& address);
 
 }  // namespace ketlo

@@ -270,7 +270,7 @@ struct IndexCache {
 
 // An origin or destination subfield: the address, with "@domain" when there is a domain.
 std::string address_text(const NetAddress& a, const std::string& domain) {
-  std::string text = address_to_text(a);
+  std::string text = format_address(a);
   if (!domain.empty()) text += "@" + domain;
   return text;
 }

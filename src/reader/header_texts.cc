@@ -36,14 +36,5 @@ std::string format_date(uint32_t seconds, int style) {
   return text;
 }
 
-std::string format_address(const NetAddress& address) {
-  char text[32];
-  if (address.point == 0)
-    std::snprintf(text, sizeof text, "%hu:%hu/%hu", address.zone, address.net, address.node);
-  else
-    std::snprintf(text, sizeof text, "%hu:%hu/%hu.%hu", address.zone, address.net, address.node,
-                  address.point);
-  return text;
-}
 
 }  // namespace ketlo

@@ -1,5 +1,5 @@
 // The texts the message header and the info screen show for values: dates in their three
-// styles and network addresses.
+// styles (network addresses: format_address of core/address.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,7 +17,6 @@ enum DateStyle : int {
 // A stored date (local seconds) as text; 0 (no date) is "-".
 std::string format_date(uint32_t seconds, int style);
 
-// "zone:net/node.point", or "zone:net/node" when the point is 0.
-std::string format_address(const NetAddress& address);
+// Addresses are written with format_address (core/address.h).
 
 }  // namespace ketlo

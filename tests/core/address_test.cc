@@ -15,7 +15,7 @@ TEST(AddressText, PointOnlyWhenNotZero) {
       {{0, 0, 0, 0}, "0:0/0"},
       {{65535, 65535, 65535, 65535}, "65535:65535/65535.65535"},
   };
-  for (const auto& c : cases) EXPECT_EQ(address_to_text(c.address), c.text);
+  for (const auto& c : cases) EXPECT_EQ(format_address(c.address), c.text);
 }
 
 }  // namespace

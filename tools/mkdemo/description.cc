@@ -314,7 +314,7 @@ bool Parser::finish_message() {
   char serial[16];
   std::snprintf(serial, sizeof serial, "%08x",
                 ~crc32_block(serial_key.data(), serial_key.size(), 0xFFFFFFFF));
-  pending_.message.msgid = address_to_text(pending_.message.orig) + " " + serial;
+  pending_.message.msgid = format_address(pending_.message.orig) + " " + serial;
 
   std::string control;
   for (const std::string& k : pending_.kludges)
