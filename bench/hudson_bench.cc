@@ -17,11 +17,13 @@ namespace {
 constexpr int kBoards = 3;
 constexpr int kPerBoard = 10000;
 
-// Builds the base once, under one lock, in a directory removed when the program ends.
+// Builds the base once, under one lock, in a directory removed when the program ends. The
+// path is never destroyed, so that the clean-up at exit still finds it.
 const std::string& base_directory() {
-  static const std::string dir = [] {
+  static const std::string* dir = [] {
     char pattern[] = "/tmp/ketlo-hudson-bench-XXXXXX";
-    std::string made = mkdtemp(pattern) ? pattern : "";
+    if (!mkdtemp(pattern)) std::abort();
+    const std::string made = pattern;
     std::atexit([] { std::filesystem::remove_all(base_directory()); });
     MsgBaseInit init;
     msgbase_open(init, made, 0, made);
@@ -44,9 +46,9 @@ const std::string& base_directory() {
     }
     for (MsgArea* area : areas)
       if (area_unlock(area) != 0 || area_close(area) != 0) std::abort();
-    return made;
+    return new std::string(made);
   }();
-  return dir;
+  return *dir;
 }
 
 void BM_HudsonWalkBoardHeaders(benchmark::State& state) {

@@ -158,8 +158,9 @@ void build_hudson() {
   if (hudson_lastread_write(0, record) != 0) fail("cannot write lastread.bbs");
 }
 
+// Never destroyed, so that the clean-up at exit still finds the directory.
 const Bench& bench() {
-  static const Bench made = [] {
+  static const Bench* made = new Bench([] {
     Bench b;
     char pattern[] = "/tmp/ketlo-scan-bench-XXXXXX";
     if (!mkdtemp(pattern)) fail("no temporary directory");
@@ -176,8 +177,8 @@ const Bench& bench() {
     set_active_console(b.console.get());
     screen_init();
     return b;
-  }();
-  return made;
+  }());
+  return *made;
 }
 
 // The counts every scan must arrive at.
