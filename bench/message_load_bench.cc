@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_util.h"
 #include "config/config.h"
 #include "msgbase/msgbase.h"
 #include "reader/message_load.h"
@@ -15,20 +16,6 @@ namespace ketlo {
 namespace {
 
 constexpr size_t kBodyBytes = 1 << 20;
-
-// Paragraphs of words with a quote now and then, the way long messages look.
-std::string make_body() {
-  std::string body;
-  const char* words[] = {"the ",    "message ", "base ", "holds ", "a ",
-                         "rather ", "long ",    "text ", "with ",  "words\t"};
-  for (unsigned i = 0; body.size() < kBodyBytes; ++i) {
-    if (i % 97 == 0) body += "\r MB> quoted line of the earlier message\r";
-    if (i % 41 == 0) body += "\r";
-    body += words[i % 10];
-  }
-  body.resize(kBodyBytes);
-  return body;
-}
 
 class TempArea {
  public:
@@ -83,7 +70,7 @@ void BM_MessageLoad1MB(benchmark::State& state) {
     state.SkipWithError("area not created");
     return;
   }
-  const uint32_t number = base.post(make_body());
+  const uint32_t number = base.post(make_body(kBodyBytes));
   size_t lines = 0;
   for (auto _ : state) {
     auto message = message_load(static_cast<int32_t>(number), base.area(), base.record());
@@ -106,7 +93,7 @@ BENCHMARK(BM_MessageLoad1MB)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WrapAndClassify1MB(benchmark::State& state) {
-  const std::string body = make_body();
+  const std::string body = make_body(kBodyBytes);
   for (auto _ : state) {
     std::string text = body;
     TextLine* lines = wrap_text(text, 80, true, false);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_util.h"
 #include "config/config.h"
 #include "core/area.h"
 #include "platform/console.h"
@@ -19,20 +20,6 @@
 
 namespace ketlo {
 namespace {
-
-// Paragraphs of words with a quote now and then, the way long messages look.
-std::string make_body(size_t bytes) {
-  std::string body;
-  const char* words[] = {"the ",    "message ", "base ", "holds ", "a ",
-                         "rather ", "long ",    "text ", "with ",  "words\t"};
-  for (unsigned i = 0; body.size() < bytes; ++i) {
-    if (i % 97 == 0) body += "\r MB> quoted line of the earlier message\r";
-    if (i % 41 == 0) body += "\r";
-    body += words[i % 10];
-  }
-  body.resize(bytes);
-  return body;
-}
 
 // A message of `bytes` body bytes in display lines, and an 80x25 screen to draw it on.
 class Reader {

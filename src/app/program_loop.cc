@@ -7,18 +7,12 @@
 #include "areas/select_area.h"
 #include "core/area.h"
 #include "core/main_loop.h"
-#include "platform/key_codes.h"
 #include "reader/readarea.h"
 #include "ui/keyboard.h"
 #include "ui/status.h"
 
 namespace ketlo {
 namespace {
-
-// Reads a waiting key, if any; only ESC counts, other keys are dropped.
-bool escape_pressed() {
-  return key_waiting() && get_key(false, kContextNone) == kKeyEsc;
-}
 
 // A Squish area is counted from its index; when that shows unread messages it is opened as
 // well, so that the last-read position is exact. Other formats are opened and counted.

@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "reader/message.h"
 #include "reader/message_load.h"
+#include "reader/message_lookup.h"
 #include "reader/message_view.h"
 #include "reader/reader_results.h"
 #include "ui/colours.h"
@@ -50,21 +51,8 @@ std::string formatted(const char* format, Args... args) {
 
 // The received bit as stored before the view loads (and so marks) the message.
 bool stored_as_received(MsgArea* handle, uint32_t number) {
-  MsgHandle* message = msg_open(handle, kMsgHeaderOnly, static_cast<int32_t>(number));
-  if (!message) return false;
   MsgHeader header;
-  const bool received =
-      msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0 && (header.attr & kAttrReceived);
-  msg_close(message);
-  return received;
-}
-
-bool read_header(MsgArea* handle, int32_t number, MsgHeader& header) {
-  MsgHandle* message = msg_open(handle, kMsgHeaderOnly, number);
-  if (!message) return false;
-  const bool ok = msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0;
-  msg_close(message);
-  return ok;
+  return read_header(handle, number, header) && (header.attr & kAttrReceived);
 }
 
 // One showing of the loaded message; the view's result, or -1 when it is not to be shown.
@@ -99,10 +87,6 @@ bool name_is_user(std::string_view name) {
 
 bool name_begins_with_user(std::string_view stored) {
   return any_user_name([stored](const NameEntry& e) { return starts_with_nocase(stored, e.name); });
-}
-
-bool escape_pressed() {
-  return key_waiting() && get_key(false, kContextNone) == kKeyEsc;
 }
 
 int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid) {

@@ -46,7 +46,4 @@ bool personal_search_jam(MsgArea* handle, AreaRecord& area);
 // The identifiers the JAM search would show, without showing them (the search's first half).
 std::vector<uint32_t> jam_personal_hits(MsgArea* handle, const AreaRecord& area);
 
-// True when a key is waiting and it is ESC; any other waiting key is read and dropped.
-bool escape_pressed();
-
 }  // namespace ketlo

@@ -16,6 +16,7 @@
 #include "msgbase/msgbase.h"
 #include "reader/visibility.h"
 #include "ui/colours.h"
+#include "ui/keyboard.h"
 #include "ui/window.h"
 
 namespace ketlo {

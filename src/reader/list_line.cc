@@ -10,7 +10,9 @@
 
 #include "config/config.h"
 #include "reader/draw_header.h"
+#include "reader/gateway_name.h"
 #include "reader/header_texts.h"
+#include "reader/message_lookup.h"
 #include "ui/screen.h"
 
 namespace ketlo {
@@ -46,13 +48,9 @@ bool is_user_name(const std::string& name) {
                      });
 }
 
-// Mail to these names goes out through the internet gateway; the real recipient stands in a
-// "to:" line at the top of the text.
+// Gateway mail travels in netmail and mail areas only.
 bool to_gateway(const AreaRecord& area, const std::string& to) {
-  if (area.kind != kKindNetmail && area.kind != kKindMail) return false;
-  const std::string& gate = config().uucp_gate_name;
-  return strcasecmp(to.c_str(), "uucp") == 0 || strcasecmp(to.c_str(), "postmaster") == 0 ||
-         (!gate.empty() && strcasecmp(to.c_str(), gate.c_str()) == 0);
+  return (area.kind == kKindNetmail || area.kind == kKindMail) && gateway_name(to);
 }
 
 // The first word after "to:" in one of the first lines of text, or "" when there is none.
@@ -81,14 +79,6 @@ std::string text_start(MsgArea* handle, uint32_t number) {
   msg_close(message);
   text.resize(got > 0 ? std::min(static_cast<size_t>(got), text.size()) : 0);
   return text.substr(0, std::min(text.find('\0'), text.size()));
-}
-
-bool read_header(MsgArea* handle, uint32_t number, MsgHeader& header) {
-  MsgHandle* message = msg_open(handle, kMsgHeaderOnly, static_cast<int32_t>(number));
-  if (!message) return false;
-  const bool read = msg_read(message, &header, 0, 0, nullptr, 0, nullptr) >= 0;
-  msg_close(message);
-  return read;
 }
 
 void blank_toggles(std::string& text) {

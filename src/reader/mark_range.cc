@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "reader/mark_thread.h"
+#include "reader/marks.h"
 #include "ui/colours.h"
 #include "ui/line_edit.h"
 #include "ui/window.h"

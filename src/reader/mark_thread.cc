@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/marklist.h"
+#include "reader/marks.h"
 #include "reader/message_lookup.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -45,14 +46,6 @@ bool visit(AreaRecord& area, MsgArea* handle, uint32_t uid, uint32_t number,
 }
 
 }  // namespace
-
-bool add_mark(AreaRecord& area, uint32_t uid) {
-  if (!area.marks) area.marks = std::make_unique<MarkList>();
-  if (area.marks->contains(uid)) return true;
-  if (area.marks->size() == MarkList::kCapacity - 1)
-    message_box("Cannot tag more than 16300 messages!", -1, 0, 1);
-  return area.marks->add(uid);
-}
 
 void mark_all(AreaRecord& area, const std::vector<uint32_t>& uids) {
   for (uint32_t uid : uids)

@@ -1,5 +1,5 @@
 // Marking many messages at once: a whole reply thread from one of its messages, every message
-// of a list, or none; and the one way a mark is added, which says when the limit is reached.
+// of a list, or none. Each mark goes through add_mark (reader/marks.h).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,11 +9,6 @@
 #include "reader/message.h"
 
 namespace ketlo {
-
-// Adds uid to the area's marks (creating the list when the area has none yet). The mark that
-// fills the list to its limit is taken after the notice "Cannot tag more than 16300
-// messages!"; beyond the limit nothing is added. True when uid is marked afterwards.
-bool add_mark(AreaRecord& area, uint32_t uid);
 
 // Marks every identifier of uids (up to the limit).
 void mark_all(AreaRecord& area, const std::vector<uint32_t>& uids);

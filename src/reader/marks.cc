@@ -2,8 +2,9 @@
 #include "reader/marks.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "reader/mark_thread.h"
+#include "ui/boxes.h"
 
 namespace ketlo {
 
@@ -21,6 +22,14 @@ uint32_t marks_prev(const MarkList& list, uint32_t uid) {
 
 bool is_marked(const AreaRecord& area, uint32_t uid) {
   return area.marks && area.marks->contains(uid);
+}
+
+bool add_mark(AreaRecord& area, uint32_t uid) {
+  if (!area.marks) area.marks = std::make_unique<MarkList>();
+  if (area.marks->contains(uid)) return true;
+  if (area.marks->size() == MarkList::kCapacity - 1)
+    message_box("Cannot tag more than 16300 messages!", -1, 0, 1);
+  return area.marks->add(uid);
 }
 
 bool toggle_mark(AreaRecord& area, uint32_t uid) {

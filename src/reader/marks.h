@@ -16,8 +16,14 @@ uint32_t marks_prev(const MarkList& list, uint32_t uid);
 // True when uid is among the area's marks.
 bool is_marked(const AreaRecord& area, uint32_t uid);
 
-// Marks uid when it is not marked (add_mark, reader/mark_thread.h), else removes the mark;
-// true when it is marked afterwards.
+// Adds uid to the area's marks (creating the list when the area has none yet); the one way a
+// mark is added. The mark that fills the list to its limit is taken after the notice "Cannot
+// tag more than 16300 messages!"; beyond the limit nothing is added. True when uid is marked
+// afterwards.
+bool add_mark(AreaRecord& area, uint32_t uid);
+
+// Marks uid when it is not marked (add_mark), else removes the mark; true when it is marked
+// afterwards.
 bool toggle_mark(AreaRecord& area, uint32_t uid);
 
 }  // namespace ketlo

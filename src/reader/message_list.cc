@@ -165,16 +165,13 @@ void redraw_after_resize() {
 // Makes a list the screen in front for as long as it runs.
 class InFront {
  public:
-  explicit InFront(ListScreen& list) {
-    g_shown = &list;
-    set_screen_resize_hook(redraw_after_resize);
-  }
-  ~InFront() {
-    g_shown = nullptr;
-    set_screen_resize_hook(nullptr);
-  }
+  explicit InFront(ListScreen& list) : hook_(redraw_after_resize) { g_shown = &list; }
+  ~InFront() { g_shown = nullptr; }
   InFront(const InFront&) = delete;
   InFront& operator=(const InFront&) = delete;
+
+ private:
+  ResizeHookScope hook_;
 };
 
 // Squish and Hudson number their messages by position; *.MSG and JAM by identifier. The

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/line_scan.h"
 #include "core/report.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "reader/gateway_name.h"
 #include "reader/visibility.h"
 #include "reader/wrap.h"
 #include "writer/txtblock.h"
@@ -46,10 +48,6 @@ std::string_view skip_blanks(std::string_view text) {
 // What follows a kludge's keyword, without the blanks in front.
 std::string_view value_after(std::string_view text, size_t keyword_length) {
   return skip_blanks(text.substr(std::min(keyword_length, text.size())));
-}
-
-std::string cut(std::string_view text, size_t max) {
-  return std::string(text.substr(0, max));
 }
 
 // Reads as many parts of "zone:net/node.point" as stand at the start of text, the way a
@@ -255,12 +253,6 @@ bool origin_line_address(std::string_view line, NetAddress& out) {
   out = NetAddress{};
   address_from_text(line.substr(start, end - start), out, -1);
   return true;
-}
-
-bool gateway_name(std::string_view to) {
-  const std::string& gate = config().uucp_gate_name;
-  return equal_nocase(to, "uucp") || equal_nocase(to, "postmaster") ||
-         (!gate.empty() && equal_nocase(to, gate));
 }
 
 // The facts carried by the text lines: the origin line's address (echo-like and local areas),

@@ -18,6 +18,14 @@ bool message_exists(MsgArea* area, uint32_t number) {
   return true;
 }
 
+bool read_header(MsgArea* area, uint32_t number, MsgHeader& header) {
+  MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));
+  if (!handle) return false;
+  const bool read = msg_read(handle, &header, 0, 0, nullptr, 0, nullptr) >= 0;
+  msg_close(handle);
+  return read;
+}
+
 bool message_visible(MsgArea* area, const AreaRecord& record, uint32_t number) {
   if (number == 0) return false;
   MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));

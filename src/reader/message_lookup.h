@@ -15,6 +15,10 @@ uint32_t number_of_uid(MsgArea* area, uint32_t uid);
 // True when message `number` can be opened for reading (it is closed again at once).
 bool message_exists(MsgArea* area, uint32_t number);
 
+// Reads the header of message `number` (opened header only, closed again); false when it
+// cannot be opened or read.
+bool read_header(MsgArea* area, uint32_t number, MsgHeader& header);
+
 // True when message `number` exists and private-message hiding, where it applies to the area,
 // does not keep it from the user. Reads the header only.
 bool message_visible(MsgArea* area, const AreaRecord& record, uint32_t number);

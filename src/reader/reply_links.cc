@@ -23,12 +23,8 @@ std::vector<Reply> existing_replies(const MessageRecord& message, MsgArea* area)
   for (uint32_t uid : message.header.replies) {
     const uint32_t number = number_of_uid(area, uid);
     if (number == 0) continue;
-    MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));
-    if (!handle) continue;
     MsgHeader header;
-    const bool read = msg_read(handle, &header, 0, 0, nullptr, 0, nullptr) >= 0;
-    msg_close(handle);
-    if (!read) continue;
+    if (!read_header(area, number, header)) continue;
     char entry[64];
     std::snprintf(entry, sizeof entry, " %-4.4lu %-34s ", static_cast<unsigned long>(number),
                   header.from.c_str());

@@ -118,6 +118,10 @@ void flush_keys() {
   while (c.key_waiting()) c.read_key();
 }
 
+bool escape_pressed() {
+  return key_waiting() && get_key(false, kContextNone) == kKeyEsc;
+}
+
 void probe_enhanced_keyboard() {
   g_keyboard.enhanced = 1;
 }

@@ -19,6 +19,10 @@ int key_waiting();
 // Reads and throws away keys while key_waiting().
 void flush_keys();
 
+// True when a key is waiting and it is ESC; any other waiting key is read and dropped. Lets a
+// long job be stopped without blocking on the keyboard.
+bool escape_pressed();
+
 // Called once at start-up when the BIOS-keyboard option is set. A terminal always tells the
 // grey keys and F11/F12 apart, so the enhanced keyboard is always found.
 void probe_enhanced_keyboard();

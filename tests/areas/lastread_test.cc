@@ -15,20 +15,13 @@
 #include "core/report.h"
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
+#include "report_capture.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string>& boxes() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-void keep_box(const std::string& text) {
-  boxes().push_back(text);
-}
 
 // Copies tests/fixtures/lastread/<folder> into dir (writable, as a user's bases are).
 void copy_fixture(const TempDir& dir, const std::string& folder) {
@@ -68,8 +61,7 @@ class LastreadTest : public ::testing::Test {
     config_reset();
     lastread_reset();
     set_user_name("Sysop Test");
-    boxes().clear();
-    set_report_handler(keep_box);
+    capture_reports();
     MsgBaseInit init;
     init.default_zone = 2;
     // The lock test runs in the test's directory, so that the layer takes real locks.
@@ -108,7 +100,7 @@ TEST_F(LastreadTest, ReadsSquishEntryOfGoldEd) {
 
   config().squish_lastread_offset = 1;  // a user the file has no entry for
   EXPECT_EQ(lastread_load(area, handle), 0u);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 TEST_F(LastreadTest, ReadsJamRecordByUserCrc) {
@@ -159,7 +151,7 @@ TEST_F(LastreadTest, ReadsMsgLastreadFile) {
 
   dir_.write("lastread", "\x04");  // one byte is no number
   EXPECT_EQ(lastread_load(area, handle), 0u);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 // ---- From identifier to message number in both scan modes, over identifiers 1 2 3 5 6 7.
@@ -212,7 +204,7 @@ TEST_F(LastreadTest, SquishSaveChangesOnlyTheUsersEntry) {
   EXPECT_EQ(u32_at(bytes, 4), 0u);  // the gap is zero entries
   EXPECT_EQ(u32_at(bytes, 8), 0x01020304u);
   EXPECT_EQ(lastread_load(area, nullptr), 0x01020304u);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 TEST_F(LastreadTest, SquishFirstSaveCreatesFileUpToTheEntry) {
@@ -257,7 +249,7 @@ TEST_F(LastreadTest, JamSaveRewritesUsersRecordUnderLock) {
   lastread_save(area, 3, 7, handle);
   EXPECT_EQ(handle->locked, 1);
   EXPECT_EQ(u32_at(read_file(base + ".jlr"), 8), 3u);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 TEST_F(LastreadTest, JamNewUserGetsOwnRecordBehindTheOthers) {
@@ -316,7 +308,7 @@ TEST_F(LastreadTest, JamSaveWithoutLockWritesNothing) {
   set_lastread_lock(refuse_lock);
   lastread_save(area, 6, 6, handle);
   EXPECT_EQ(read_file(base + ".jlr"), before);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Error updating lastread!"});
+  EXPECT_EQ(captured_reports(), std::vector<std::string>{"Error updating lastread!"});
 }
 
 TEST_F(LastreadTest, HudsonSaveKeepsTheOtherBoards) {
@@ -342,7 +334,7 @@ TEST_F(LastreadTest, HudsonSaveKeepsTheOtherBoards) {
   EXPECT_EQ(u16_at(bytes, 0), 5);
   EXPECT_EQ(u16_at(bytes, 2), 6);
   EXPECT_EQ(u16_at(bytes, 12), 300);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 TEST_F(LastreadTest, HudsonLoadUsesTheRecordJustRead) {
@@ -382,7 +374,7 @@ TEST_F(LastreadTest, HudsonWithoutFileCreatesIt) {
   const std::string bytes = read_file(dir_.file("lastread.bbs"));
   ASSERT_EQ(bytes.size(), 400u);
   EXPECT_EQ(u16_at(bytes, 4), 9);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 #include "reader/identity.h"
+#include "report_capture.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_settings.h"
 
@@ -19,14 +20,6 @@ namespace ketlo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string>& reports() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-void keep_report(const std::string& text) {
-  reports().push_back(text);
-}
 
 }  // namespace
 
@@ -37,15 +30,14 @@ void reset_scan_state(const std::string& dir, const std::vector<std::string>& na
   set_scan_done(false);
   for (const std::string& name : names)
     config().names.push_back(NameEntry{name, squish_hash(name), jam_crc(name)});
-  reports().clear();
-  set_report_handler(keep_report);
+  capture_reports();
   MsgBaseInit init;
   init.default_zone = 2;
   msgbase_open(init, dir, 0, dir);
 }
 
 const std::vector<std::string>& scan_reports() {
-  return reports();
+  return captured_reports();
 }
 
 std::string copy_fixture(const std::string& folder, const std::string& dir) {

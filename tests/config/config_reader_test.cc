@@ -15,7 +15,7 @@
 namespace ketlo {
 namespace {
 
-using testing::reported;
+using testing::captured_reports;
 using testing::TempDir;
 
 class ConfigLineTest : public testing::ConfigFixture {
@@ -75,10 +75,10 @@ TEST_F(ConfigLineTest, BadLinesShowTheirMessages) {
   };
   own("2:280/1");
   for (const BadLine& c : kCases) {
-    reported().clear();
+    captured_reports().clear();
     line(c.line);
-    ASSERT_EQ(reported().size(), 1u) << c.line;
-    EXPECT_EQ(reported()[0], c.message) << c.line;
+    ASSERT_EQ(captured_reports().size(), 1u) << c.line;
+    EXPECT_EQ(captured_reports()[0], c.message) << c.line;
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(ConfigLineTest, PlatformPrefixesCommentsAndCase) {
   line("; ECHOAREA \"A\" COMMENTED /m");
   line("echoarea \"A\" lower /m");
   line("EchoArea \"A\" Mixed /m");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   EXPECT_EQ(area("DOSAREA"), nullptr);
   EXPECT_EQ(area("OS2AREA"), nullptr);
   EXPECT_EQ(area("COMMENTED"), nullptr);
@@ -102,7 +102,7 @@ TEST_F(ConfigLineTest, SquishEchoAreaWithOwnAddress) {
   own("2:280/1");
   own("2:280/1.5");
   line("ECHOAREA \"Test\" TEST C:\\MAIL\\TEST\\ -$ -P2:280/1.5");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   AreaRecord* a = area("TEST");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->description, "Test");
@@ -116,7 +116,7 @@ TEST_F(ConfigLineTest, SquishEchoAreaWithOwnAddress) {
 TEST_F(ConfigLineTest, UnknownOwnAddressKeepsTheAreaOnTheMainAddress) {
   own("2:280/1");
   line("ECHOAREA \"Test\" TEST /mail/test/ -$ -P2:280/1.5");
-  ASSERT_EQ(reported().size(), 1u);
+  ASSERT_EQ(captured_reports().size(), 1u);
   AreaRecord* a = area("TEST");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->aka, 0);
@@ -149,7 +149,7 @@ TEST_F(ConfigLineTest, AreaKindsFormatsAndAttributes) {
     EXPECT_EQ(a->default_attr, c.attr) << c.line;
     EXPECT_EQ(a->read_only, c.read_only) << c.line;
   }
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 TEST_F(ConfigLineTest, DescriptionAndPathAreCut) {
@@ -210,7 +210,7 @@ TEST_F(ConfigLineTest, OptionsSetOnlyWithYes) {
   line("respectprivate yes");
   line("SWAP_ON_EDIT yes");
   EXPECT_EQ(config().option_flags, opt_private_visibility | 0x4u);
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 TEST_F(ConfigLineTest, ColoursAreDecimalAttributes) {
@@ -256,7 +256,7 @@ TEST_F(ConfigLineTest, TextKeywords) {
   line("DISPLAYCODEPAGE cp866");
   line("SQUISHCFG /etc/squish.cfg");
   line("AREASBBS /etc/areas.bbs");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   const Config& c = config();
   EXPECT_EQ(c.origin, std::string(65, 'o'));
   EXPECT_EQ(c.signoff, "Bye, %to");
@@ -286,10 +286,10 @@ TEST_F(ConfigLineTest, NamesKeepTheirHashesAndStopAtTwenty) {
   EXPECT_EQ(joe.squish_hash, squish_hash("Joe User"));
   EXPECT_EQ(joe.jam_crc, crc32_block("joe user", 8, 0xFFFFFFFFu));
   for (int i = 2; i <= 20; ++i) line("NAME \"User " + std::to_string(i) + "\"");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   line("NAME \"One Too Many\"");
-  ASSERT_EQ(reported().size(), 1u);
-  EXPECT_EQ(reported()[0], "Too many Names defined! Skipping One Too Many");
+  ASSERT_EQ(captured_reports().size(), 1u);
+  EXPECT_EQ(captured_reports()[0], "Too many Names defined! Skipping One Too Many");
   EXPECT_EQ(config().names.size(), 20u);
   EXPECT_EQ(config().names[19].name, "User 20");
 }
@@ -303,10 +303,10 @@ TEST_F(ConfigLineTest, OwnAddressesStopAtThirtyFive) {
   EXPECT_EQ(own.list[1], (NetAddress{2, 280, 1, 7}));
   EXPECT_EQ(own.list[2], (NetAddress{1, 0, 2, 0}));
   for (int i = 4; i <= 35; ++i) line("ADDRESS 2:280/" + std::to_string(100 + i));
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   line("ADDRESS 2:280/999");
-  ASSERT_EQ(reported().size(), 1u);
-  EXPECT_EQ(reported()[0], "Too many AKA's defined! Skipping 2:280/999");
+  ASSERT_EQ(captured_reports().size(), 1u);
+  EXPECT_EQ(captured_reports()[0], "Too many AKA's defined! Skipping 2:280/999");
   EXPECT_EQ(own.count, 35);
   EXPECT_EQ(own.list[34], (NetAddress{2, 280, 135, 0}));
 }
@@ -314,7 +314,7 @@ TEST_F(ConfigLineTest, OwnAddressesStopAtThirtyFive) {
 TEST_F(ConfigLineTest, AreaOwnAddressMayBeAnyDefinedOne) {
   for (int i = 1; i <= 35; ++i) own(("2:280/" + std::to_string(i)).c_str());
   line("ECHOAREA \"e\" LAST /m -P2:280/35");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   EXPECT_EQ(area("LAST")->aka, 34);
 }
 
@@ -323,7 +323,7 @@ TEST_F(ConfigLineTest, AkaForceRules) {
   line("AKAFORCE 2:*/* 2:280/2");
   line("AKAFORCE 1:*/*.* 2:280/30");
   line("AKAFORCE 3:12/34.5 2:280/1");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   const auto& rules = config().akaforce;
   ASSERT_EQ(rules.size(), 3u);
   EXPECT_EQ(rules[0].pattern, (NetAddress{2, kAddressWildcard, kAddressWildcard, 0}));
@@ -339,7 +339,7 @@ TEST_F(ConfigLineTest, AddressMacros) {
   line("MACRO jd John Doe,2:280/1.2,Hello there");
   line("MACRO sys Sysop");
   line("USENETMACRO gw joe@example.org Joe Bloggs,2:280/9,Via gateway");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   const auto& macros = config().macros;
   ASSERT_EQ(macros.size(), 3u);
   EXPECT_EQ(macros[0].key, "jd");
@@ -366,7 +366,7 @@ TEST_F(ConfigLineTest, HandlerKeywords) {
   line("LEVELONEOUTPUT ascii swedish");
   line("V7MODEMTYPEBIT 4 V32B");
   line("V7NODEFLAGBIT 16 VERYLONGNAME");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   const Config& c = config();
   EXPECT_EQ(c.uucp_gate_address, (NetAddress{2, 280, 100, 0}));
   EXPECT_EQ(c.uucp_gate_name, "UUCP");
@@ -391,10 +391,10 @@ TEST_F(ConfigLineTest, HandlerKeywords) {
 
 TEST_F(ConfigLineTest, V7FlagsStopAtFifty) {
   for (int i = 0; i < 50; ++i) line("V7MODEMTYPEVALUE " + std::to_string(i) + " F");
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   line("V7MODEMTYPEVALUE 51 LAST");
-  ASSERT_EQ(reported().size(), 1u);
-  EXPECT_EQ(reported()[0], "Too many V7 flags defined!");
+  ASSERT_EQ(captured_reports().size(), 1u);
+  EXPECT_EQ(captured_reports()[0], "Too many V7 flags defined!");
   EXPECT_EQ(config().v7_flags.size(), 50u);
 }
 
@@ -413,7 +413,7 @@ TEST_F(ReadConfigTest, ShortLinesAndCommentsAreSkipped) {
             "ECHOAREA \"e\" E /m\r\n"
             "NAME \"Real\"\n");
   read_config(dir.path(), nullptr);
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   ASSERT_EQ(config().names.size(), 1u);
   EXPECT_EQ(config().names[0].name, "Real");
 }
@@ -466,14 +466,14 @@ TEST_F(ReadConfigTest, IncludesNestAndAreReadAtTheirLine) {
   for (AreaRecord* a = area_list().head; a; a = a->next) order.push_back(a->tag);
   EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
   // The line number is the one inside the included file.
-  EXPECT_EQ(reported(), (std::vector<std::string>{"Unknown keyword: BADWORD on line 2!"}));
+  EXPECT_EQ(captured_reports(), (std::vector<std::string>{"Unknown keyword: BADWORD on line 2!"}));
 }
 
 TEST_F(ReadConfigTest, AnIncludeOfItselfStops) {
   dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE ketlo.cfg\n");
   read_config(dir.path(), nullptr);
-  ASSERT_EQ(reported().size(), 1u);
-  EXPECT_EQ(reported()[0], "Includes nested too deeply: ketlo.cfg (line 2)!");
+  ASSERT_EQ(captured_reports().size(), 1u);
+  EXPECT_EQ(captured_reports()[0], "Includes nested too deeply: ketlo.cfg (line 2)!");
   EXPECT_NE(area_list().head, nullptr);
 }
 

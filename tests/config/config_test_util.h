@@ -10,18 +10,10 @@
 #include "config/startup_checklist.h"
 #include "config/user_menu.h"
 #include "core/report.h"
+#include "report_capture.h"
 #include "ui/keys.h"
 
 namespace ketlo::testing {
-
-inline std::vector<std::string>& reported() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
-inline void record_report(const std::string& text) {
-  reported().push_back(text);
-}
 
 // Clears everything the readers fill and captures the message boxes.
 class ConfigFixture : public ::testing::Test {
@@ -30,8 +22,7 @@ class ConfigFixture : public ::testing::Test {
     config_reset();
     reset_key_tables();
     reset_user_menu();
-    reported().clear();
-    set_report_handler(record_report);
+    capture_reports();
   }
   void TearDown() override {
     set_report_handler(nullptr);

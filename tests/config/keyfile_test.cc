@@ -14,7 +14,7 @@
 namespace ketlo {
 namespace {
 
-using testing::reported;
+using testing::captured_reports;
 using testing::TempDir;
 
 TEST(KeyNames, Codes) {
@@ -122,7 +122,7 @@ TEST_F(KeyFileTest, BindingsCommandsAndMacros) {
                  "dos f10 LISTEND\n"
                  "f11\n"),
             0);
-  EXPECT_TRUE(reported().empty()) << reported()[0];
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   EXPECT_EQ(bound(kContextNone, kKeyF1), cmd_read_help);
   EXPECT_EQ(bound(kContextMessageReader, 'a'), cmd_read_next);
   EXPECT_EQ(bound(kContextMessageReader, alt_key('x')), cmd_read_quit);
@@ -150,7 +150,7 @@ TEST_F(KeyFileTest, BindingsCommandsAndMacros) {
 TEST_F(KeyFileTest, AreaTagIsAnOrdinaryCommand) {
   // Its code is -1, which must not read as "nothing could be read".
   ASSERT_EQ(read("[AreaSelection]\nspace ASTAG\n"), 0);
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   EXPECT_EQ(bound(kContextAreaSelection, ' '), cmd_area_tag);
 }
 
@@ -191,9 +191,9 @@ TEST_F(KeyFileTest, BadLinesShowTheirMessages) {
        {"Unknown command: BOGUS!", "Unknown command: 'Text' BOGUS (ketkeys.cfg, line 2)"}},
   };
   for (const BadKeyLine& c : kCases) {
-    reported().clear();
+    captured_reports().clear();
     ASSERT_EQ(read(c.text), 0);
-    EXPECT_EQ(reported(), c.messages) << c.text;
+    EXPECT_EQ(captured_reports(), c.messages) << c.text;
   }
   EXPECT_TRUE(user_menu_entries().empty());
 }
@@ -203,7 +203,7 @@ TEST_F(KeyFileTest, WhatWasReadBeforeAFaultCounts) {
                  "f1 READNEXT BOGUS READPREVIOUS\n"
                  "f2 READNEXT READFIND \"abc\n"),
             0);
-  EXPECT_EQ(reported(),
+  EXPECT_EQ(captured_reports(),
             (std::vector<std::string>{"Unknown command: BOGUS!",
                                       "String without ending quote (ketkeys.cfg, line 3)"}));
   EXPECT_EQ(bound(kContextMessageReader, kKeyF1), cmd_read_next);
@@ -220,7 +220,7 @@ TEST_F(KeyFileTest, MenuEntries) {
                  "menuhmb 'Hudson' a\n"
                  "f1 READHELP\n"),
             0);
-  EXPECT_TRUE(reported().empty());
+  EXPECT_TRUE(captured_reports().empty());
   EXPECT_EQ(bound(kContextNone, kKeyF1), 0);
   const auto& entries = user_menu_entries();
   ASSERT_EQ(entries.size(), 5u);
@@ -248,7 +248,7 @@ TEST_F(KeyFileTest, TheThirtyFirstMenuEntryIsRefused) {
   std::string text = "[Menu]\n";
   for (int i = 1; i <= 31; ++i) text += "menuall 'Entry " + std::to_string(i) + "' READNEXT\n";
   ASSERT_EQ(read(text), 0);
-  EXPECT_EQ(reported(), std::vector<std::string>{"Can't have more than 30 menu entries!"});
+  EXPECT_EQ(captured_reports(), std::vector<std::string>{"Can't have more than 30 menu entries!"});
   ASSERT_EQ(user_menu_entries().size(), 30u);
   EXPECT_EQ(user_menu_entries().back().text, "Entry 30");
 }
@@ -299,7 +299,7 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
   std::string shipped = testing::read_file(std::string(KETLO_SOURCE_DIR) + "/share/ketkeys.cfg");
   ASSERT_FALSE(shipped.empty());
   ASSERT_EQ(read(shipped), 0);
-  EXPECT_TRUE(reported().empty()) << reported()[0];
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
 
   auto context_of = [](int16_t code) {
     return code >= -19    ? kContextAreaSelection

@@ -138,7 +138,7 @@ TEST_F(SampleConfiguration, ReadsWithoutAMessage) {
   testing::TempDir dir;
   dir.write("ketlo.cfg", source_file("share/ketlo.cfg"));
   read_config(dir.path(), nullptr);
-  EXPECT_TRUE(testing::reported().empty()) << testing::reported()[0];
+  EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
   int areas = 0;
   for (AreaRecord* area = area_list().head; area; area = area->next) ++areas;
   EXPECT_EQ(areas, 4);
@@ -159,9 +159,10 @@ TEST_F(SampleConfiguration, CommentedLinesAreValid) {
       continue;
     std::string line = commented.substr(1);
     if (line.rfind("INCLUDE", 0) == 0) continue;  // names a file the sample does not ship
-    testing::reported().clear();
+    testing::captured_reports().clear();
     config_line(line, 1);
-    EXPECT_TRUE(testing::reported().empty()) << line << ": " << testing::reported()[0];
+    EXPECT_TRUE(testing::captured_reports().empty())
+        << line << ": " << testing::captured_reports()[0];
     ++checked;
   }
   EXPECT_GT(checked, 100);

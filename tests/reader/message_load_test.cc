@@ -13,12 +13,15 @@
 #include "core/report.h"
 #include "msgbase/msgbase.h"
 #include "reader/wrap.h"
+#include "report_capture.h"
 #include "temp_dir.h"
 #include "writer/txtblock.h"
 
 namespace ketlo {
 namespace {
 
+using testing::capture_reports;
+using testing::captured_reports;
 using testing::TempDir;
 
 constexpr const char* kUser = "Joe Sysop";
@@ -37,14 +40,6 @@ std::vector<Line> lines_of(const MessageRecord& record) {
   for (const TextLine* line = record.lines; line; line = line->next)
     out.push_back({line->text, line->flags});
   return out;
-}
-
-std::vector<std::string>& reports() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-void keep_report(const std::string& text) {
-  reports().push_back(text);
 }
 
 MsgHeader header_to(const std::string& to, NetAddress dest = kOwn) {
@@ -70,8 +65,7 @@ class AreaFixture : public ::testing::Test {
   void SetUpArea(uint16_t format, uint16_t kind, uint16_t kind_bit) {
     config_reset();
     reset_load_hooks();
-    reports().clear();
-    set_report_handler(keep_report);
+    capture_reports();
     config().names = {NameEntry{"Other Name"}, NameEntry{kUser}};
     own_addresses().list[0] = kOwn;
     own_addresses().count = 1;
@@ -161,7 +155,7 @@ TEST_P(LoadTest, EchomailLinesComeInDisplayOrderWithTheirKinds) {
   EXPECT_EQ(m->control, "\x01MSGID: 2:5020/9999 1234abcd\x01PID: Ketlo");
   EXPECT_EQ(area_->cur_msg, n);
   EXPECT_EQ(m->state & kStateToUser, 0);
-  EXPECT_TRUE(reports().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 // A body far longer than one read of the layer gives the lines of wrapping it at once.
@@ -371,7 +365,7 @@ TEST_P(Received, OnlyAMessageToTheUserIsMarkedReceived) {
   MsgHeader stored = stored_header(n);
   EXPECT_EQ((stored.attr & kAttrReceived) != 0, c.to_user);
   EXPECT_EQ(area_->locked, 0);
-  EXPECT_TRUE(reports().empty()) << reports().front();
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,8 +441,8 @@ TEST_P(NetmailTest, GivingUpOnTheLockLeavesTheMessageUnmarked) {
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->state & kStateToUser);
   EXPECT_FALSE(stored_header(n).attr & kAttrReceived);
-  ASSERT_EQ(reports().size(), 2u);
-  EXPECT_EQ(reports()[0], "Error updating message to 'Received' status!");
+  ASSERT_EQ(captured_reports().size(), 2u);
+  EXPECT_EQ(captured_reports()[0], "Error updating message to 'Received' status!");
 }
 
 TEST_P(NetmailTest, PrivateMessageTheUserMayNotSeeShowsTheNotice) {
@@ -488,10 +482,10 @@ TEST_P(LoadTest, MissingMessageIsReportedWithTheLayersError) {
   post(header_to("All"), "x\r");
   EXPECT_EQ(message_load(77, area_, record_), nullptr);
   EXPECT_EQ(message_load_text(77, area_, record_, true), nullptr);
-  ASSERT_EQ(reports().size(), 4u);
-  EXPECT_EQ(reports()[0], "Can't open message (77)!");
-  EXPECT_EQ(reports()[1].rfind("Extended info: ", 0), 0u);
-  EXPECT_NE(reports()[1], "Extended info: ");
+  ASSERT_EQ(captured_reports().size(), 4u);
+  EXPECT_EQ(captured_reports()[0], "Can't open message (77)!");
+  EXPECT_EQ(captured_reports()[1].rfind("Extended info: ", 0), 0u);
+  EXPECT_NE(captured_reports()[1], "Extended info: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoadTest, ::testing::ValuesIn(kFormats), format_name);
@@ -530,7 +524,7 @@ TEST_F(JamReplies, ReplyChainIsFollowedUntilItRepeats) {
   EXPECT_EQ(m->header.replies[2], n[3]);
   EXPECT_EQ(m->header.replies[3], 0u);
   EXPECT_EQ(area_->cur_msg, n[0]);
-  EXPECT_TRUE(reports().empty());
+  EXPECT_TRUE(captured_reports().empty());
 }
 
 }  // namespace
