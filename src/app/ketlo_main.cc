@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "app/program_loop.h"
 #include "app/startup.h"
 #include "core/command_line.h"
 #include "core/memory.h"
 #include "core/version.h"
-#include "app/program_loop.h"
 
 namespace ketlo {
 

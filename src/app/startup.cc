@@ -17,7 +17,6 @@
 #include "core/version.h"
 #include "msgbase/msgbase.h"
 #include "platform/console.h"
-#include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"

@@ -7,7 +7,6 @@ namespace ketlo {
 namespace {
 
 constexpr int kIdleWaitMs = 50;
-MultitaskerKind g_kind = kMultitaskerDos;
 
 }  // namespace
 
@@ -21,13 +20,7 @@ MultitaskerKind multitasker_from_flags(unsigned flags) {
   return kind;
 }
 
-MultitaskerKind detect_multitasker() {
-  // None of the DOS presence checks can answer on Linux: the run is plain "DOS".
-  g_kind = multitasker_from_flags(kDetectDos);
-  return g_kind;
-}
-
-MultitaskerKind multitasker_kind() { return g_kind; }
+MultitaskerKind detect_multitasker() { return multitasker_from_flags(kDetectDos); }
 
 void release_time_slice() {
   if (Console* console = active_console()) {

@@ -27,9 +27,9 @@ enum : unsigned {
 // standard, Windows enhanced, DESQview, OS/2.
 MultitaskerKind multitasker_from_flags(unsigned flags);
 
-// Sets the kind for this run (plain DOS here) and returns it.
+// The kind of this run: plain DOS here, as none of the presence checks can answer. Nothing
+// keeps it, because releasing the time slice is the same for every kind on this system.
 MultitaskerKind detect_multitasker();
-MultitaskerKind multitasker_kind();
 
 // Called by the keyboard wait loop while no key is waiting: blocks until input arrives or a
 // short time (50 ms) has passed, never spinning.
