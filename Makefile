@@ -11,10 +11,10 @@ PEERS ?= $(CURDIR)/.peers
 export KETLO_PEERS := $(PEERS)
 
 # Debian packages that building and testing need.
-DEPS = cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tmux qemu-user-static ca-certificates
+DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux qemu-user-static ca-certificates
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build demo check asan-check bench fuzz peers deps install clean
+.PHONY: all build demo check asan-check bench fuzz peers deps install clean format format-check
 
 all: build
 
@@ -55,6 +55,16 @@ deps:
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Every C++ file of the project, for clang-format.
+FORMAT_FILES = $(shell git ls-files '*.cc' '*.h' 2>/dev/null)
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+# Fails (and lists the files) when a file differs from what `make format` would write.
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -119,7 +119,8 @@ void build_squish_and_jam(const std::string& dir) {
   for (int i = 0; i < kAreasPerFormat; ++i) {
     const std::string sq = dir + "/sq" + std::to_string(i), jm = dir + "/jam" + std::to_string(i);
     for (const char* ext : {".sqd", ".sqi", ".sql"}) link_file(dir + "/tsq" + ext, sq + ext);
-    for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"}) link_file(dir + "/tjam" + ext, jm + ext);
+    for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"})
+      link_file(dir + "/tjam" + ext, jm + ext);
     add_area("SQ" + std::to_string(i), sq, squish);
     add_area("JAM" + std::to_string(i), jm, jam);
   }
@@ -250,7 +251,8 @@ void run(benchmark::State& state, const std::function<void()>& body) {
     bytes += bytes_read() - before;
   }
   state.counters["areas"] = 3 * kAreasPerFormat + kBoards;
-  state.counters["read_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["read_bytes"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
 // The scan: personal 0 is the full rescan of the area list, 1 the personal scan.

@@ -80,8 +80,8 @@ bool write_one(MsgArea* area, uint32_t i) {
   MsgHeader h = header_for(i);
   MsgHandle* m = msg_open(area, kMsgCreate, 0);
   if (!m) return false;
-  bool ok = msg_write(m, 0, &h, body().data(), body().size(), body().size(),
-                      control.size() + 1, control.c_str()) == 0;
+  bool ok = msg_write(m, 0, &h, body().data(), body().size(), body().size(), control.size() + 1,
+                      control.c_str()) == 0;
   return msg_close(m) == 0 && ok;
 }
 
@@ -151,6 +151,10 @@ void BM_Write(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_Write)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Write)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

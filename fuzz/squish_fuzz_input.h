@@ -1,8 +1,8 @@
 // One fuzz input as a Squish base, and the walk that reads, writes, deletes and undeletes in
 // it. Shared by the libFuzzer target and the regression test that replays every finding.
 #pragma once
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>

@@ -99,7 +99,8 @@ int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid) {
     std::unique_ptr<MessageRecord> message =
         message_load(static_cast<int32_t>(number), handle, area);
     if (!message) {
-      report_box(formatted("Error reading msg #%d in %s", static_cast<int>(number), area.tag.c_str()));
+      report_box(
+          formatted("Error reading msg #%d in %s", static_cast<int>(number), area.tag.c_str()));
       screen_pop();
       return kReaderNext;
     }

@@ -99,8 +99,8 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
   if (only_unscanned && scan_done()) return 0;
   if (!personal && !only_unscanned) forget_counts(head);
 
-  Window window = window_new(11, 9, 15, 69, colour(colour_box_frame), colour(colour_box_text), 0,
-                             1, ' ');
+  Window window =
+      window_new(11, 9, 15, 69, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   window_open(window);
   window_title(window, 0, " Scanning.. ", 0);
   std::vector<HudsonHit> hudson_hits;

@@ -106,8 +106,7 @@ std::vector<HudsonHit> collect_hudson_hits() {
     failed = got < 0;
     if (records == 0) break;
     for (size_t i = 0; i < records && !failed; ++i) {
-      if (!name_begins_with_user(hudson_to_index_decode(&piece[i * kHudsonToIndexSize])))
-        continue;
+      if (!name_begins_with_user(hudson_to_index_decode(&piece[i * kHudsonToIndexSize]))) continue;
       uint8_t bytes[kHudsonIndexSize] = {};
       const int64_t at = (first + static_cast<int64_t>(i)) * int64_t{kHudsonIndexSize};
       failed = file_read_at(index, at, bytes, sizeof bytes) != static_cast<long>(sizeof bytes);

@@ -16,9 +16,9 @@ inline constexpr size_t kSquishScanPieceRecords = 100;
 
 // What one walk of the index found.
 struct SquishIndexScan {
-  int32_t count = 0;            // messages counted
-  int32_t lastread = 0;         // how many of them are at or below the last-read identifier
-  std::vector<uint32_t> hits;   // identifiers above it addressed to one of the user's names
+  int32_t count = 0;           // messages counted
+  int32_t lastread = 0;        // how many of them are at or below the last-read identifier
+  std::vector<uint32_t> hits;  // identifiers above it addressed to one of the user's names
 };
 
 // Walks "<base_path>.sqi". Inside each piece the identifiers must rise: a record of

@@ -37,8 +37,8 @@ bool edit_description(std::string& description) {
                              colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   window_open(window);
   window_title(window, 0, " Description", 0);
-  int result = line_edit(middle_row, middle_col - 28, description, 55, 55, "",
-                         colour(colour_input), colour(colour_box_text));
+  int result = line_edit(middle_row, middle_col - 28, description, 55, 55, "", colour(colour_input),
+                         colour(colour_box_text));
   window_close(window);
   return result != line_edit_escape;
 }

@@ -44,11 +44,16 @@ void link_at_end(AreaList& list, AreaRecord* record) {
 
 uint16_t kind_base_bit(uint16_t kind) {
   switch (kind) {
-    case kKindNetmail: return kBaseNetmail;
-    case kKindLocal: return kBaseLocal;
-    case kKindEchomail: return kBaseEchomail;
-    case kKindNews: return kBaseNews;
-    case kKindMail: return kBaseMail;
+    case kKindNetmail:
+      return kBaseNetmail;
+    case kKindLocal:
+      return kBaseLocal;
+    case kKindEchomail:
+      return kBaseEchomail;
+    case kKindNews:
+      return kBaseNews;
+    case kKindMail:
+      return kBaseMail;
   }
   return 0;
 }
@@ -70,7 +75,9 @@ void area_list_reset() {
   list.sort_keys.clear();
 }
 
-std::unique_ptr<AreaRecord> area_new() { return std::make_unique<AreaRecord>(); }
+std::unique_ptr<AreaRecord> area_new() {
+  return std::make_unique<AreaRecord>();
+}
 
 AreaRecord* area_insert(std::unique_ptr<AreaRecord> record) {
   AreaList& list = area_list();
@@ -99,12 +106,23 @@ int area_compare(const AreaRecord& a, const AreaRecord& b) {
   for (size_t i = 0; i < keys.size() && i < 5; ++i) {
     int result = 0;
     switch (std::toupper(static_cast<unsigned char>(keys[i]))) {
-      case 'A': result = compare_aka(a, b); break;
-      case 'D': result = compare_nocase(a.description, b.description); break;
-      case 'G': result = int(a.group) - int(b.group); break;
-      case 'N': result = compare_nocase(a.tag, b.tag); break;
-      case 'T': result = int(a.kind) - int(b.kind); break;
-      default: break;
+      case 'A':
+        result = compare_aka(a, b);
+        break;
+      case 'D':
+        result = compare_nocase(a.description, b.description);
+        break;
+      case 'G':
+        result = int(a.group) - int(b.group);
+        break;
+      case 'N':
+        result = compare_nocase(a.tag, b.tag);
+        break;
+      case 'T':
+        result = int(a.kind) - int(b.kind);
+        break;
+      default:
+        break;
     }
     if (result != 0) return result;
   }

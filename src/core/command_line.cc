@@ -17,10 +17,17 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     const char* arg = argv[i];
     if (!arg || (arg[0] != '-' && arg[0] != '/') || arg[1] == '\0') continue;
     switch (std::tolower(static_cast<unsigned char>(arg[1]))) {
-      case 'v': result.show_version = true; return result;
-      case 'p': result.pause_at_start = true; break;
-      case 'c': result.config_dir = arg + 2; break;
-      default: break;
+      case 'v':
+        result.show_version = true;
+        return result;
+      case 'p':
+        result.pause_at_start = true;
+        break;
+      case 'c':
+        result.config_dir = arg + 2;
+        break;
+      default:
+        break;
     }
   }
   return result;

@@ -7,11 +7,16 @@ namespace {
 
 uint8_t kind_exit_bit(uint16_t kind) {
   switch (kind) {
-    case kKindNetmail: return 0x01;
-    case kKindEchomail: return 0x02;
-    case kKindLocal: return 0x04;
-    case kKindMail: return 0x08;
-    case kKindNews: return 0x10;
+    case kKindNetmail:
+      return 0x01;
+    case kKindEchomail:
+      return 0x02;
+    case kKindLocal:
+      return 0x04;
+    case kKindMail:
+      return 0x08;
+    case kKindNews:
+      return 0x10;
   }
   return 0;
 }

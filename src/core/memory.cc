@@ -35,7 +35,9 @@ OutOfMemoryScreen g_screen;
   out_of_memory(call_line, amount);
 }
 
-void new_failed() { out_of_memory("Attempt to allocate memory failed (malloc)!", nullptr); }
+void new_failed() {
+  out_of_memory("Attempt to allocate memory failed (malloc)!", nullptr);
+}
 
 }  // namespace
 
@@ -91,8 +93,12 @@ uint64_t free_memory() {
   return static_cast<uint64_t>(info.freeram) * info.mem_unit;
 }
 
-void install_out_of_memory_handler() { std::set_new_handler(new_failed); }
+void install_out_of_memory_handler() {
+  std::set_new_handler(new_failed);
+}
 
-void set_out_of_memory_screen(OutOfMemoryScreen screen) { g_screen = screen; }
+void set_out_of_memory_screen(OutOfMemoryScreen screen) {
+  g_screen = screen;
+}
 
 }  // namespace ketlo

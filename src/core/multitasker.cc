@@ -20,7 +20,9 @@ MultitaskerKind multitasker_from_flags(unsigned flags) {
   return kind;
 }
 
-MultitaskerKind detect_multitasker() { return multitasker_from_flags(kDetectDos); }
+MultitaskerKind detect_multitasker() {
+  return multitasker_from_flags(kDetectDos);
+}
 
 void release_time_slice() {
   if (Console* console = active_console()) {

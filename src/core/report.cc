@@ -6,14 +6,18 @@
 namespace ketlo {
 namespace {
 
-void report_to_stderr(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void report_to_stderr(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 ReportHandler g_report = report_to_stderr;
 FatalHandler g_fatal = report_to_stderr;
 
 }  // namespace
 
-void report_box(const std::string& text) { g_report(text); }
+void report_box(const std::string& text) {
+  g_report(text);
+}
 
 void fatal_box(const std::string& text) {
   g_fatal(text);
@@ -24,6 +28,8 @@ void set_report_handler(ReportHandler handler) {
   g_report = handler ? handler : report_to_stderr;
 }
 
-void set_fatal_handler(FatalHandler handler) { g_fatal = handler ? handler : report_to_stderr; }
+void set_fatal_handler(FatalHandler handler) {
+  g_fatal = handler ? handler : report_to_stderr;
+}
 
 }  // namespace ketlo

@@ -23,7 +23,9 @@ bool strlist_add_bytes(StringList& list, const char* bytes, size_t length, const
   return true;
 }
 
-void strlist_free(StringList& list) { list.clear(); }
+void strlist_free(StringList& list) {
+  list.clear();
+}
 
 void strlist_copy(const StringList& source, StringList& destination) {
   destination.insert(destination.end(), source.begin(), source.end());

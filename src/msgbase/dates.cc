@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kCumulativeDays[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
-bool leap(int years_since_1900) { return years_since_1900 % 4 == 0; }
+bool leap(int years_since_1900) {
+  return years_since_1900 % 4 == 0;
+}
 
 // Days before month m (0-11) of a year, counting the leap day from March on.
 int days_before_month(int month, int years) {
@@ -141,8 +143,8 @@ void ascii_date_parse_at(const char* text, DosDate& out, int current_year) {
     if (std::sscanf(text, "%d %15s %d %d:%d:%d", &day, name, &year, &hour, &minute, &second) != 6)
       second = 0;
     month = month_from_name(name);
-  } else if (std::sscanf(text, "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute,
-                         &second) == 6) {
+  } else if (std::sscanf(text, "%d/%d/%d %d:%d:%d", &month, &day, &year, &hour, &minute, &second) ==
+             6) {
     month -= 1;
   } else {
     return;

@@ -18,8 +18,7 @@ MsgArea* hudson_area_open(const std::string& board, int mode, uint16_t type);
 // msgbase_error cleared, or null with code 1 when it is no open area of that format.
 template <typename FormatArea>
 FormatArea* format_area(MsgArea* area) {
-  auto* own =
-      area && area->signature == kAreaSignature ? dynamic_cast<FormatArea*>(area) : nullptr;
+  auto* own = area && area->signature == kAreaSignature ? dynamic_cast<FormatArea*>(area) : nullptr;
   set_msgbase_error(own ? kErrNone : kErrBadHandle);
   return own;
 }

@@ -69,9 +69,13 @@ bool lock_test(const std::string& directory) {
 
 }  // namespace
 
-void header_free(MsgHeader& header) { header = MsgHeader{}; }
+void header_free(MsgHeader& header) {
+  header = MsgHeader{};
+}
 
-void header_copy(const MsgHeader& source, MsgHeader& destination) { destination = source; }
+void header_copy(const MsgHeader& source, MsgHeader& destination) {
+  destination = source;
+}
 
 void header_set_text(std::string& field, const char* text, size_t length, size_t max) {
   size_t n = 0;
@@ -94,10 +98,16 @@ int msgbase_open(const MsgBaseInit& init, const std::string& lock_directory, int
   return 0;
 }
 
-int msgbase_close() { return 0; }
+int msgbase_close() {
+  return 0;
+}
 
-uint16_t msgbase_error() { return g_error; }
-void set_msgbase_error(uint16_t code) { g_error = code; }
+uint16_t msgbase_error() {
+  return g_error;
+}
+void set_msgbase_error(uint16_t code) {
+  g_error = code;
+}
 
 const char* msgbase_error_text(uint16_t code) {
   constexpr size_t count = sizeof kErrorTexts / sizeof kErrorTexts[0];

@@ -37,8 +37,12 @@ enum : uint16_t {
   kAreaMail = 0x0800,
   kAreaNews = 0x1000,
 };
-inline bool area_is_echo_like(uint16_t type) { return type & (kAreaEchomail | kAreaNews); }
-inline bool area_is_net_like(uint16_t type) { return type & (kAreaNetmail | kAreaMail); }
+inline bool area_is_echo_like(uint16_t type) {
+  return type & (kAreaEchomail | kAreaNews);
+}
+inline bool area_is_net_like(uint16_t type) {
+  return type & (kAreaNetmail | kAreaMail);
+}
 
 // ---- Attribute bits of MsgHeader::attr.
 enum : uint32_t {
@@ -88,11 +92,11 @@ enum : uint32_t {
 
 // ---- Open modes.
 enum : int {
-  kMsgCreate = 0,      // create a new message (number 0) or replace the numbered one
-  kMsgRead = 1,        // read
-  kMsgWrite = 2,       // write
-  kMsgReadRewrite = 3, // read and rewrite the header in place
-  kMsgHeaderOnly = 4,  // read the header only
+  kMsgCreate = 0,       // create a new message (number 0) or replace the numbered one
+  kMsgRead = 1,         // read
+  kMsgWrite = 2,        // write
+  kMsgReadRewrite = 3,  // read and rewrite the header in place
+  kMsgHeaderOnly = 4,   // read the header only
 };
 enum : int32_t {
   kMsgCurrent = -1,   // cur_msg
@@ -135,10 +139,10 @@ struct MsgHeader {
   uint32_t area_type = 0;
   uint32_t msg_number = 0;  // the identifier in its area
   StringList attach_list;
-  StringList request_list;  // (name, password)
-  StringList seenby_list;   // text after "SEEN-BY: "
-  StringList path_list;     // text after "PATH: "
-  StringList via_list;      // text after "Via "
+  StringList request_list;            // (name, password)
+  StringList seenby_list;             // text after "SEEN-BY: "
+  StringList path_list;               // text after "PATH: "
+  StringList via_list;                // text after "Via "
   std::vector<uint8_t> extra_fields;  // JAM subfields kept raw; extra_length is its size
 };
 

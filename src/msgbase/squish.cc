@@ -101,7 +101,9 @@ void put_address(uint8_t* p, const NetAddress& a) {
   put_u16(p + 6, a.point);
 }
 
-DosDate get_dosdate(const uint8_t* p) { return DosDate{get_u16(p), get_u16(p + 2)}; }
+DosDate get_dosdate(const uint8_t* p) {
+  return DosDate{get_u16(p), get_u16(p + 2)};
+}
 
 void put_dosdate(uint8_t* p, const DosDate& d) {
   put_u16(p, d.date);
@@ -268,9 +270,7 @@ struct SquishMessage final : MsgHandle {
   std::string tail;            // trailing lines that msg_close writes behind the text
   bool nul = false;            // msg_close writes a NUL behind the text and tail
 
-  uint64_t text_start() const {
-    return uint64_t{frame} + kFrameSpan + frame_header.control_length;
-  }
+  uint64_t text_start() const { return uint64_t{frame} + kFrameSpan + frame_header.control_length; }
 };
 
 class SquishArea final : public MsgArea {
@@ -309,8 +309,7 @@ class SquishArea final : public MsgArea {
 
   // The frame header at offset, and with `stored` the message header behind it, in one read.
   // Code 2 when the offset lies inside the base header or the frame lacks its signature.
-  bool read_frame(uint32_t offset, SquishFrameHeader& out,
-                  SquishMessageHeader* stored = nullptr);
+  bool read_frame(uint32_t offset, SquishFrameHeader& out, SquishMessageHeader* stored = nullptr);
   bool message_fits(uint32_t offset, const SquishFrameHeader& frame);
   // As read_frame, for a frame that must hold a message lying inside the frame and the file.
   bool read_message_frame(uint32_t offset, SquishFrameHeader& out,
@@ -337,8 +336,7 @@ class SquishArea final : public MsgArea {
   // new targets.
   bool point_neighbours(uint32_t prev, uint32_t next, uint32_t prev_target, uint32_t next_target,
                         uint32_t& first, uint32_t& last);
-  bool append_to_chain(uint32_t offset, SquishFrameHeader& frame, uint32_t& first,
-                       uint32_t& last);
+  bool append_to_chain(uint32_t offset, SquishFrameHeader& frame, uint32_t& first, uint32_t& last);
   uint64_t chain_step_limit();
   bool allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length);
   bool maximum_applies() const;
@@ -373,10 +371,11 @@ void SquishArea::close_files() {
   sqd_ = sqi_ = -1;
 }
 
-int64_t SquishArea::sqd_length() { return file_length(sqd_); }
+int64_t SquishArea::sqd_length() {
+  return file_length(sqd_);
+}
 
-bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out,
-                            SquishMessageHeader* stored) {
+bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out, SquishMessageHeader* stored) {
   uint8_t bytes[kFrameSpan];
   if (offset < kSquishBaseHeaderSize) {
     set_msgbase_error(kErrBadFile);
@@ -395,8 +394,7 @@ bool SquishArea::read_frame(uint32_t offset, SquishFrameHeader& out,
 // Whether a frame's message lies inside the frame and the file, and its control information
 // inside the message.
 bool SquishArea::message_fits(uint32_t offset, const SquishFrameHeader& frame) {
-  return frame.msg_length >= kSquishMessageHeaderSize &&
-         frame.msg_length <= frame.frame_length &&
+  return frame.msg_length >= kSquishMessageHeaderSize && frame.msg_length <= frame.frame_length &&
          frame.control_length <= frame.msg_length - kSquishMessageHeaderSize &&
          frame_end(offset, frame.msg_length) <= static_cast<uint64_t>(sqd_length());
 }
@@ -449,7 +447,7 @@ bool SquishArea::load_index() {
   for (uint32_t done = 0; done < num_msg;) {
     uint32_t count = std::min(kIndexBlockRecords, num_msg - done);
     if (!read_exact(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
-                 count * kSquishIndexRecordSize))
+                    count * kSquishIndexRecordSize))
       return false;
     for (uint32_t i = 0; i < count; ++i)
       uids.push_back(SquishIndexRecord::decode(block.data() + i * kSquishIndexRecordSize).uid);
@@ -708,8 +706,7 @@ bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& fra
     at = next;
   }
   set_msgbase_error(kErrNone);
-  if (head_.end_frame < kSquishBaseHeaderSize ||
-      frame_end(head_.end_frame, needed) > UINT32_MAX) {
+  if (head_.end_frame < kSquishBaseHeaderSize || frame_end(head_.end_frame, needed) > UINT32_MAX) {
     set_msgbase_error(head_.end_frame < kSquishBaseHeaderSize ? kErrBadFile : kErrDiskFull);
     return false;
   }
@@ -724,8 +721,7 @@ bool SquishArea::maximum_applies() const {
 }
 
 int SquishArea::apply_maximum() {
-  while (maximum_applies() && uint64_t{num_msg} + 1 > head_.max_msg &&
-         head_.skip_msg < num_msg) {
+  while (maximum_applies() && uint64_t{num_msg} + 1 > head_.max_msg && head_.skip_msg < num_msg) {
     if (delete_message(head_.skip_msg + 1) != 0) return -1;
   }
   return 0;
@@ -798,7 +794,9 @@ uint32_t SquishArea::op_uid_to_number(uint32_t uid, int direction) {
   return static_cast<uint32_t>(found);
 }
 
-uint32_t SquishArea::op_high_water_get() { return op_uid_to_number(high_water, kUidAtMost); }
+uint32_t SquishArea::op_high_water_get() {
+  return op_uid_to_number(high_water, kUidAtMost);
+}
 
 int SquishArea::op_high_water_set(uint32_t number) {
   high_water = op_number_to_uid(number);
@@ -885,8 +883,8 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
   m->uid = record.uid;
   m->frame = record.frame;
   m->header = header_from_stored(m->stored, type, m->uid);
-  m->text_total = m->frame_header.msg_length - kSquishMessageHeaderSize -
-                  m->frame_header.control_length;
+  m->text_total =
+      m->frame_header.msg_length - kSquishMessageHeaderSize - m->frame_header.control_length;
   m->text_length = m->text_total;
   if (mode != kMsgHeaderOnly && !load_parts(*m)) return nullptr;
   cur_msg = number;
@@ -957,8 +955,7 @@ int SquishArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* he
   return -1;
 }
 
-int SquishArea::write_text(SquishMessage& m, const char* text, uint32_t bytes,
-                           uint32_t capacity) {
+int SquishArea::write_text(SquishMessage& m, const char* text, uint32_t bytes, uint32_t capacity) {
   if (bytes == 0) return 0;
   if (!text || bytes > capacity - std::min(capacity, m.bytes_written)) {
     set_msgbase_error(kErrBadArgument);  // more text than the message has room for
@@ -1035,8 +1032,7 @@ int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char*
     if (!write_frame(offset, frame) ||
         !point_neighbours(old_frame.prev_frame, old_frame.next_frame, offset, offset,
                           head_.begin_frame, head_.last_frame) ||
-        !append_to_chain(old_record.frame, old_frame, head_.free_frame,
-                         head_.last_free_frame) ||
+        !append_to_chain(old_record.frame, old_frame, head_.free_frame, head_.last_free_frame) ||
         !write_index(m.number, record))
       return -1;
   } else {
@@ -1092,9 +1088,8 @@ int SquishArea::finish_new(SquishMessage& m) {
   if (m.nul) end.push_back('\0');
   if (!write_exact(sqd_, m.text_start() + m.bytes_written, end.data(), end.size(), kErrDiskFull))
     return -1;
-  uint32_t used = static_cast<uint32_t>(kSquishMessageHeaderSize +
-                                        m.frame_header.control_length + m.bytes_written +
-                                        end.size());
+  uint32_t used = static_cast<uint32_t>(kSquishMessageHeaderSize + m.frame_header.control_length +
+                                        m.bytes_written + end.size());
   if (used == m.frame_header.msg_length) return 0;
   SquishFrameHeader frame;  // re-read: its links may have changed since it was written
   if (!read_frame(m.frame, frame)) return -1;

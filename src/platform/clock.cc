@@ -28,7 +28,9 @@ uint64_t monotonic_ms() {
 
 void sleep_ms(int milliseconds) {
   if (milliseconds <= 0) return;
-  struct timespec ts {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  struct timespec ts {
+    milliseconds / 1000, (milliseconds % 1000) * 1000000L
+  };
   while (::nanosleep(&ts, &ts) != 0) {
   }
 }

@@ -17,9 +17,15 @@ namespace {
 int open_flags(FileAccess access, int flags) {
   int result = O_CLOEXEC;
   switch (access) {
-    case FileAccess::read: result |= O_RDONLY; break;
-    case FileAccess::write: result |= O_WRONLY; break;
-    case FileAccess::read_write: result |= O_RDWR; break;
+    case FileAccess::read:
+      result |= O_RDONLY;
+      break;
+    case FileAccess::write:
+      result |= O_WRONLY;
+      break;
+    case FileAccess::read_write:
+      result |= O_RDWR;
+      break;
   }
   if (flags & kFileCreate) result |= O_CREAT;
   if (flags & kFileTruncate) result |= O_TRUNC;
@@ -81,7 +87,9 @@ int file_open(const std::string& path, FileAccess access, int flags) {
   return ::open(real.c_str(), open_flags(access, flags), 0644);
 }
 
-int file_close(int fd) { return fd < 0 ? -1 : ::close(fd); }
+int file_close(int fd) {
+  return fd < 0 ? -1 : ::close(fd);
+}
 
 long file_read(int fd, void* buffer, size_t size) {
   size_t done = 0;
@@ -151,11 +159,17 @@ int64_t file_length(int fd) {
   return st.st_size;
 }
 
-int file_truncate(int fd, int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
+int file_truncate(int fd, int64_t length) {
+  return ::ftruncate(fd, static_cast<off_t>(length));
+}
 
-int file_commit(int fd) { return ::fsync(fd); }
+int file_commit(int fd) {
+  return ::fsync(fd);
+}
 
-bool file_exists(const std::string& path) { return exists(resolve_name(path)); }
+bool file_exists(const std::string& path) {
+  return exists(resolve_name(path));
+}
 
 bool is_directory(const std::string& path) {
   struct stat st {};
@@ -168,7 +182,9 @@ int64_t file_size(const std::string& path) {
   return st.st_size;
 }
 
-int file_delete(const std::string& path) { return ::unlink(resolve_name(path).c_str()); }
+int file_delete(const std::string& path) {
+  return ::unlink(resolve_name(path).c_str());
+}
 
 int file_make_writable(const std::string& path) {
   std::string real = resolve_name(path);
@@ -182,7 +198,9 @@ int file_rename(const std::string& from, const std::string& to) {
   return ::rename(resolve_name(from).c_str(), to.c_str());
 }
 
-int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0755); }
+int make_directory(const std::string& path) {
+  return ::mkdir(path.c_str(), 0755);
+}
 
 time_t file_time(const std::string& path) {
   struct stat st {};
@@ -191,7 +209,9 @@ time_t file_time(const std::string& path) {
 }
 
 int file_set_time(const std::string& path, time_t when) {
-  struct utimbuf times {when, when};
+  struct utimbuf times {
+    when, when
+  };
   return ::utime(resolve_name(path).c_str(), &times);
 }
 

@@ -18,8 +18,8 @@ enum class FileAccess { read, write, read_write };
 // Flags for file_open.
 enum : int {
   kFileOpenExisting = 0,
-  kFileCreate = 1,    // create when missing (mode 0644 less the umask)
-  kFileTruncate = 2,  // empty an existing file
+  kFileCreate = 1,     // create when missing (mode 0644 less the umask)
+  kFileTruncate = 2,   // empty an existing file
   kFileExclusive = 4,  // fail when the file exists (with kFileCreate)
   kFileExactName = 8   // use the name as given, without looking for another case of it (for
                        // names the caller knows to be new: that look-up reads the directory)

@@ -23,9 +23,13 @@ int set_lock(int fd, int64_t offset, short type) {
 
 }  // namespace
 
-int lock_byte(int fd, int64_t offset) { return set_lock(fd, offset, F_WRLCK); }
+int lock_byte(int fd, int64_t offset) {
+  return set_lock(fd, offset, F_WRLCK);
+}
 
-int unlock_byte(int fd, int64_t offset) { return set_lock(fd, offset, F_UNLCK); }
+int unlock_byte(int fd, int64_t offset) {
+  return set_lock(fd, offset, F_UNLCK);
+}
 
 int byte_locked_elsewhere(int fd, int64_t offset) {
   struct flock fl {};

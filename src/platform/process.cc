@@ -51,7 +51,9 @@ int run_through_shell(const std::string& command) {
   return spawn_and_wait({program, "-c", command}, false);
 }
 
-int run_direct(const std::vector<std::string>& argv) { return spawn_and_wait(argv, true); }
+int run_direct(const std::vector<std::string>& argv) {
+  return spawn_and_wait(argv, true);
+}
 
 std::vector<std::string> split_command_words(const std::string& command) {
   std::vector<std::string> words;

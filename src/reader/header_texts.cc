@@ -36,5 +36,4 @@ std::string format_date(uint32_t seconds, int style) {
   return text;
 }
 
-
 }  // namespace ketlo

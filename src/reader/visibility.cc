@@ -20,13 +20,14 @@ bool is_users_name(const std::string& name) {
 }
 
 // The identifiers of the visible list around the current message.
-uint32_t current_uid(MsgArea* handle) { return number_to_uid(handle, handle->cur_msg); }
+uint32_t current_uid(MsgArea* handle) {
+  return number_to_uid(handle, handle->cur_msg);
+}
 
 }  // namespace
 
 int hiding_applies(const AreaRecord& area) {
-  return option_set(opt_private_visibility) && area.kind != kKindEchomail &&
-         area.kind != kKindNews;
+  return option_set(opt_private_visibility) && area.kind != kKindEchomail && area.kind != kKindNews;
 }
 
 bool may_see_header(const MsgHeader& header) {

@@ -149,7 +149,8 @@ TxtBlock* blocks_copy(const TxtBlock* chain) {
 
 std::string blocks_text(const TxtBlock* chain) {
   std::string text;
-  for (const TxtBlock* block = chain; block; block = block->next) text.append(block->data, block->used);
+  for (const TxtBlock* block = chain; block; block = block->next)
+    text.append(block->data, block->used);
   return text;
 }
 

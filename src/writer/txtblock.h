@@ -8,12 +8,12 @@
 namespace ketlo {
 
 struct TxtBlock {
-  char* data = nullptr;  // NUL-terminated text
-  uint32_t used = 0;     // bytes of text, the terminator not counted
-  uint32_t limit = 0;    // largest capacity this block may grow to by re-allocation
-  uint32_t capacity = 0; // size of data
-  uint32_t growth = 0;   // bytes added at each growth; capacity of a continuing block
-  char* end = nullptr;   // data + used
+  char* data = nullptr;   // NUL-terminated text
+  uint32_t used = 0;      // bytes of text, the terminator not counted
+  uint32_t limit = 0;     // largest capacity this block may grow to by re-allocation
+  uint32_t capacity = 0;  // size of data
+  uint32_t growth = 0;    // bytes added at each growth; capacity of a continuing block
+  char* end = nullptr;    // data + used
   TxtBlock* next = nullptr;
 };
 

@@ -67,8 +67,10 @@ TEST_F(ScanAreas, ListingModesOfTaggedAreasLeaveUntaggedOnesUncounted) {
 // those GoldED+ showed ("n left"): Squish 6 messages, 2 new; JAM 6 active numbered up to 7,
 // 2 new; *.MSG files 1 and 3-7, no last-read file; Hudson boards 1 and 2 in one base.
 TEST_F(ScanAreas, FullScanCountsTheFixtureBasesAsThePeersDo) {
-  AreaRecord& squish = add_area("SQ", copy_fixture("lastread/squish", subdir("sq")) + "/echo", kAreaSquish);
-  AreaRecord& jam = add_area("JAM", copy_fixture("lastread/jam", subdir("jam")) + "/echo", kAreaJam);
+  AreaRecord& squish =
+      add_area("SQ", copy_fixture("lastread/squish", subdir("sq")) + "/echo", kAreaSquish);
+  AreaRecord& jam =
+      add_area("JAM", copy_fixture("lastread/jam", subdir("jam")) + "/echo", kAreaJam);
   AreaRecord& msg = add_area("MSG", copy_fixture("lastread/msg/echo", subdir("msg")), kAreaMsg);
   copy_fixture("lastread/hudson", dir_.path());
   AreaRecord& board1 = add_area("HUD1", "1", kAreaHudson);
@@ -79,8 +81,11 @@ TEST_F(ScanAreas, FullScanCountsTheFixtureBasesAsThePeersDo) {
     const AreaRecord* area;
     int32_t count, low, high, lastread;
   };
-  const Expected expected[] = {{&squish, 6, 1, 6, 4}, {&jam, 6, 1, 7, 5}, {&msg, 6, 1, 7, 0},
-                               {&board1, 4, 1, 4, 4}, {&board2, 2, 1, 2, 1}};
+  const Expected expected[] = {{&squish, 6, 1, 6, 4},
+                               {&jam, 6, 1, 7, 5},
+                               {&msg, 6, 1, 7, 0},
+                               {&board1, 4, 1, 4, 4},
+                               {&board2, 2, 1, 2, 1}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.area->tag);
     EXPECT_EQ(e.area->scanned, 1);
@@ -137,8 +142,8 @@ TEST_F(ScanAreas, PersonalScanShowsTheUsersMailAfterTheLastRead) {
     uint16_t format;
     int drops;  // waiting keys the scan reads before the view
   };
-  for (const Base& b : {Base{"SQ", kAreaSquish, 0}, Base{"JAM", kAreaJam, 0},
-                        Base{"MSG", kAreaMsg, 1}}) {
+  for (const Base& b :
+       {Base{"SQ", kAreaSquish, 0}, Base{"JAM", kAreaJam, 0}, Base{"MSG", kAreaMsg, 1}}) {
     SCOPED_TRACE(b.tag);
     AreaRecord& area =
         add_area(b.tag, b.format == kAreaMsg ? subdir(b.tag) : dir_.file(b.tag), b.format);

@@ -81,7 +81,7 @@ TEST_F(SquishScan, IdentifiersThatDoNotRiseEndTheirPiece) {
   };
   std::vector<IndexEntry> damaged_first_piece = numbered(1, 50);
   damaged_first_piece.push_back({0xFFFFFFFF});
-  for (IndexEntry e : numbered(60, 108)) damaged_first_piece.push_back(e);  // rest of piece 1
+  for (IndexEntry e : numbered(60, 108)) damaged_first_piece.push_back(e);   // rest of piece 1
   for (IndexEntry e : numbered(200, 209)) damaged_first_piece.push_back(e);  // piece 2
   const Case cases[] = {
       {"a lower identifier loses the rest of its piece", {{1}, {2}, {3}, {7}, {5}, {8}}, 0, 4, 0},

@@ -109,7 +109,8 @@ TEST_F(MainLoopTest, PreviousAndEscape) {
 
 TEST(Multitasker, KindFromFlags) {
   EXPECT_EQ(multitasker_from_flags(kDetectDos), kMultitaskerDos);
-  EXPECT_EQ(multitasker_from_flags(kDetectDos | kDetectWindowsStandard), kMultitaskerWindowsStandard);
+  EXPECT_EQ(multitasker_from_flags(kDetectDos | kDetectWindowsStandard),
+            kMultitaskerWindowsStandard);
   EXPECT_EQ(multitasker_from_flags(kDetectWindowsStandard | kDetectWindowsEnhanced),
             kMultitaskerWindowsEnhanced);
   EXPECT_EQ(multitasker_from_flags(kDetectWindowsEnhanced | kDetectDesqview), kMultitaskerDesqview);

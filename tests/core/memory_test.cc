@@ -14,7 +14,9 @@ namespace ketlo {
 namespace {
 
 std::vector<std::string> g_reports;
-void capture(const std::string& text) { g_reports.push_back(text); }
+void capture(const std::string& text) {
+  g_reports.push_back(text);
+}
 
 TEST(Memory, FillsAndResizes) {
   auto* block = static_cast<unsigned char*>(mem_malloc(64));
@@ -80,7 +82,9 @@ TEST(Memory, RunningOutEndsWith254AndTheReport) {
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(Memory, FailingNewEndsWith254) {
   auto [status, text] = failing_child([] {
-    struct rlimit limit {size_t(256) << 20, size_t(256) << 20};
+    struct rlimit limit {
+      size_t(256) << 20, size_t(256) << 20
+    };
     setrlimit(RLIMIT_AS, &limit);
     std::vector<char*> hog;
     for (;;) hog.push_back(new char[size_t(16) << 20]);

@@ -11,7 +11,9 @@ namespace ketlo {
 namespace {
 
 std::vector<std::string> g_reports;
-void capture(const std::string& text) { g_reports.push_back(text); }
+void capture(const std::string& text) {
+  g_reports.push_back(text);
+}
 
 TEST(StringList, PrintedLengths) {
   StringList list;
@@ -68,12 +70,9 @@ TEST_F(Address, FromTextWithDefaults) {
     NetAddress start;
     NetAddress expected;
   } cases[] = {
-      {"2/100", 0, {}, {2, 2, 100, 0}},
-      {"100", 0, {}, {2, 280, 100, 0}},
-      {".5", 0, {}, {2, 280, 1, 5}},
-      {"1:2/3", -1, {9, 9, 9, 9}, {1, 2, 3, 0}},
-      {"3.4", -1, {9, 9, 9, 9}, {9, 9, 3, 4}},
-      {"21:1/101.7", 0, {}, {21, 1, 101, 7}},
+      {"2/100", 0, {}, {2, 2, 100, 0}},        {"100", 0, {}, {2, 280, 100, 0}},
+      {".5", 0, {}, {2, 280, 1, 5}},           {"1:2/3", -1, {9, 9, 9, 9}, {1, 2, 3, 0}},
+      {"3.4", -1, {9, 9, 9, 9}, {9, 9, 3, 4}}, {"21:1/101.7", 0, {}, {21, 1, 101, 7}},
       {"2:280/1x", 0, {}, {2, 280, 1, 0}},
   };
   for (const Case& c : cases) {

@@ -31,15 +31,15 @@ TEST_F(ReadingTest, StartUpShowsTheCheckListThenTheAreaList) {
   ASSERT_TRUE(session.wait_for("Press a key..")) << session.capture();
   const std::string screen = session.capture();
   EXPECT_NE(screen.find("Ketlo configuration file (Ketlo.cfg)"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Ketlo key & macro configuration (/"), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("Ketlo key & macro configuration (/"), std::string::npos) << screen;
   session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
   // The start-up scan has counted every area: new messages, then the last one read.
   const std::string list = session.capture();
-  for (const char* line : {"NETMAIL              *    5      1", "FIDO.GENERAL         *    7      0",
-                           "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
-                           "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"})
+  for (const char* line :
+       {"NETMAIL              *    5      1", "FIDO.GENERAL         *    7      0",
+        "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
+        "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"})
     EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
   session.send_keys("M-x");
   EXPECT_EQ(session.wait_exit(), 0);

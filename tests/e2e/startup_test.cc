@@ -34,7 +34,8 @@ TEST_F(StartupTest, MissingConfigurationShowsTheBoxAndEndsWith254) {
 
 TEST_F(StartupTest, UnreadableKeyFileIsFatal) {
   TempDir dir;
-  dir.write("ketlo.cfg", "Name Test User\nAddress 2:280/1\nLocalArea \"Local\" LOCAL " + dir.file("local") + "\n");
+  dir.write("ketlo.cfg", "Name Test User\nAddress 2:280/1\nLocalArea \"Local\" LOCAL " +
+                             dir.file("local") + "\n");
   TmuxSession session(kProgram + " -c" + dir.path(), "/");
   ASSERT_TRUE(session.wait_for("Can't read keyboard definition file!")) << session.capture();
   session.send_keys("Enter");

@@ -33,7 +33,9 @@ std::string read_trimmed(const std::string& path) {
 
 }  // namespace
 
-bool TmuxSession::available() { return run_through_shell("command -v tmux >/dev/null") == 0; }
+bool TmuxSession::available() {
+  return run_through_shell("command -v tmux >/dev/null") == 0;
+}
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int width,
                          int height) {
@@ -49,8 +51,8 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& director
         << command << "\n"
         << "echo $? > " << shell_quote(scratch_ + "/status.tmp") << "\n"
         << "stty -g > " << shell_quote(scratch_ + "/stty.after") << "\n"
-        << "mv " << shell_quote(scratch_ + "/status.tmp") << " " << shell_quote(scratch_ + "/status")
-        << "\n"
+        << "mv " << shell_quote(scratch_ + "/status.tmp") << " "
+        << shell_quote(scratch_ + "/status") << "\n"
         << "sleep 600\n";
   }
   run_through_shell("tmux -L " + shell_quote(name_) + " -f /dev/null new-session -d -s main -x " +
@@ -93,7 +95,11 @@ int TmuxSession::wait_exit(int timeout_ms) const {
   return -1;
 }
 
-std::string TmuxSession::stty_before() const { return read_trimmed(scratch_ + "/stty.before"); }
-std::string TmuxSession::stty_after() const { return read_trimmed(scratch_ + "/stty.after"); }
+std::string TmuxSession::stty_before() const {
+  return read_trimmed(scratch_ + "/stty.before");
+}
+std::string TmuxSession::stty_after() const {
+  return read_trimmed(scratch_ + "/stty.after");
+}
 
 }  // namespace ketlo::testing

@@ -31,8 +31,8 @@ TEST_F(SquishDamage, BasesThatDoNotOpen) {
     uint16_t code;
   };
   const Case cases[] = {
-      {"header cut short", [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqd", 200); },
-       kErrBadFile},
+      {"header cut short",
+       [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqd", 200); }, kErrBadFile},
       {"index shorter than the count",
        [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqi", 30); }, kErrRead},
       {"absurd message count",
@@ -86,7 +86,8 @@ TEST_F(SquishDamage, MessagesThatDoNotOpen) {
        }},
       {"index pointing into the base header",
        [](SquishDamage& t) { patch_index_frame(t.base_, 2, 100); }},
-      {"index pointing at a free frame", [](SquishDamage& t) { patch_index_frame(t.base_, 2, 1819); }},
+      {"index pointing at a free frame",
+       [](SquishDamage& t) { patch_index_frame(t.base_, 2, 1819); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,8 +172,8 @@ TEST(SquishFuzzFindings, ReplayWithoutHarm) {
 TEST(SquishFuzzFindings, SeedsOpenAndGrow) {
   TempDir dir;
   open_layer_with_locks(dir.path());
-  const std::string input =
-      read_file((std::filesystem::path(KETLO_SOURCE_DIR) / "fuzz" / "corpus" / "squish" / "echo").string());
+  const std::string input = read_file(
+      (std::filesystem::path(KETLO_SOURCE_DIR) / "fuzz" / "corpus" / "squish" / "echo").string());
   const std::string base = dir.file("seed");
   fuzzing::write_fuzz_base(reinterpret_cast<const uint8_t*>(input.data()), input.size(), base);
   // Six messages, one stored, one deleted, one undeleted (the deleted one), one replaced.

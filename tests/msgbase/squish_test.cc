@@ -99,9 +99,9 @@ TEST(SquishHash, MatchesThePeersIndexes) {
     uint32_t hash;
   };
   // Hashes the other tosser and reader wrote into the fixture indexes.
-  for (const Case& c : {Case{"All", 0x0000682c}, Case{"Sysop Test", 0x2627bca4},
-                        Case{"Alice Anders", 0x7706fdf3}, Case{"Point Seven", 0x567fecfe},
-                        Case{"Eve Example", 0x6cf0c865}, Case{"", 0}}) {
+  for (const Case& c :
+       {Case{"All", 0x0000682c}, Case{"Sysop Test", 0x2627bca4}, Case{"Alice Anders", 0x7706fdf3},
+        Case{"Point Seven", 0x567fecfe}, Case{"Eve Example", 0x6cf0c865}, Case{"", 0}}) {
     EXPECT_EQ(squish_hash(c.name), c.hash) << c.name;
   }
   EXPECT_EQ(squish_hash("SYSOP TEST"), squish_hash("sysop test"));
@@ -294,7 +294,8 @@ TEST_F(SquishArea, OpenModes) {
 
 TEST_F(SquishArea, OpeningReadsOnlyTheHeaderAndTheIndex) {
   open();
-  for (const char* s : {"one", "two", "three"}) ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
+  for (const char* s : {"one", "two", "three"})
+    ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
   area_close(area_);
   area_ = nullptr;
   // Every byte behind the base header becomes unreadable garbage: opening does not notice.
@@ -310,7 +311,8 @@ TEST_F(SquishArea, OpeningReadsOnlyTheHeaderAndTheIndex) {
 
 TEST_F(SquishArea, OpeningByRelativeNumbers) {
   open();
-  for (const char* s : {"one", "two", "three"}) ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
+  for (const char* s : {"one", "two", "three"})
+    ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
   area_->cur_msg = 0;
   EXPECT_EQ(msg_open(area_, kMsgRead, kMsgCurrent), nullptr);
   EXPECT_EQ(msgbase_error(), kErrNoMessage);
@@ -441,7 +443,8 @@ TEST_F(SquishArea, MaximumDeletesBehindTheSkippedMessages) {
   ASSERT_EQ(store(area_, squish_header("A", "B", "11"), "t"), 10u);
   std::vector<std::string> subjects;
   for (uint32_t n = 1; n <= area_->num_msg; ++n) subjects.push_back(subject_of(n));
-  EXPECT_EQ(subjects, (std::vector<std::string>{"1", "2", "4", "5", "6", "7", "8", "9", "10", "11"}));
+  EXPECT_EQ(subjects,
+            (std::vector<std::string>{"1", "2", "4", "5", "6", "7", "8", "9", "10", "11"}));
   SquishLimits limits;
   ASSERT_TRUE(squish_get_limits(area_, limits));
   EXPECT_EQ(limits, (SquishLimits{10, 2, 30}));
@@ -538,7 +541,8 @@ TEST_F(SquishArea, DeletingTheOnlyMessageAndUndeleting) {
 
 TEST_F(SquishArea, ReplacingKeepsTheIdentifierAndThePlace) {
   open();
-  for (const char* s : {"one", "two", "three"}) ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
+  for (const char* s : {"one", "two", "three"})
+    ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
   const uint32_t old_frame = read_index_file(base_)[1].frame;
   ASSERT_EQ(area_lock(area_), 0);
   MsgHandle* m = msg_open(area_, kMsgCreate, 2);

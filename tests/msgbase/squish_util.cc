@@ -64,8 +64,7 @@ void write_base_header(const std::string& base, const SquishBaseHeader& header) 
   patch_bytes(base + ".sqd", 0, text(bytes, sizeof bytes));
 }
 
-void write_frame_header(const std::string& base, uint32_t offset,
-                        const SquishFrameHeader& frame) {
+void write_frame_header(const std::string& base, uint32_t offset, const SquishFrameHeader& frame) {
   uint8_t bytes[kSquishFrameHeaderSize];
   frame.encode(bytes);
   patch_bytes(base + ".sqd", offset, text(bytes, sizeof bytes));
@@ -98,7 +97,8 @@ std::string check_base(const std::string& base) {
   uint32_t prev = 0;
   for (size_t i = 0; i < messages.size(); ++i) {
     SquishFrameHeader f = read_frame_header(base, messages[i]);
-    if (index[i].frame != messages[i]) return "index frame " + std::to_string(i + 1) + " out of chain order";
+    if (index[i].frame != messages[i])
+      return "index frame " + std::to_string(i + 1) + " out of chain order";
     if (f.signature != kSquishFrameSignature || f.frame_type != kSquishFrameMessage)
       return "message frame without signature or of the wrong type";
     if (f.prev_frame != prev) return "broken backward link in the message chain";

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "layer_util.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
-#include "layer_util.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -42,7 +42,6 @@ std::vector<uint32_t> free_chain(const std::string& base);
 std::string check_base(const std::string& base);
 
 // A header with names, addresses and dates set, for writing.
-MsgHeader squish_header(const std::string& from, const std::string& to,
-                        const std::string& subject);
+MsgHeader squish_header(const std::string& from, const std::string& to, const std::string& subject);
 
 }  // namespace ketlo::testing

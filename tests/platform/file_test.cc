@@ -91,10 +91,17 @@ TEST(Directory, DosMasks) {
     const char* mask;
     bool match;
   } cases[] = {
-      {"1.MSG", "*.msg", true},    {"12.msg", "?.msg", false}, {"12.msg", "??.MSG", true},
-      {"readme", "*.*", true},     {"readme", "read*", true},  {"readme", "*.txt", false},
-      {"a.b.c", "*.c", true},      {"ketlo0.tag", "ketlo?.tag", true},
-      {"KETLO", "ketlo.*", true},  {"x", "", false},           {"", "*", true},
+      {"1.MSG", "*.msg", true},
+      {"12.msg", "?.msg", false},
+      {"12.msg", "??.MSG", true},
+      {"readme", "*.*", true},
+      {"readme", "read*", true},
+      {"readme", "*.txt", false},
+      {"a.b.c", "*.c", true},
+      {"ketlo0.tag", "ketlo?.tag", true},
+      {"KETLO", "ketlo.*", true},
+      {"x", "", false},
+      {"", "*", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dos_mask_match(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;

@@ -47,11 +47,11 @@ class VisibilityTest : public ::testing::Test {
 };
 
 TEST_F(VisibilityTest, PrivateMessagesOfOthersAreHidden) {
-  post("Someone", "Else", true);       // 1 hidden
-  post("Someone", "Else", false);      // 2 public
-  post("Name 2", "Else", true);        // 3 from the user's second name
-  post("Else", "name 1", true);        // 4 to the user, another case
-  post("Else", "Name 11", true);       // 5 only ten names count
+  post("Someone", "Else", true);   // 1 hidden
+  post("Someone", "Else", false);  // 2 public
+  post("Name 2", "Else", true);    // 3 from the user's second name
+  post("Else", "name 1", true);    // 4 to the user, another case
+  post("Else", "Name 11", true);   // 5 only ten names count
   count();
   EXPECT_EQ(visible(), (std::vector<uint32_t>{2, 3, 4}));
   EXPECT_EQ(MaySee(handle_, 1), 0);

@@ -42,7 +42,8 @@ uint8_t ScreenTest::character_at(int row, int column) {
 
 void ScreenTest::paint_background() {
   for (int r = 0; r < screen_rows(); ++r) {
-    for (int c = 0; c < screen_cols(); ++c) put_char(r, c, 0x1F, static_cast<uint8_t>('a' + (r + c) % 26));
+    for (int c = 0; c < screen_cols(); ++c)
+      put_char(r, c, 0x1F, static_cast<uint8_t>('a' + (r + c) % 26));
   }
 }
 

@@ -10,7 +10,9 @@ namespace ketlo {
 namespace {
 
 std::vector<std::string> g_reports;
-void capture(const std::string& text) { g_reports.push_back(text); }
+void capture(const std::string& text) {
+  g_reports.push_back(text);
+}
 
 class TxtBlockTest : public ::testing::Test {
  protected:
