@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "config/charset_rules.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "config/config_keywords.h"
@@ -609,8 +610,9 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   draw(kChecklistConfigRow, 35, 0x07, "(Ketlo.cfg)");
   read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
-  // The tosser imports and the per-area character-set rules run here once they exist; until
-  // then their keywords only keep what they were given (import_paths, squish_cfg, the rules).
+  // The tosser imports run here once they exist; until then their keywords only keep what
+  // they were given (import_paths, squish_cfg).
+  apply_charset_rules();
   if (!area_list().head) fatal_box("No areas defined!");
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
   if (settings.startup_command != 0) push_key(settings.startup_command);
