@@ -38,7 +38,8 @@ void areas_bbs_line(std::string_view line) {
     else
       break;
   }
-  if (format == 0) format = !line.empty() && line[0] >= '0' && line[0] <= '9' ? kBaseHudson : kBaseMsg;
+  if (format == 0)
+    format = !line.empty() && line[0] >= '0' && line[0] <= '9' ? kBaseHudson : kBaseMsg;
 
   LineScanner words(line);
   std::string_view path = words.next();

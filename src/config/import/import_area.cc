@@ -50,8 +50,7 @@ void ImportProgress::step() {
 
 void ImportProgress::done() const {
   if (g_checklist)
-    g_checklist->write(row_, kChecklistMarkColumn, kCheckMarkAttribute,
-                       std::string(1, kCheckMark));
+    g_checklist->write(row_, kChecklistMarkColumn, kCheckMarkAttribute, std::string(1, kCheckMark));
 }
 
 // ---- The new area --------------------------------------------------------------------------

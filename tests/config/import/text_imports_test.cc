@@ -39,7 +39,7 @@ TEST_F(ExpandPathTest, DrivesVariablesAndSeparators) {
       {"a%KETLO_TEST_UNSET%b", "ab"},  // the name and its signs vanish
       {"$[KETLO_TEST_UNSET]x", "x"},
       {"$[KETLO_TEST_BASE]/%KETLO_TEST_BASE%", "/srv/fido/%KETLO_TEST_BASE%"},  // only one
-      {"%KETLO_TEST_BASE%/%KETLO_TEST_BASE%", "/srv/fido/%KETLO_TEST_BASE%"},  // first pair only
+      {"%KETLO_TEST_BASE%/%KETLO_TEST_BASE%", "/srv/fido/%KETLO_TEST_BASE%"},   // first pair only
       {"100%", "100%"},
       {"$[open", "$[open"},
       {"/var/spool/fido/echo", "/var/spool/fido/echo"},
@@ -126,8 +126,7 @@ TEST_F(SquishCfgTest, IncludesNestRelativeToTheirFile) {
       "include    sub\\echoes.cfg\n"
       "EchoArea   LAST    /mail/last -$\n"
       "ArcMailAttach Yes\n");
-  EXPECT_EQ(tags(),
-            (std::vector<std::string>{"FIRST", "INNER", "DEEP", "AFTER_DEEP", "LAST"}));
+  EXPECT_EQ(tags(), (std::vector<std::string>{"FIRST", "INNER", "DEEP", "AFTER_DEEP", "LAST"}));
   EXPECT_TRUE(option_set(opt_flags_kludge));
 }
 
@@ -254,8 +253,8 @@ TEST_F(Soup2SqTest, NewsgroupsAndPostedArticles) {
                                                   "MovePostedArticles\n"
                                                   "SomethingElse with words\n");
   import_soup2sq();
-  EXPECT_EQ(tags(), (std::vector<std::string>{"comp.os.linux", "alt.mail.list",
-                                              "Posted_articles"}));
+  EXPECT_EQ(tags(),
+            (std::vector<std::string>{"comp.os.linux", "alt.mail.list", "Posted_articles"}));
   AreaRecord* news = area("comp.os.linux");
   EXPECT_EQ(news->base_type, kBaseSquish | kBaseNews);
   EXPECT_EQ(news->kind, kKindNews);
@@ -282,7 +281,8 @@ TEST_F(ImportOrderTest, KetloCfgFirstThenSquishThenTheSlots) {
             "EchoArea   SHARED  /squish/shared -$\n"
             "EchoArea   SQUISHONLY /squish/only -$\n"
             "AreasBBS   areas.bbs\n");
-  dir.write("areas.bbs", "header\n/bbs/shared SHARED\n/bbs/squishonly SQUISHONLY\n/bbs/own BBSONLY\n");
+  dir.write("areas.bbs",
+            "header\n/bbs/shared SHARED\n/bbs/squishonly SQUISHONLY\n/bbs/own BBSONLY\n");
   dir.write("soup.cfg", "Newsgroup   SHARED /news/shared n\n");
   dir.write("ketlo.cfg",
             "ECHOAREA \"Mine\" SHARED /ketlo/shared -J\n"
@@ -314,7 +314,8 @@ TEST_F(ImportOrderTest, KetloCfgFirstThenSquishThenTheSlots) {
 
 TEST_F(ImportOrderTest, ProgressShowsTheFileSpinsEveryFifthLineAndTicks) {
   std::string lines;
-  for (int i = 0; i < 11; ++i) lines += "EchoArea   AREA" + std::to_string(i) + " /mail/a" + std::to_string(i) + "\n";
+  for (int i = 0; i < 11; ++i)
+    lines += "EchoArea   AREA" + std::to_string(i) + " /mail/a" + std::to_string(i) + "\n";
   const std::string long_name = "a-tosser-configuration-with-a-long-name.cfg";
   config().squish_cfg = dir.write(long_name, lines);
   RecordingChecklist checklist;
@@ -333,9 +334,7 @@ TEST_F(ImportOrderTest, ProgressShowsTheFileSpinsEveryFifthLineAndTicks) {
   checklist.calls.clear();
   config().import_paths[slot_areas_bbs] = dir.write("a.bbs", "header\n/x/y SHORT\n");
   run_tosser_imports(&checklist);
-  expected = {{16, 25, 7, "(" + dir.file("a.bbs") + ")"},
-              {16, 7, -1, ""},
-              {16, 7, 9, mark}};
+  expected = {{16, 25, 7, "(" + dir.file("a.bbs") + ")"}, {16, 7, -1, ""}, {16, 7, 9, mark}};
   EXPECT_EQ(checklist.calls, expected);
 }
 
