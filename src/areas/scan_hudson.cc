@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "areas/lastread.h"
 #include "areas/personal.h"
 #include "areas/scan.h"
 #include "core/report.h"
+#include "message/lastread.h"
 #include "msgbase/hudson.h"
 #include "platform/file.h"
 

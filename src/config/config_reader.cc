@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/config_keywords.h"
 #include "config/config_report.h"
+#include "config/import/tosser_import.h"
 #include "config/line_scan.h"
 #include "core/crc32.h"
 #include "core/report.h"
@@ -610,10 +611,10 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   draw(kChecklistConfigRow, 35, 0x07, "(Ketlo.cfg)");
   read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
-  // The tosser imports run here once they exist; until then their keywords only keep what
-  // they were given (import_paths, squish_cfg).
+  run_tosser_imports(checklist);
   apply_charset_rules();
   if (!area_list().head) fatal_box("No areas defined!");
+  free_excluded_tags();
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
   if (settings.startup_command != 0) push_key(settings.startup_command);
   publish_ui_settings();

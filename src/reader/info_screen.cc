@@ -6,11 +6,11 @@
 
 #include "core/address.h"
 #include "core/memory.h"
+#include "message/header_texts.h"
 #include "msgbase/attributes.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
 #include "reader/files_box.h"
-#include "reader/header_texts.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_edit.h"

@@ -1,7 +1,7 @@
 // Last-read pointers against the files other readers wrote (GoldED+ wrote the Squish .sql, the
 // JAM .jlr and the Hudson lastread.bbs of tests/fixtures/lastread), and what Ketlo writes back:
 // the user's entry changes, every other byte stays as the other programs left it.
-#include "areas/lastread.h"
+#include "message/lastread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Last-read pointers in the four formats' own files (layouts in lastread.h).
-#include "areas/lastread.h"
+#include "message/lastread.h"
 
 #include <charconv>
 #include <vector>
