@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "config/config_keywords.h"
 #include "config/config_report.h"
+#include "config/import/tosser_import.h"
 #include "config/line_scan.h"
 #include "core/crc32.h"
 #include "core/report.h"
@@ -609,9 +610,11 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   draw(kChecklistConfigRow, 35, 0x07, "(Ketlo.cfg)");
   read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
-  // The tosser imports and the per-area character-set rules run here once they exist; until
-  // then their keywords only keep what they were given (import_paths, squish_cfg, the rules).
+  run_tosser_imports(checklist);
+  // The per-area character-set rules are applied here once the translation exists; until then
+  // their keywords only keep what they were given.
   if (!area_list().head) fatal_box("No areas defined!");
+  free_excluded_tags();
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
   if (settings.startup_command != 0) push_key(settings.startup_command);
   publish_ui_settings();

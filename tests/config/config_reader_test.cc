@@ -275,7 +275,7 @@ TEST_F(ConfigLineTest, TextKeywords) {
   EXPECT_EQ(c.drive_replace['c' - 'a'], 'D');
   EXPECT_EQ(c.display_code_page, CodePageId::cp866);
   EXPECT_EQ(c.squish_cfg, "/etc/squish.cfg");
-  EXPECT_EQ(c.import_paths[import_areas_bbs], "/etc/areas.bbs");
+  EXPECT_EQ(c.import_paths[slot_areas_bbs], "/etc/areas.bbs");
 }
 
 TEST_F(ConfigLineTest, NamesKeepTheirHashesAndStopAtTwenty) {
