@@ -161,6 +161,8 @@ int msg_close(MsgHandle* message) {
   if (!message_ok(message)) return -1;
   MsgArea* area = message->area;
   int result = area->op_msg_close(message);
+  // A message dropped for a failed write fails with that write's code.
+  if (result != 0 && message->write_failure != kErrNone) set_msgbase_error(message->write_failure);
   // The handle goes whatever the last write did: the caller cannot use it again.
   message->signature = 0;
   --area->open_messages;

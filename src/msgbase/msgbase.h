@@ -195,6 +195,10 @@ struct MsgHandle {
   uint32_t signature = kMsgSignature;
   uint32_t bytes_written = 0;
   uint32_t cur_pos = 0;
+  // Mode 0: the code of the first write that failed on the disk and left the message
+  // incomplete (0: none; a write refused before anything was written does not count). Such a
+  // message is not stored: msg_close drops what was written and fails with this code.
+  uint16_t write_failure = 0;
   virtual ~MsgHandle() = default;
 };
 
@@ -223,7 +227,8 @@ class MsgArea {
   virtual int op_area_close() = 0;
   // 1: a new handle, or null with the error code set.
   virtual MsgHandle* op_msg_open(int mode, int32_t number) = 0;
-  // 2: stores what belongs after a text written in mode 0; the handle is freed by the caller.
+  // 2: stores what belongs after a text written in mode 0 and makes the message visible, or,
+  // after a failed write (write_failure), drops it; the handle is freed by the caller.
   virtual int op_msg_close(MsgHandle* message) = 0;
   // 3: text bytes delivered, or -1.
   virtual int32_t op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset,
@@ -262,7 +267,9 @@ class MsgArea {
 // else JAM, else Hudson, else *.MSG). Null with msgbase_error set on failure.
 MsgArea* area_open(const std::string& name, int mode, uint16_t type);
 
-// The operations; see the slots of MsgArea for their results.
+// The operations; see the slots of MsgArea for their results. A message created in mode 0
+// becomes visible, with its number in cur_msg, only when msg_close has completed it: until
+// then readers of the base see neither it nor, for a replacement, any change of the old one.
 int area_close(MsgArea* area);
 MsgHandle* msg_open(MsgArea* area, int mode, int32_t number);
 int msg_close(MsgHandle* message);
