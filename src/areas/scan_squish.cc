@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "areas/lastread.h"
 #include "areas/personal.h"
+#include "message/lastread.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
