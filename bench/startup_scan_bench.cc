@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "areas/scan.h"
 #include "areas/listing_mode.h"
+#include "areas/scan.h"
 #include "areas/scan_jam.h"
 #include "config/commands.h"
 #include "core/area.h"

@@ -16,8 +16,8 @@ class LinePrefixBuffer : public std::streambuf {
  protected:
   int overflow(int c) override {
     if (c == traits_type::eof()) return traits_type::not_eof(c);
-    if (at_line_start_ && target_->sputn(prefix_.data(), static_cast<std::streamsize>(
-                                                              prefix_.size())) < 0)
+    if (at_line_start_ &&
+        target_->sputn(prefix_.data(), static_cast<std::streamsize>(prefix_.size())) < 0)
       return traits_type::eof();
     at_line_start_ = c == '\n';
     return target_->sputc(static_cast<char>(c));
