@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "config/charset_rules.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "config/config_keywords.h"
@@ -76,12 +77,12 @@ NetAddress parse_address(std::string_view text) {
 // ---- Area lines ----------------------------------------------------------------------------
 
 uint16_t format_from_options(std::string_view options) {
-  if (options.find("-$") != std::string_view::npos) return kBaseSquish;
+  if (options.find("-$") != std::string_view::npos) return kAreaSquish;
   if (options.find("-J") != std::string_view::npos || options.find("-j") != std::string_view::npos)
-    return kBaseJam;
+    return kAreaJam;
   if (options.find("-H") != std::string_view::npos || options.find("-h") != std::string_view::npos)
-    return kBaseHudson;
-  return kBaseMsg;
+    return kAreaHudson;
+  return kAreaMsg;
 }
 
 // The text behind the first of two spellings of an option, or none.
@@ -156,7 +157,7 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   area->path = without_trailing_separator(cut(path, 79));
 
   std::string_view options = words.rest_of_line();
-  uint16_t format = options.empty() ? uint16_t{kBaseMsg} : format_from_options(options);
+  uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
   area_attribute_options(*area, options);
   area_option_string(*area, options);
   area->kind = kind;
@@ -611,8 +612,7 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
   run_tosser_imports(checklist);
-  // The per-area character-set rules are applied here once the translation exists; until then
-  // their keywords only keep what they were given.
+  apply_charset_rules();
   if (!area_list().head) fatal_box("No areas defined!");
   free_excluded_tags();
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
