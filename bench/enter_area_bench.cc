@@ -13,10 +13,10 @@
 #include <map>
 #include <string>
 
-#include "areas/lastread.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "core/area.h"
+#include "message/lastread.h"
 #include "msgbase/msgbase.h"
 #include "platform/key_codes.h"
 #include "platform/script_console.h"

@@ -8,9 +8,9 @@
 
 #include "bench_util.h"
 #include "config/config.h"
+#include "message/message_load.h"
+#include "message/wrap.h"
 #include "msgbase/msgbase.h"
-#include "reader/message_load.h"
-#include "reader/wrap.h"
 
 namespace ketlo {
 namespace {
@@ -51,8 +51,8 @@ class TempArea {
     const std::string control = "\x01MSGID: 2:5020/1 12345678";
     msg_write(m, 0, &h, text.data(), n, n, static_cast<uint32_t>(control.size() + 1),
               control.c_str());
-    const uint32_t number = area_->cur_msg;
     msg_close(m);
+    const uint32_t number = area_->cur_msg;
     area_unlock(area_);
     return number;
   }
@@ -73,13 +73,12 @@ void BM_MessageLoad1MB(benchmark::State& state) {
   const uint32_t number = base.post(make_body(kBodyBytes));
   size_t lines = 0;
   for (auto _ : state) {
-    auto message = message_load(static_cast<int32_t>(number), base.area(), base.record());
+    auto message = message_load(static_cast<int32_t>(number), base.area(), base.record(), 80);
     if (!message) {
       state.SkipWithError("message not loaded");
       return;
     }
-    lines = 0;
-    for (const TextLine* line = message->lines; line; line = line->next) ++lines;
+    lines = message->lines.size();
     benchmark::DoNotOptimize(message->lines);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodyBytes));
@@ -96,10 +95,9 @@ void BM_WrapAndClassify1MB(benchmark::State& state) {
   const std::string body = make_body(kBodyBytes);
   for (auto _ : state) {
     std::string text = body;
-    TextLine* lines = wrap_text(text, 80, true, false);
+    TextLines lines = wrap_text(text, 80, true, false);
     classify_lines(lines);
     benchmark::DoNotOptimize(lines);
-    free_lines(lines);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodyBytes));
 }

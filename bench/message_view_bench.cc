@@ -10,12 +10,12 @@
 #include "bench_util.h"
 #include "config/config.h"
 #include "core/area.h"
+#include "message/message.h"
+#include "message/wrap.h"
 #include "platform/console.h"
 #include "platform/script_console.h"
 #include "reader/body_view.h"
 #include "reader/draw_header.h"
-#include "reader/message.h"
-#include "reader/wrap.h"
 #include "ui/screen.h"
 
 namespace ketlo {

@@ -5,7 +5,6 @@
 #include <time.h>
 
 #include "app/startup_screen.h"
-#include "areas/lastread.h"
 #include "areas/tagsets.h"
 #include "config/config.h"
 #include "config/config_reader.h"
@@ -15,6 +14,7 @@
 #include "core/multitasker.h"
 #include "core/report.h"
 #include "core/version.h"
+#include "message/lastread.h"
 #include "msgbase/msgbase.h"
 #include "platform/console.h"
 #include "ui/colours.h"

@@ -1,8 +1,8 @@
 // Counting an area through the layer.
 #include "areas/open_and_count.h"
 
+#include "message/area_recount.h"
 #include "msgbase/msgbase.h"
-#include "reader/area_recount.h"
 
 namespace ketlo {
 

@@ -11,16 +11,17 @@
 #include "config/line_scan.h"
 #include "core/bytes.h"
 #include "core/report.h"
+#include "message/message.h"
+#include "message/message_load.h"
+#include "message/message_lookup.h"
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
-#include "reader/message.h"
-#include "reader/message_load.h"
-#include "reader/message_lookup.h"
 #include "reader/message_view.h"
 #include "reader/reader_results.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
+#include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/window.h"
 #include "ui/writers.h"
@@ -97,7 +98,7 @@ int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid) {
   screen_push();
   for (;;) {
     std::unique_ptr<MessageRecord> message =
-        message_load(static_cast<int32_t>(number), handle, area);
+        message_load(static_cast<int32_t>(number), handle, area, screen_cols());
     if (!message) {
       report_box(
           formatted("Error reading msg #%d in %s", static_cast<int>(number), area.tag.c_str()));

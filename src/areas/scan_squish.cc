@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "areas/lastread.h"
 #include "areas/personal.h"
+#include "message/lastread.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"

@@ -90,17 +90,19 @@ struct CharsetRule {
 };
 
 // The tosser configurations whose areas are imported after ketlo.cfg has been read; the slot
-// order is the order in which they are imported.
+// order is the order in which they are imported (squish.cfg, kept in squish_cfg, comes first).
+// The last slot is the Husky fidoconfig of the Linux tossers, a keyword of our own.
 enum ImportSlot : int {
-  import_areas_bbs = 0,
-  import_fastecho = 1,
-  import_gecho = 2,
-  import_record_areas = 3,
-  import_fmail = 4,
-  import_soup2sq = 5,
-  import_areabase = 6,
+  slot_areas_bbs = 0,
+  slot_fastecho = 1,
+  slot_gecho = 2,
+  slot_record_areas = 3,
+  slot_fmail = 4,
+  slot_soup2sq = 5,
+  slot_areabase = 6,
+  slot_fidoconfig = 7,
 };
-inline constexpr int kImportSlotCount = 7;
+inline constexpr int kImportSlotCount = 8;
 
 struct Config {
   std::vector<AddressMacro> macros;      // MACRO and USENETMACRO, in file order

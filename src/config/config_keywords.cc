@@ -7,13 +7,13 @@ namespace ketlo {
 namespace {
 
 constexpr ConfigKeyword kKeywords[] = {
-    {0x6B2D2476, "AREASBBS", KeywordKind::import_path, import_areas_bbs},
-    {0x49020778, "FASTECHOCFG", KeywordKind::import_path, import_fastecho},
-    {0xB1C99DB4, "GECHOCFG", KeywordKind::import_path, import_gecho},
-    {0x45A0D701, "XMAILCFG", KeywordKind::import_path, import_record_areas},
-    {0x2C91F418, "FMAILCFG", KeywordKind::import_path, import_fmail},
-    {0x08990652, "SOUP2SQCFG", KeywordKind::import_path, import_soup2sq},
-    {0x67B6B26A, "WTRGATECFG", KeywordKind::import_path, import_areabase},
+    {0x6B2D2476, "AREASBBS", KeywordKind::import_path, slot_areas_bbs},
+    {0x49020778, "FASTECHOCFG", KeywordKind::import_path, slot_fastecho},
+    {0xB1C99DB4, "GECHOCFG", KeywordKind::import_path, slot_gecho},
+    {0x45A0D701, "XMAILCFG", KeywordKind::import_path, slot_record_areas},
+    {0x2C91F418, "FMAILCFG", KeywordKind::import_path, slot_fmail},
+    {0x08990652, "SOUP2SQCFG", KeywordKind::import_path, slot_soup2sq},
+    {0x67B6B26A, "WTRGATECFG", KeywordKind::import_path, slot_areabase},
     {0xCDF46E64, "ADDRESS", KeywordKind::handler, uint32_t(Handler::address)},
     {0xDFF2F098, "UUCPADDRESS", KeywordKind::handler, uint32_t(Handler::uucp_address)},
     {0x36979178, "FREQATTRIBUTES", KeywordKind::handler, uint32_t(Handler::freq_attributes)},

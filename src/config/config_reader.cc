@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "config/config_keywords.h"
 #include "config/config_report.h"
+#include "config/import/tosser_import.h"
 #include "config/line_scan.h"
 #include "core/crc32.h"
 #include "core/report.h"
@@ -75,12 +76,12 @@ NetAddress parse_address(std::string_view text) {
 // ---- Area lines ----------------------------------------------------------------------------
 
 uint16_t format_from_options(std::string_view options) {
-  if (options.find("-$") != std::string_view::npos) return kBaseSquish;
+  if (options.find("-$") != std::string_view::npos) return kAreaSquish;
   if (options.find("-J") != std::string_view::npos || options.find("-j") != std::string_view::npos)
-    return kBaseJam;
+    return kAreaJam;
   if (options.find("-H") != std::string_view::npos || options.find("-h") != std::string_view::npos)
-    return kBaseHudson;
-  return kBaseMsg;
+    return kAreaHudson;
+  return kAreaMsg;
 }
 
 // The text behind the first of two spellings of an option, or none.
@@ -155,7 +156,7 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   area->path = without_trailing_separator(cut(path, 79));
 
   std::string_view options = words.rest_of_line();
-  uint16_t format = options.empty() ? uint16_t{kBaseMsg} : format_from_options(options);
+  uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
   area_attribute_options(*area, options);
   area_option_string(*area, options);
   area->kind = kind;
@@ -609,9 +610,11 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   draw(kChecklistConfigRow, 35, 0x07, "(Ketlo.cfg)");
   read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
-  // The tosser imports and the per-area character-set rules run here once they exist; until
-  // then their keywords only keep what they were given (import_paths, squish_cfg, the rules).
+  run_tosser_imports(checklist);
+  // The per-area character-set rules are applied here once the translation exists; until then
+  // their keywords only keep what they were given.
   if (!area_list().head) fatal_box("No areas defined!");
+  free_excluded_tags();
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
   if (settings.startup_command != 0) push_key(settings.startup_command);
   publish_ui_settings();

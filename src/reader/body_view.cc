@@ -16,26 +16,34 @@ namespace {
 
 constexpr int kPercentColumn = 38;
 
-TextLine* next_visible_line(TextLine* line) {
-  for (line = line ? line->next : nullptr; line && !line_visible(*line); line = line->next) {
+using Pos = BodyView::Pos;
+
+// The next visible line after line (line itself when it is end()); end() past the last.
+Pos next_visible_line(const TextLines& lines, Pos line) {
+  if (line == lines.end()) return line;
+  for (++line; line != lines.end() && !line_visible(*line); ++line) {
   }
   return line;
 }
 
-TextLine* prev_visible_line(TextLine* line) {
-  for (line = line ? line->prev : nullptr; line && !line_visible(*line); line = line->prev) {
+// The visible line before line; end() when there is none.
+Pos prev_visible_line(const TextLines& lines, Pos line) {
+  while (line != lines.begin()) {
+    --line;
+    if (line_visible(*line)) return line;
   }
-  return line;
+  return lines.end();
 }
 
-TextLine* first_visible(TextLine* first) {
-  return (first && line_visible(*first)) ? first : next_visible_line(first);
+Pos first_visible(const TextLines& lines) {
+  const Pos first = lines.begin();
+  return (first != lines.end() && line_visible(*first)) ? first : next_visible_line(lines, first);
 }
 
-// The visible line `steps` lines after (or, when negative, before) line; null past the end.
-TextLine* walk(TextLine* line, int steps) {
-  for (; line && steps > 0; --steps) line = next_visible_line(line);
-  for (; line && steps < 0; ++steps) line = prev_visible_line(line);
+// The visible line `steps` lines after (or, when negative, before) line; end() past the end.
+Pos walk(const TextLines& lines, Pos line, int steps) {
+  for (; line != lines.end() && steps > 0; --steps) line = next_visible_line(lines, line);
+  for (; line != lines.end() && steps < 0; ++steps) line = prev_visible_line(lines, line);
   return line;
 }
 
@@ -49,49 +57,57 @@ int body_rows() {
   return screen_rows() - 6;
 }
 
+const TextLines& no_lines() {
+  static const TextLines none;
+  return none;
+}
+
 bool line_visible(const TextLine& line) {
   return !(line.flags & kLineControl) || option_set(opt_show_kludges);
 }
 
-void body_attach(BodyView& view, TextLine* first) {
+void body_attach(BodyView& view, const TextLines& lines) {
   view = BodyView{};
-  view.first = first;
+  view.lines = &lines;
   body_recount(view);
 }
 
 void body_recount(BodyView& view) {
+  const TextLines& lines = *view.lines;
   view.count = 0;
-  view.last = nullptr;
-  for (TextLine* line = first_visible(view.first); line; line = next_visible_line(line)) {
+  view.last = lines.end();
+  for (Pos line = first_visible(lines); line != lines.end();
+       line = next_visible_line(lines, line)) {
     ++view.count;
     view.last = line;
   }
   const int offset = std::min(view.offset, std::max(0, view.count - 1));
   view.offset = 0;
-  view.top = first_visible(view.first);
+  view.top = first_visible(lines);
   body_set_offset(view, offset);
 }
 
 void body_set_offset(BodyView& view, int offset) {
   offset = std::max(0, offset);
   if (offset == view.offset) return;
+  const TextLines& lines = *view.lines;
   if (offset >= view.count) {
     view.offset = offset;
-    view.top = nullptr;
+    view.top = lines.end();
     return;
   }
   // Start from whichever known line is nearest: the first, the current top or the last.
   int from = 0;
-  TextLine* line = first_visible(view.first);
-  if (view.top && std::abs(offset - view.offset) < offset) {
+  Pos line = first_visible(lines);
+  if (view.top != lines.end() && std::abs(offset - view.offset) < offset) {
     from = view.offset;
     line = view.top;
   }
-  if (view.last && view.count - 1 - offset < std::abs(offset - from)) {
+  if (view.last != lines.end() && view.count - 1 - offset < std::abs(offset - from)) {
     from = view.count - 1;
     line = view.last;
   }
-  view.top = walk(line, offset - from);
+  view.top = walk(lines, line, offset - from);
   view.offset = offset;
 }
 
@@ -142,15 +158,16 @@ void draw_body(const BodyView& view) {
   write_formatted(screen_rows() - 1, kPercentColumn, colour(colour_status), "%3u%%",
                   body_percentage(view));
   set_cursor(1, kBodyTop + 1);
-  TextLine* line = view.top;
+  const TextLines& lines = *view.lines;
+  Pos line = view.top;
   for (int row = kBodyTop; row < kBodyTop + body_rows(); ++row) {
-    if (!line) {
+    if (line == lines.end()) {
       write_full_line(row, 0, colour(colour_text), "", 0);
       continue;
     }
     const int length = std::min(static_cast<int>(line->length()), screen_cols());
     write_full_line(row, 0, line_colour(line->flags), line->text, length);
-    line = next_visible_line(line);
+    line = next_visible_line(lines, line);
   }
 }
 

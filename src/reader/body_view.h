@@ -8,16 +8,22 @@
 #pragma once
 #include <cstdint>
 
-#include "reader/message.h"
+#include "message/message.h"
 
 namespace ketlo {
 
+// An empty list for views that show no message yet.
+const TextLines& no_lines();
+
+// The view holds positions in the message's lines: the message must outlive the view (or the
+// view be attached again) and no line the view points at may be erased meanwhile.
 struct BodyView {
-  TextLine* first = nullptr;  // the message's first display line
-  int count = 0;              // visible lines
-  int offset = 0;             // index (among visible lines) of the first line shown
-  TextLine* top = nullptr;    // the visible line at offset; null when offset >= count
-  TextLine* last = nullptr;   // the last visible line
+  using Pos = TextLines::const_iterator;
+  const TextLines* lines = &no_lines();  // the message's display lines
+  int count = 0;                         // visible lines
+  int offset = 0;                        // index (among visible lines) of the first line shown
+  Pos top = lines->end();                // the visible line at offset; end() when offset >= count
+  Pos last = lines->end();               // the last visible line; end() when there is none
 };
 
 // Rows of the body on the current screen (screen_rows() - 6).
@@ -27,7 +33,7 @@ int body_rows();
 bool line_visible(const TextLine& line);
 
 // Takes the message's lines and counts the visible ones; the offset goes back to 0.
-void body_attach(BodyView& view, TextLine* first);
+void body_attach(BodyView& view, const TextLines& lines);
 // Counts again (after the kludge setting changed) keeping the offset within the text.
 void body_recount(BodyView& view);
 

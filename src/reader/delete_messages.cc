@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "config/config.h"
+#include "message/message_load.h"
+#include "message/message_lookup.h"
 #include "msgbase/hudson.h"
 #include "platform/key_codes.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
-#include "reader/message_load.h"
-#include "reader/message_lookup.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
 #include "ui/boxes.h"

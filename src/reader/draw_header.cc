@@ -3,8 +3,8 @@
 
 #include "config/config.h"
 #include "core/area.h"
+#include "message/header_texts.h"
 #include "msgbase/attributes.h"
-#include "reader/header_texts.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/writers.h"

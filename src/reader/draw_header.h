@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 
 namespace ketlo {
 

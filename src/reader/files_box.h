@@ -1,7 +1,7 @@
 // The box that lists a message's attached and requested files side by side.
 #pragma once
 
-#include "reader/message.h"
+#include "message/message.h"
 
 namespace ketlo {
 

@@ -30,14 +30,14 @@ std::string& last_keyword() {
   return keyword;
 }
 
-int mark_keyword(TextLine* first, const std::string& keyword) {
+int mark_keyword(TextLines& lines, const std::string& keyword) {
   int found = -1;
   int index = 0;
-  for (TextLine* line = first; line; line = line->next) {
-    line->flags &= static_cast<uint8_t>(~kLineFound);
-    if (!line_visible(*line)) continue;
-    if (!keyword.empty() && holds(line->text, keyword)) {
-      line->flags |= kLineFound;
+  for (TextLine& line : lines) {
+    line.flags &= static_cast<uint8_t>(~kLineFound);
+    if (!line_visible(line)) continue;
+    if (!keyword.empty() && holds(line.text, keyword)) {
+      line.flags |= kLineFound;
       if (found < 0) found = index;
     }
     ++index;

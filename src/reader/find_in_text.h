@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "reader/message.h"
+#include "message/message.h"
 
 namespace ketlo {
 
@@ -13,7 +13,7 @@ namespace ketlo {
 int find_in_text(MessageRecord& message);
 
 // Flags the lines holding keyword as find_in_text does, without asking; the same result.
-int mark_keyword(TextLine* first, const std::string& keyword);
+int mark_keyword(TextLines& lines, const std::string& keyword);
 
 // The keyword of this run (offered by the next search); emptied for tests.
 std::string& last_keyword();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "reader/message_lookup.h"
+#include "message/message_lookup.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/line_edit.h"

@@ -7,7 +7,7 @@
 
 #include "config/config.h"
 #include "core/address.h"
-#include "reader/header_texts.h"
+#include "message/header_texts.h"
 #include "ui/pick_list.h"
 
 namespace ketlo {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/area.h"
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 
 namespace ketlo {
 

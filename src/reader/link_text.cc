@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "reader/message_lookup.h"
+#include "message/message_lookup.h"
 
 namespace ketlo {
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 
 #include "config/config.h"
+#include "message/gateway_name.h"
+#include "message/header_texts.h"
+#include "message/message_lookup.h"
 #include "reader/draw_header.h"
-#include "reader/gateway_name.h"
-#include "reader/header_texts.h"
-#include "reader/message_lookup.h"
 #include "ui/screen.h"
 
 namespace ketlo {

@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "core/marklist.h"
+#include "message/message_lookup.h"
 #include "reader/marks.h"
-#include "reader/message_lookup.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

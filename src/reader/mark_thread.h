@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/area.h"
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 
 namespace ketlo {
 

@@ -10,18 +10,18 @@
 
 #include "config/commands.h"
 #include "config/config.h"
+#include "message/header_texts.h"
+#include "message/message_load.h"
+#include "message/visibility.h"
 #include "msgbase/attributes.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
-#include "reader/header_texts.h"
 #include "reader/list_line.h"
 #include "reader/mark_range.h"
 #include "reader/mark_thread.h"
 #include "reader/marks.h"
-#include "reader/message_load.h"
 #include "reader/reader_hooks.h"
 #include "reader/uid_list.h"
-#include "reader/visibility.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"
@@ -64,7 +64,8 @@ std::string formatted(const char* format, ...) {
 
 // The four rows about the highlighted message, over the list near its line, until a key.
 void detail_view(MsgArea* handle, AreaRecord& area, uint32_t number, int line_row) {
-  std::unique_ptr<MessageRecord> message = message_load(static_cast<int32_t>(number), handle, area);
+  std::unique_ptr<MessageRecord> message =
+      message_load(static_cast<int32_t>(number), handle, area, screen_cols());
   if (!message) return;
   const MsgHeader& header = message->header;
   const int top = std::clamp(line_row - 2, 0, std::max(screen_rows() - 6, 0));
@@ -179,9 +180,14 @@ class InFront {
 uint32_t ListScreen::shown_number(size_t index) const {
   const uint32_t uid = uids_[index];
   if (from_visible()) return uid_to_number(handle_, uid, kUidExact);
-  if (area_.base_type & kAreaSquish) return static_cast<uint32_t>(index + 1);
-  if (area_.base_type & kAreaJam) return uid;
-  if (area_.base_type & kAreaHudson) return static_cast<uint32_t>(index + 1);
+  switch (area_format(area_.base_type)) {
+    case AreaFormat::squish:
+    case AreaFormat::hudson:
+      return static_cast<uint32_t>(index + 1);
+    case AreaFormat::jam:
+    case AreaFormat::msg:
+      return uid;
+  }
   return uid;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/area.h"
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 #include "reader/reader_results.h"
 
 namespace ketlo {

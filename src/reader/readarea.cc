@@ -5,25 +5,25 @@
 #include <memory>
 #include <string>
 
-#include "areas/lastread.h"
 #include "config/commands.h"
 #include "config/user_menu.h"
+#include "message/area_recount.h"
+#include "message/lastread.h"
+#include "message/message_load.h"
+#include "message/message_lookup.h"
+#include "message/visibility.h"
 #include "msgbase/msg.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
-#include "reader/area_recount.h"
 #include "reader/identity.h"
 #include "reader/info_screen.h"
 #include "reader/message_list.h"
-#include "reader/message_load.h"
-#include "reader/message_lookup.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
-#include "reader/visibility.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -56,12 +56,11 @@ void note(const std::string& text) {
   message_box(text, 0, 0, 0);
 }
 
-// The layer picks the format Squish first, then JAM, then Hudson, else *.MSG.
 bool is_squish(const AreaRecord& area) {
-  return area.base_type & kBaseSquish;
+  return area_format(area.base_type) == AreaFormat::squish;
 }
 bool is_msg(const AreaRecord& area) {
-  return !(area.base_type & (kBaseSquish | kBaseJam | kBaseHudson));
+  return area_format(area.base_type) == AreaFormat::msg;
 }
 
 MsgArea* open_area(const AreaRecord& area) {
@@ -287,8 +286,8 @@ int32_t read_messages(Visit& v) {
   push_key(cmd_read_bookmark_set);  // the first message shown becomes the bookmark
   if (!v.area.marks) v.area.marks = std::make_unique<MarkList>();
   for (;;) {
-    load_hooks().screen_cols = screen_cols();
-    std::unique_ptr<MessageRecord> message = message_load(v.current, v.handle, v.area);
+    std::unique_ptr<MessageRecord> message =
+        message_load(v.current, v.handle, v.area, screen_cols());
     // Heap damage cannot be looked for here: the allocator ends the program itself when it
     // finds its records damaged.
     if (!message) {
@@ -350,7 +349,6 @@ int readarea(AreaRecord& area) {
 
 void install_reader_hooks() {
   load_hooks().lock_retry = area_lock_retry;
-  load_hooks().screen_cols = screen_cols();
   set_lastread_lock(area_lock_retry);
   reader_hooks().recount = [](AreaRecord& area, MsgArea* handle) {
     area_recount(area, handle, kRecountForReading);

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/area.h"
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 
 namespace ketlo {
 

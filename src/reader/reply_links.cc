@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/message_lookup.h"
+#include "message/message_lookup.h"
 #include "ui/pick_list.h"
 
 namespace ketlo {

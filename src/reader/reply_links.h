@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 
 namespace ketlo {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "areas/lastread.h"
 #include "areas/listing_mode.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/bytes.h"
 #include "core/report.h"
+#include "message/lastread.h"
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "config/config.h"
+#include "message/area_recount.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
-#include "reader/area_recount.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
 #include "reader/reader_view_util.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/marklist.h"
+#include "message/message_load.h"
 #include "platform/key_codes.h"
 #include "reader/mark_thread.h"
 #include "reader/marks.h"
-#include "reader/message_load.h"
 #include "reader/reader_view_util.h"
 #include "screen_test_util.h"
 #include "ui/screen.h"

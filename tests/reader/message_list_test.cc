@@ -13,11 +13,11 @@
 
 #include "config/commands.h"
 #include "config/config.h"
+#include "message/area_recount.h"
+#include "message/visibility.h"
 #include "platform/key_codes.h"
-#include "reader/area_recount.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
-#include "reader/visibility.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"

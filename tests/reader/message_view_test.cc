@@ -8,10 +8,10 @@
 #include <string>
 
 #include "config/config.h"
+#include "message/header_texts.h"
 #include "msgbase/dates.h"
 #include "platform/key_codes.h"
 #include "reader/draw_header.h"
-#include "reader/header_texts.h"
 #include "reader/reader_view_util.h"
 #include "ui/colours.h"
 #include "ui/screen.h"

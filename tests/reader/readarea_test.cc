@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "areas/lastread.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
 #include "core/memory.h"
 #include "core/report.h"
 #include "layer_util.h"
+#include "message/area_recount.h"
+#include "message/lastread.h"
+#include "message/message_load.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
@@ -22,9 +24,7 @@
 #include "platform/script_console.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
-#include "reader/area_recount.h"
 #include "reader/bookmark.h"
-#include "reader/message_load.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
 #include "temp_dir.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "config/config.h"
+#include "message/message_load.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
 #include "reader/identity.h"
-#include "reader/message_load.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
 #include "reader/reader_view_util.h"

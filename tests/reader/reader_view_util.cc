@@ -5,12 +5,12 @@
 #include "config/user_menu.h"
 #include "core/report.h"
 #include "layer_util.h"
+#include "message/message_load.h"
 #include "msgbase/dates.h"
 #include "reader/anchor.h"
 #include "reader/bookmark.h"
 #include "reader/find_in_text.h"
 #include "reader/identity.h"
-#include "reader/message_load.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
 #include "ui/colours.h"
@@ -127,7 +127,7 @@ uint32_t ReaderViewTest::post_many(int count) {
 }
 
 std::unique_ptr<MessageRecord> ReaderViewTest::load(uint32_t number) {
-  return message_load(static_cast<int32_t>(number), area_, record_);
+  return message_load(static_cast<int32_t>(number), area_, record_, screen_cols());
 }
 
 int32_t ReaderViewTest::view(uint32_t number, int mode) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/area.h"
+#include "message/message.h"
 #include "msgbase/msgbase.h"
 #include "platform/script_console.h"
-#include "reader/message.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {

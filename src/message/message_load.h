@@ -10,17 +10,14 @@
 #include <string_view>
 
 #include "core/area.h"
+#include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/message.h"
 
 namespace ketlo {
 
 // What loading needs from rooms above or beside it that may not be there yet. Each hook says
 // what happens while it is empty; reset_load_hooks() empties them all (start-up, tests).
 struct LoadHooks {
-  // Width of the display lines: the screen's column count, set by the screen layer when it
-  // learns the terminal's size.
-  int screen_cols = 80;
   // Locks the area for a write, asking the user to wait while another program holds it:
   // 0 when locked, -1 when the user gave up. Empty: one plain area_lock attempt.
   std::function<int(MsgArea*)> lock_retry;
@@ -46,15 +43,16 @@ inline constexpr const char* kPrivateNotice =
     "Sorry, this is a private message not from or addressed to you!";
 
 // Loads message `number` (a message number or one of the layer's pseudo-numbers) of an open
-// area for reading: display lines of screen_cols columns, control lines first (kLineControl),
-// then the text, then one line per SEEN-BY, PATH and Via entry (kLineControl |
+// area for reading: display lines of `width` columns (the screen's width), control lines first
+// (kLineControl), then the text, then one line per SEEN-BY, PATH and Via entry (kLineControl |
 // kLineParagraphEnd, at most 79 characters). Takes MSGID, REPLYTO, REPLYADDR and ORGANIZATION
 // from the control lines, the origin address from MSGID and the origin line in echo-like and
 // local areas, and a gateway "to:" line in netmail and mail areas. A message to the user gets
 // kStateToUser and, when it lacks it, the received attribute stored. In JAM areas the reply list
 // is filled by following the reply chain. Afterwards the area's current message is this one.
 // Null after a message box (and the layer's extended error) when it cannot be opened or read.
-std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaRecord& record);
+std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaRecord& record,
+                                            int width);
 
 // Loads message `number` with its whole text in a text-block chain and no display lines, for
 // moving, copying, forwarding, changing and searching. The control information is kept in the

@@ -1,4 +1,4 @@
-#include "reader/wrap.h"
+#include "message/wrap.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ bool starts_with(const std::string& text, std::string_view prefix) {
 
 }  // namespace
 
-void wrap_into(LineChain& lines, std::string& text, int width, bool keep_rest, bool always_last) {
+void wrap_into(TextLines& lines, std::string& text, int width, bool keep_rest, bool always_last) {
   const size_t columns = static_cast<size_t>(std::clamp(width, 1, kMaxLineWidth));
   const size_t end = std::min(text.find('\0'), text.size());
   // A NUL ends the text for good: nothing will be appended behind it.
@@ -48,7 +48,7 @@ void wrap_into(LineChain& lines, std::string& text, int width, bool keep_rest, b
       case kSoftReturn:
         continue;
       case kCarriageReturn:
-        lines.append(std::move(piece), kLineParagraphEnd);
+        lines.push_back({std::move(piece), kLineParagraphEnd});
         piece.clear();
         sep = 0;
         continue;
@@ -74,19 +74,19 @@ void wrap_into(LineChain& lines, std::string& text, int width, bool keep_rest, b
         }
       }
       if (sep == 0) {
-        lines.append(piece.substr(0, columns), kLineCut);
+        lines.push_back({piece.substr(0, columns), kLineCut});
         piece.clear();
         --i;  // the character that did not fit starts the next line
         break;
       }
-      lines.append(piece.substr(0, sep), flags);
+      lines.push_back({piece.substr(0, sep), flags});
       piece.erase(0, sep + 1);
       sep = last_blank(piece);
     }
   }
 
   if ((keep_rest && !piece.empty()) || always_last) {
-    lines.append(std::move(piece), 0);
+    lines.push_back({std::move(piece), 0});
     text.clear();
     return;
   }
@@ -96,19 +96,20 @@ void wrap_into(LineChain& lines, std::string& text, int width, bool keep_rest, b
   text = std::move(piece);
 }
 
-TextLine* wrap_text(std::string& text, int width, bool keep_rest, bool always_last) {
-  LineChain lines;
+TextLines wrap_text(std::string& text, int width, bool keep_rest, bool always_last) {
+  TextLines lines;
   wrap_into(lines, text, width, keep_rest, always_last);
-  return lines.release();
+  return lines;
 }
 
-void classify_lines(TextLine* first) {
+void classify_lines(LinePos first, LinePos last) {
   TextLine* origin = nullptr;
   TextLine* before_origin = nullptr;
   TextLine* tear = nullptr;
   size_t lines_after_tear = 0;
   TextLine* previous = nullptr;
-  for (TextLine* line = first; line; previous = line, line = line->next) {
+  for (LinePos at = first; at != last; previous = &*at, ++at) {
+    TextLine* line = &*at;
     ++lines_after_tear;
     uint8_t kind;
     if (!line->text.empty() && line->text[0] == kKludgeStart) {

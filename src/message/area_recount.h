@@ -8,7 +8,7 @@ namespace ketlo {
 
 class MsgArea;
 
-// Scan modes: where `lastread` lands (see lastread_position in areas/lastread.h).
+// Scan modes: where `lastread` lands (see lastread_position in message/lastread.h).
 enum : int {
   kRecountForReading = 0,   // on the last message read, so that the reader starts there
   kRecountForCounting = 1,  // below the first unread message, so that high_msg - lastread is new

@@ -1,21 +1,21 @@
-#include "reader/message_load.h"
+#include "message/message_load.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
 #include "config/line_scan.h"
 #include "core/report.h"
+#include "message/gateway_name.h"
+#include "message/visibility.h"
+#include "message/wrap.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
-#include "reader/gateway_name.h"
-#include "reader/visibility.h"
-#include "reader/wrap.h"
-#include "writer/txtblock.h"
 
 namespace ketlo {
 namespace {
@@ -258,10 +258,10 @@ bool origin_line_address(std::string_view line, NetAddress& out) {
 // The facts carried by the text lines: the origin line's address (echo-like and local areas),
 // a gateway "to:" line among the first text lines (netmail and mail areas, removed from the
 // display with an empty line after it) and ORGANIZATION lines.
-void take_text_facts(MessageRecord& record, LineChain& body, bool net_like) {
+void take_text_facts(MessageRecord& record, TextLines& body, bool net_like) {
   int text_lines = 0;
-  for (TextLine* line = body.first; line;) {
-    TextLine* next = line->next;
+  for (LinePos line = body.begin(); line != body.end();) {
+    LinePos next = std::next(line);
     if (line->kind() == kLineControl) {
       line = next;
       continue;
@@ -276,30 +276,27 @@ void take_text_facts(MessageRecord& record, LineChain& body, bool net_like) {
         record.header.dest_address_text.empty() && gateway_name(record.header.to) &&
         starts_nocase(line->text, "to:")) {
       record.header.dest_address_text = cut(value_after(line->text, 3), kGatewayAddressMax);
-      if (next && next->kind() != kLineControl && next->text.empty()) {
-        TextLine* after = next->next;
-        body.remove(next);
-        next = after;
-      }
-      body.remove(line);
+      if (next != body.end() && next->kind() != kLineControl && next->text.empty())
+        next = body.erase(next);
+      body.erase(line);
     }
     line = next;
   }
 }
 
-void append_tail_lines(LineChain& body, const StringList& list, std::string_view keyword) {
+void append_tail_lines(TextLines& body, const StringList& list, std::string_view keyword) {
   for (const StringItem& item : list) {
     std::string line(keyword);
     line += item.text;
     if (line.size() > kTailLineMax) line.resize(kTailLineMax);
-    body.append(std::move(line), kLineControl | kLineParagraphEnd);
+    body.push_back({std::move(line), kLineControl | kLineParagraphEnd});
   }
 }
 
 // JAM keeps only the first reply in a header and chains the others through each reply's
 // next-reply link: collect up to nine, stopping at a 0 or repeated link.
 void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
-  if (!(area->type & kAreaJam) || header.replies[0] == 0) return;
+  if (area_format(area->type) != AreaFormat::jam || header.replies[0] == 0) return;
   size_t count = 1;
   while (count < kMaxReplies) {
     const uint32_t number = uid_to_number(area, header.replies[count - 1], kUidExact);
@@ -323,13 +320,11 @@ void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
 }
 
 void replace_by_private_notice(MessageRecord& record) {
-  free_lines(record.lines);
-  blocks_free(record.text_blocks);
-  record.text_blocks = nullptr;
+  record.text_blocks = TextBlocks{};
   record.header.from = "Ketlo";
   record.header.to = "Reader";
   record.header.subject = "Sorry.";
-  record.lines = new TextLine{kPrivateNotice, kLineNormal, nullptr, nullptr};
+  record.lines.assign(1, TextLine{kPrivateNotice, kLineNormal});
 }
 
 // The receipt needs the whole header of the message that asked for it; a header-rewrite open
@@ -360,13 +355,13 @@ void report_with_extended_info(const std::string& text) {
   report_box(std::string("Extended info: ") + msgbase_error_text(msgbase_error()));
 }
 
-std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaRecord& record) {
+std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaRecord& record,
+                                            int width) {
   auto message = std::make_unique<MessageRecord>();
   MessageReader reader(number, area, record, *message);
   if (!reader.ok()) return nullptr;
 
-  const int width = load_hooks().screen_cols;
-  LineChain body;
+  TextLines body;
   std::string pending;
   std::string piece;
   while (reader.next(piece)) {
@@ -376,7 +371,7 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
   if (reader.failed()) return nullptr;
   wrap_into(body, pending, width, true, false);
   reader.close();
-  classify_lines(body.first);
+  classify_lines(body);
 
   const int32_t loaded = reader.number();
   if (addressed_to_user(message->header, record)) {
@@ -394,10 +389,10 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
 
   if (!message->control.empty()) {
     std::string kludges = ctrl_to_text(message->control);
-    LineChain control;
+    TextLines control;
     wrap_into(control, kludges, width, true, false);
-    for (TextLine* line = control.first; line; line = line->next) line->flags |= kLineControl;
-    body.splice_front(control);
+    for (TextLine& line : control) line.flags |= kLineControl;
+    body.splice(body.begin(), control);
   }
 
   const bool net_like = net_like_kind(record);
@@ -408,7 +403,7 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
   append_tail_lines(body, message->header.seenby_list, "SEEN-BY: ");
   append_tail_lines(body, message->header.path_list, "PATH: ");
   append_tail_lines(body, message->header.via_list, "Via ");
-  message->lines = body.release();
+  message->lines = std::move(body);
 
   follow_reply_chain(area, message->header, loaded);
 
@@ -422,10 +417,10 @@ std::unique_ptr<MessageRecord> message_load_text(int32_t number, MsgArea* area, 
   auto message = std::make_unique<MessageRecord>();
   MessageReader reader(number, area, record, *message);
   if (!reader.ok()) return nullptr;
-  message->text_blocks = blocks_new(message->text_length + 1, 1024, 16000);
+  message->text_blocks = TextBlocks(message->text_length + 1, 1024, 16000);
   std::string piece;
   while (reader.next(piece))
-    blocks_append(message->text_blocks, piece.data(), static_cast<long>(piece.size()));
+    message->text_blocks.append(piece.data(), static_cast<long>(piece.size()));
   if (reader.failed()) return nullptr;
   reader.close();
   if (!keep_control) message->control.clear();

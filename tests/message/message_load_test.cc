@@ -1,7 +1,7 @@
 // Loading messages from real bases (*.MSG, Squish, JAM) into display lines: line order and kinds,
 // the facts taken from kludges and text lines, received marks and receipts, the reply chain,
 // the private-message notice, whole-text loading and failures.
-#include "reader/message_load.h"
+#include "message/message_load.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 
 #include "config/config.h"
 #include "core/report.h"
+#include "message/txtblock.h"
+#include "message/wrap.h"
 #include "msgbase/msgbase.h"
-#include "reader/wrap.h"
 #include "report_capture.h"
 #include "temp_dir.h"
-#include "writer/txtblock.h"
 
 namespace ketlo {
 namespace {
@@ -37,8 +37,7 @@ void PrintTo(const Line& line, std::ostream* os) {
 }
 std::vector<Line> lines_of(const MessageRecord& record) {
   std::vector<Line> out;
-  for (const TextLine* line = record.lines; line; line = line->next)
-    out.push_back({line->text, line->flags});
+  for (const TextLine& line : record.lines) out.push_back({line.text, line.flags});
   return out;
 }
 
@@ -95,8 +94,8 @@ class AreaFixture : public ::testing::Test {
     EXPECT_EQ(msg_write(h, 0, &header, text.data(), length, length,
                         static_cast<uint32_t>(control.size() + 1), control.c_str()),
               0);
-    const uint32_t number = area_->cur_msg;
     EXPECT_EQ(msg_close(h), 0);
+    const uint32_t number = area_->cur_msg;
     EXPECT_EQ(area_unlock(area_), 0);
     return number;
   }
@@ -109,8 +108,8 @@ class AreaFixture : public ::testing::Test {
     msg_close(handle);
     return h;
   }
-  std::unique_ptr<MessageRecord> load(uint32_t number) {
-    return message_load(static_cast<int32_t>(number), area_, record_);
+  std::unique_ptr<MessageRecord> load(uint32_t number, int width = 80) {
+    return message_load(static_cast<int32_t>(number), area_, record_, width);
   }
 
   TempDir dir_;
@@ -164,16 +163,13 @@ TEST_P(LoadTest, LongBodyReadInPiecesWrapsAsAWhole) {
   for (int i = 1; body.size() < 3 * kLoadPieceBytes + 77; ++i)
     body += (i % 17 == 0) ? "\r" : (i % 29 == 0 ? std::string(120, 'x') + " " : "word\t ");
   const uint32_t n = post(header_to("All"), body);
-  load_hooks().screen_cols = 72;
-  auto m = load(n);
+  auto m = load(n, 72);
   ASSERT_NE(m, nullptr);
   std::string copy = body;
-  TextLine* whole = wrap_text(copy, 72, true, false);
+  TextLines whole = wrap_text(copy, 72, true, false);
   classify_lines(whole);
   std::vector<Line> expected;
-  for (const TextLine* line = whole; line; line = line->next)
-    expected.push_back({line->text, line->flags});
-  free_lines(whole);
+  for (const TextLine& line : whole) expected.push_back({line.text, line.flags});
   EXPECT_EQ(lines_of(*m), expected);
   EXPECT_EQ(m->text_length, body.size());
 }
@@ -470,8 +466,8 @@ TEST_P(LoadTest, WholeTextGoesIntoTextBlocks) {
   for (bool keep : {true, false}) {
     auto m = message_load_text(static_cast<int32_t>(n), area_, record_, keep);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->lines, nullptr);
-    EXPECT_TRUE(blocks_text(m->text_blocks) == body);
+    EXPECT_TRUE(m->lines.empty());
+    EXPECT_TRUE(m->text_blocks.text() == body);
     EXPECT_EQ(m->control, keep ? "\x01MSGID: 2:5020/9999 1" : "");
     EXPECT_EQ(m->header.seenby_list.size(), 1u);
     EXPECT_EQ(m->uid, number_to_uid(area_, n));
@@ -480,7 +476,7 @@ TEST_P(LoadTest, WholeTextGoesIntoTextBlocks) {
 
 TEST_P(LoadTest, MissingMessageIsReportedWithTheLayersError) {
   post(header_to("All"), "x\r");
-  EXPECT_EQ(message_load(77, area_, record_), nullptr);
+  EXPECT_EQ(message_load(77, area_, record_, 80), nullptr);
   EXPECT_EQ(message_load_text(77, area_, record_, true), nullptr);
   ASSERT_EQ(captured_reports().size(), 4u);
   EXPECT_EQ(captured_reports()[0], "Can't open message (77)!");

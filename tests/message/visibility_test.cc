@@ -1,4 +1,4 @@
-#include "reader/visibility.h"
+#include "message/visibility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "reader/area_recount.h"
+#include "message/area_recount.h"
 
 #include <algorithm>
 
-#include "areas/lastread.h"
+#include "message/lastread.h"
+#include "message/visibility.h"
 #include "msgbase/msgbase.h"
-#include "reader/visibility.h"
 
 namespace ketlo {
 namespace {

@@ -1,5 +1,5 @@
 // The names that send mail out through the internet gateway.
-#include "reader/gateway_name.h"
+#include "message/gateway_name.h"
 
 #include <strings.h>
 

@@ -1,5 +1,5 @@
 // Date and address texts of the reader's screens.
-#include "reader/header_texts.h"
+#include "message/header_texts.h"
 
 #include <cstdio>
 

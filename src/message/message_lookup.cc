@@ -1,7 +1,7 @@
 // Message look-ups of the reader.
-#include "reader/message_lookup.h"
+#include "message/message_lookup.h"
 
-#include "reader/visibility.h"
+#include "message/visibility.h"
 
 namespace ketlo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "reader/message.h"
+#include "message/text_lines.h"
 
 namespace ketlo {
 
@@ -24,14 +24,13 @@ namespace ketlo {
 //    text and wrap again: the lines come out exactly as if the whole text had been wrapped at
 //    once. (A piece whose last column needs a look at characters not yet read is kept whole for
 //    that reason.)
-void wrap_into(LineChain& lines, std::string& text, int width, bool keep_rest, bool always_last);
+void wrap_into(TextLines& lines, std::string& text, int width, bool keep_rest, bool always_last);
 
-// The same into a new list: returns its first line (null when no line was made); the caller
-// frees the list with free_lines.
-TextLine* wrap_text(std::string& text, int width, bool keep_rest, bool always_last);
+// The same into a new list (empty when no line was made).
+TextLines wrap_text(std::string& text, int width, bool keep_rest, bool always_last);
 
-// Sets the kind bits of every line of the list from first on (the layout bits, cut and
-// paragraph end, stay; the found bit is cleared):
+// Sets the kind bits of every line from first up to last (excluded) as if first were the first
+// line of a text (the layout bits, cut and paragraph end, stay; the found bit is cleared):
 //  - a line that starts with ^A is a control line, and so is a line that continues a control
 //    line not ended by a paragraph end (a wrapped kludge);
 //  - a quote (is_quote) is quoted text when it is the first line or follows a paragraph end;
@@ -39,7 +38,11 @@ TextLine* wrap_text(std::string& text, int width, bool keep_rest, bool always_la
 //    becomes the origin line, and a line starting with "---" right before it the tear line;
 //    without an origin line, the last normal line starting with "--- " becomes the tear line
 //    when fewer than three lines follow it.
-void classify_lines(TextLine* first);
+void classify_lines(LinePos first, LinePos last);
+// The same over a whole list.
+inline void classify_lines(TextLines& lines) {
+  classify_lines(lines.begin(), lines.end());
+}
 
 // 1 when text is a quoted line: a ">" within its first seven characters, with no "<" before
 // it (only the first min(length, 7) - 1 characters are searched for "<"); else 0.

@@ -1,5 +1,5 @@
 // Cutting text into display lines, classifying them and recognising quotes.
-#include "reader/wrap.h"
+#include "message/wrap.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,15 @@ void PrintTo(const Line& line, std::ostream* os) {
   *os << "{\"" << line.text << "\", 0x" << std::hex << int(line.flags) << "}";
 }
 
-std::vector<Line> collect(const TextLine* first) {
+std::vector<Line> collect(const TextLines& lines) {
   std::vector<Line> out;
-  for (const TextLine* line = first; line; line = line->next)
-    out.push_back({line->text, line->flags});
+  for (const TextLine& line : lines) out.push_back({line.text, line.flags});
   return out;
 }
 
 std::vector<Line> wrap(std::string text, int width, bool keep_rest = true,
                        bool always_last = false) {
-  TextLine* first = wrap_text(text, width, keep_rest, always_last);
-  std::vector<Line> lines = collect(first);
-  free_lines(first);
-  return lines;
+  return collect(wrap_text(text, width, keep_rest, always_last));
 }
 
 std::string repeat(char c, size_t n) {
@@ -123,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WrapText, RestFlags) {
   // Without keep-rest the unfinished piece stays in the text for the caller.
   std::string text = "first\rsecond";
-  TextLine* first = wrap_text(text, 80, false, false);
-  EXPECT_EQ(collect(first), (std::vector<Line>{{"first", 0x40}}));
-  free_lines(first);
+  EXPECT_EQ(collect(wrap_text(text, 80, false, false)), (std::vector<Line>{{"first", 0x40}}));
   EXPECT_EQ(text, "second");
 
   // Keep-rest makes no line of an empty piece; always-last does.
@@ -146,7 +140,7 @@ TEST(WrapText, WrappingInPartsEqualsWrappingAtOnce) {
   }
   for (int width : {1, 2, 20, 79, 80, 250}) {
     const std::vector<Line> whole = wrap(body, width);
-    LineChain chain;
+    TextLines chain;
     std::string pending;
     size_t at = 0;
     while (at < body.size()) {
@@ -155,14 +149,13 @@ TEST(WrapText, WrappingInPartsEqualsWrappingAtOnce) {
       at += part;
       wrap_into(chain, pending, width, at >= body.size(), false);
     }
-    const std::vector<Line> parts = collect(chain.first);
+    const std::vector<Line> parts = collect(chain);
     const auto differ = std::mismatch(parts.begin(), parts.end(), whole.begin(), whole.end());
     EXPECT_EQ(parts.size(), whole.size()) << "width " << width;
     if (differ.first != parts.end() && differ.second != whole.end())
       ADD_FAILURE() << "width " << width << ", line " << (differ.first - parts.begin()) << ": "
                     << ::testing::PrintToString(*differ.first) << " instead of "
                     << ::testing::PrintToString(*differ.second);
-    chain.clear();
   }
 }
 
@@ -176,12 +169,11 @@ class ClassifyLines : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyLines, SetsKinds) {
   const ClassifyCase& c = GetParam();
-  LineChain chain;
-  for (const Line& line : c.lines) chain.append(line.text, line.flags);
-  classify_lines(chain.first);
+  TextLines chain;
+  for (const Line& line : c.lines) chain.push_back({line.text, line.flags});
+  classify_lines(chain);
   std::vector<uint8_t> kinds;
-  for (const TextLine* line = chain.first; line; line = line->next) kinds.push_back(line->flags);
-  chain.clear();
+  for (const TextLine& line : chain) kinds.push_back(line.flags);
   EXPECT_EQ(kinds, c.kinds);
 }
 

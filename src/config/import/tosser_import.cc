@@ -1,0 +1,49 @@
+#include "config/import/tosser_import.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "config/config.h"
+#include "config/import/import_area.h"
+#include "config/import/importers.h"
+
+namespace ketlo {
+namespace {
+
+// squish.cfg has a field of its own rather than a slot.
+constexpr int kSquishCfg = -1;
+
+struct TosserReader {
+  int slot;
+  void (*read)();
+};
+
+// The readers in the order they run: squish.cfg first (it may name the areas.bbs file), then
+// the slots in their order.
+constexpr TosserReader kReaders[] = {
+    {kSquishCfg, [] { import_squish_cfg(); }},
+    {slot_areas_bbs, import_areas_bbs},
+    {slot_soup2sq, import_soup2sq},
+};
+
+std::string& slot_path(int slot) {
+  return slot == kSquishCfg ? config().squish_cfg : config().import_paths[slot];
+}
+
+}  // namespace
+
+void run_tosser_imports(StartupChecklist* checklist) {
+  set_import_checklist(checklist);
+  for (const TosserReader& reader : kReaders) {
+    if (slot_path(reader.slot).empty()) continue;
+    reader.read();
+    slot_path(reader.slot).clear();
+  }
+  set_import_checklist(nullptr);
+}
+
+void free_excluded_tags() {
+  excluded_tags().clear();
+}
+
+}  // namespace ketlo
