@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kEntries = 40000;
 
-const char* const kFirst[] = {"Anna", "Bernd", "Carla", "Dirk", "Elena", "Frank", "Greta",
-                              "Hans", "Ines",  "Jan",   "Karin", "Lars", "Mona",  "Nils"};
-const char* const kLast[] = {"Meyer", "Schmidt", "Novak", "Smith", "Jones", "Rossi",
-                             "Dubois", "Jansen", "Kowalski", "Ivanov", "Olsen", "Garcia"};
+const char* const kFirst[] = {"Anna", "Bernd", "Carla", "Dirk",  "Elena", "Frank", "Greta",
+                              "Hans", "Ines",  "Jan",   "Karin", "Lars",  "Mona",  "Nils"};
+const char* const kLast[] = {"Meyer",  "Schmidt", "Novak",    "Smith",  "Jones", "Rossi",
+                             "Dubois", "Jansen",  "Kowalski", "Ivanov", "Olsen", "Garcia"};
 
 // The raw nodelist and what was put into it.
 struct Generated {
@@ -45,8 +45,8 @@ std::string person(int i) {
 void add(Generated& g, std::string& text, const std::string& keyword, int number,
          const NetAddress& address, int i) {
   const std::string sysop = person(i);
-  text += keyword + "," + std::to_string(number) + ",System_" + std::to_string(i) +
-          ",Some_Town_" + std::to_string(i % 97) + "," + sysop + ",49-" + std::to_string(i) +
+  text += keyword + "," + std::to_string(number) + ",System_" + std::to_string(i) + ",Some_Town_" +
+          std::to_string(i % 97) + "," + sysop + ",49-" + std::to_string(i) +
           ",33600,CM,XA,V34,INA:host" + std::to_string(i) + ".example.org,IBN\r\n";
   g.addresses.push_back(address);
   std::string typed = sysop;
@@ -64,7 +64,11 @@ Generated generate(const std::string& dir) {
     for (uint16_t net = 100; i < kEntries * zone / 4; ++net) {
       add(g, text, net % 10 == 0 ? "Region" : "Host", net, {zone, net, 0, 0}, i++);
       for (uint16_t node = 1; node <= 60 && i < kEntries * zone / 4; ++node) {
-        const char* keyword = node % 20 == 0 ? "Hub" : node % 13 == 0 ? "Pvt" : node % 17 == 0 ? "Down" : node % 19 == 0 ? "Hold" : "";
+        const char* keyword = node % 20 == 0   ? "Hub"
+                              : node % 13 == 0 ? "Pvt"
+                              : node % 17 == 0 ? "Down"
+                              : node % 19 == 0 ? "Hold"
+                                               : "";
         add(g, text, keyword, node, {zone, net, node, 0}, i++);
         for (uint16_t point = 1; node % 7 == 0 && point <= 3; ++point)
           add(g, text, "Point", point, {zone, net, node, point}, i++);
@@ -76,11 +80,13 @@ Generated generate(const std::string& dir) {
   // The private lists: a net of friends and points of a boss that the weekly list lacks.
   std::string net = "Host,9000,Friends,Here,Friend_Host,1-1,9600,CM\r\n";
   for (uint16_t node = 1; node <= 100; ++node)
-    net += "," + std::to_string(node) + ",Friend,Here,Friend_" + std::to_string(node) + ",1-1,9600\r\n";
+    net += "," + std::to_string(node) + ",Friend,Here,Friend_" + std::to_string(node) +
+           ",1-1,9600\r\n";
   std::ofstream(dir + "/fdnet.pvt", std::ios::binary) << net;
   std::string points = "Boss,2:" + std::to_string(g.addresses[10001].net) + "/1\r\n";
   for (uint16_t point = 100; point < 200; ++point)
-    points += "," + std::to_string(point) + ",Mine,Here,My_Point" + std::to_string(point) + ",-,9600\r\n";
+    points +=
+        "," + std::to_string(point) + ",Mine,Here,My_Point" + std::to_string(point) + ",-,9600\r\n";
   std::ofstream(dir + "/fdpoint.pvt", std::ios::binary) << points;
   return g;
 }
@@ -148,8 +154,12 @@ void run_lookups(benchmark::State& state, bool by_name) {
   state.counters["index_blocks"] = static_cast<double>(g.index_blocks);
 }
 
-void BM_FindAddress(benchmark::State& state) { run_lookups(state, false); }
-void BM_FindName(benchmark::State& state) { run_lookups(state, true); }
+void BM_FindAddress(benchmark::State& state) {
+  run_lookups(state, false);
+}
+void BM_FindName(benchmark::State& state) {
+  run_lookups(state, true);
+}
 BENCHMARK(BM_FindAddress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindName)->Unit(benchmark::kMicrosecond);
 

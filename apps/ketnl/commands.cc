@@ -16,8 +16,8 @@ namespace {
 constexpr size_t kSearchKeyLength = 14;
 
 void print(const NodelistEntry& e, std::ostream& out) {
-  out << format_address(e.address) << '\t' << e.sysop << '\t' << e.system_name << '\t'
-      << e.location << '\t' << e.phone << '\t' << e.flags_text << '\n';
+  out << format_address(e.address) << '\t' << e.sysop << '\t' << e.system_name << '\t' << e.location
+      << '\t' << e.phone << '\t' << e.flags_text << '\n';
 }
 
 bool starts_with(const std::string& text, const std::string& prefix) {

@@ -27,19 +27,21 @@ struct Capability {
   const char* name;
 };
 constexpr Capability kCapabilities[] = {
-    {0x2, "CM"},          {0x4, "MO"},          {0x8, "HST"},         {0x10, "H96"},
-    {0x20, "PEP"},        {0x40, "MAX"},        {0x80, "XX"},         {0x100, "XB"},
-    {0x200, "XR"},        {0x400, "XP"},        {0x800, "XW"},        {0x1000, "MNP"},
-    {0x2000, "HST14"},    {0x4000, "V32"},      {0x8000, "V33"},      {0x10000, "V34"},
-    {0x20000, "V42"},     {0x40000, "XC"},      {0x80000, "XA"},      {0x100000, "V42b"},
-    {0x200000, "V32b"},   {0x400000, "HST16"},  {0x800000, "LO"},     {0x1000000, "ZYX"},
+    {0x2, "CM"},           {0x4, "MO"},           {0x8, "HST"},          {0x10, "H96"},
+    {0x20, "PEP"},         {0x40, "MAX"},         {0x80, "XX"},          {0x100, "XB"},
+    {0x200, "XR"},         {0x400, "XP"},         {0x800, "XW"},         {0x1000, "MNP"},
+    {0x2000, "HST14"},     {0x4000, "V32"},       {0x8000, "V33"},       {0x10000, "V34"},
+    {0x20000, "V42"},      {0x40000, "XC"},       {0x80000, "XA"},       {0x100000, "V42b"},
+    {0x200000, "V32b"},    {0x400000, "HST16"},   {0x800000, "LO"},      {0x1000000, "ZYX"},
     {0x2000000, "UISDNA"}, {0x4000000, "UISDNB"}, {0x8000000, "UISDNC"}, {0x10000000, "FAX"},
 };
 
 // Names stop being added once the text is this long, so that it fits the details box.
 constexpr size_t kFlagsNamesUpTo = 33;
 
-void blanks_for_underscores(std::string& text) { std::replace(text.begin(), text.end(), '_', ' '); }
+void blanks_for_underscores(std::string& text) {
+  std::replace(text.begin(), text.end(), '_', ' ');
+}
 
 // The field that starts at `pos`, cut to `max`; pos moves past the comma that ends it.
 std::string next_field(std::string_view line, size_t& pos, size_t max) {
@@ -77,22 +79,38 @@ void entry_from_line(std::string_view line, NodelistEntry& entry) {
 
 uint32_t fda_speed(uint8_t code) {
   switch (code) {
-    case 2: return 300;
-    case 4: return 1200;
-    case 5: return 2400;
-    case 6: return 4800;
-    case 10: return 7200;
-    case 7: return 9600;
-    case 11: return 12000;
-    case 12: return 14400;
-    case 13: return 16800;
-    case 14: return 19200;
-    case 15: return 38400;
-    case 16: return 57600;
-    case 17: return 64000;
-    case 18: return 76800;
-    case 19: return 115200;
-    default: return 0;
+    case 2:
+      return 300;
+    case 4:
+      return 1200;
+    case 5:
+      return 2400;
+    case 6:
+      return 4800;
+    case 10:
+      return 7200;
+    case 7:
+      return 9600;
+    case 11:
+      return 12000;
+    case 12:
+      return 14400;
+    case 13:
+      return 16800;
+    case 14:
+      return 19200;
+    case 15:
+      return 38400;
+    case 16:
+      return 57600;
+    case 17:
+      return 64000;
+    case 18:
+      return 76800;
+    case 19:
+      return 115200;
+    default:
+      return 0;
   }
 }
 

@@ -55,9 +55,15 @@ int fail(const std::string& text) {
   return kNodelistError;
 }
 
-int count() { return state.block[kBlockCount]; }
-bool is_leaf() { return get_u16(state.block.data() + kBlockLeftmost) == 0; }
-uint16_t leftmost() { return get_u16(state.block.data() + kBlockLeftmost); }
+int count() {
+  return state.block[kBlockCount];
+}
+bool is_leaf() {
+  return get_u16(state.block.data() + kBlockLeftmost) == 0;
+}
+uint16_t leftmost() {
+  return get_u16(state.block.data() + kBlockLeftmost);
+}
 const uint8_t* entry_at(int i) {
   return state.block.data() + kBlockHeader + static_cast<size_t>(i) * state.entry_size;
 }
@@ -296,12 +302,22 @@ int fdx_read(NodelistEntry& entry) {
   return read_line(state.raw_fd, nullptr, ref, entry);
 }
 
-int fdx_next(NodelistEntry* entry) { return move(step_next, entry); }
-int fdx_prev(NodelistEntry* entry) { return move(step_prev, entry); }
-int fdx_first(NodelistEntry* entry) { return from_root(to_first_below, entry); }
-int fdx_last(NodelistEntry* entry) { return from_root(to_last_below, entry); }
+int fdx_next(NodelistEntry* entry) {
+  return move(step_next, entry);
+}
+int fdx_prev(NodelistEntry* entry) {
+  return move(step_prev, entry);
+}
+int fdx_first(NodelistEntry* entry) {
+  return from_root(to_first_below, entry);
+}
+int fdx_last(NodelistEntry* entry) {
+  return from_root(to_last_below, entry);
+}
 
-void fdx_mark() { state.saved = state.path; }
+void fdx_mark() {
+  state.saved = state.path;
+}
 
 int fdx_back(NodelistEntry* entry) {
   if (!state.open || state.saved.empty()) return kNodelistError;
@@ -324,6 +340,8 @@ void fdx_close() {
   state = State{};
 }
 
-uint64_t fdx_blocks_read() { return blocks_read; }
+uint64_t fdx_blocks_read() {
+  return blocks_read;
+}
 
 }  // namespace ketlo

@@ -47,7 +47,8 @@ bool read_whole(const std::string& path, std::string& out) {
   if (fd < 0) return false;
   const int64_t length = file_length(fd);
   out.assign(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  const bool ok = length >= 0 && file_read(fd, out.data(), out.size()) == static_cast<long>(out.size());
+  const bool ok =
+      length >= 0 && file_read(fd, out.data(), out.size()) == static_cast<long>(out.size());
   file_close(fd);
   return ok;
 }
@@ -58,7 +59,8 @@ std::string write_aside(const std::string& path, const void* bytes, size_t size)
   const std::string temp = path + ".tmp";
   const int fd = file_open(temp, FileAccess::write, kFileCreate | kFileTruncate | kFileExactName);
   if (fd < 0) return system_error("cannot create", temp);
-  const bool written = file_write(fd, bytes, size) == static_cast<long>(size) && file_commit(fd) == 0;
+  const bool written =
+      file_write(fd, bytes, size) == static_cast<long>(size) && file_commit(fd) == 0;
   std::string error = written ? "" : system_error("cannot write", temp);
   if (file_close(fd) != 0 && error.empty()) error = system_error("cannot write", temp);
   if (error.empty() && file_rename(temp, path) != 0) error = system_error("cannot rename", temp);
@@ -93,7 +95,8 @@ std::string add_list(const std::string& source, const std::string& target, const
   const std::string label = fs::path(source).filename().string();
   if (zone == 0 && !raw.entries.empty())
     result.warnings.push_back(label + " has no Zone line: its entries are in zone 0");
-  for (const std::string& why : raw.skipped) result.warnings.push_back(label + " " + why + ": left out");
+  for (const std::string& why : raw.skipped)
+    result.warnings.push_back(label + " " + why + ": left out");
   for (const RawEntry& e : raw.entries) {
     if (e.offset >= list.limit) return label + " is too large for the index";
     Indexed x;
@@ -197,7 +200,8 @@ std::vector<const Indexed*> by_address(const std::vector<Indexed>& all, CompileR
   std::vector<const Indexed*> unique;
   for (const Indexed* e : sorted) {
     if (!unique.empty() && unique.back()->address == e->address) {
-      result.warnings.push_back(format_address(e->address) + " is listed more than once: one entry kept");
+      result.warnings.push_back(format_address(e->address) +
+                                " is listed more than once: one entry kept");
       continue;
     }
     unique.push_back(e);

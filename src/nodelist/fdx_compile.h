@@ -13,7 +13,7 @@
 namespace ketlo {
 
 struct CompileResult {
-  std::string error;  // empty when the indexes were written
+  std::string error;                  // empty when the indexes were written
   std::vector<std::string> warnings;  // lines left out, replaced entries
   size_t entries = 0;                 // in the address index
   size_t names = 0;                   // in the name index

@@ -72,7 +72,9 @@ inline constexpr const char* kNetPrivateName = "fdnet.pvt";
 inline constexpr const char* kPointPrivateName = "fdpoint.pvt";
 inline constexpr const char* kDatabaseName = "fdnode.fda";
 
-inline uint16_t get_be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint16_t get_be16(const uint8_t* p) {
+  return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 inline void put_be16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v >> 8);
   p[1] = static_cast<uint8_t>(v);

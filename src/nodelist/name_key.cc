@@ -7,7 +7,9 @@ namespace ketlo {
 
 namespace {
 
-bool separates(char c) { return c == ' ' || c == '_'; }
+bool separates(char c) {
+  return c == ' ' || c == '_';
+}
 
 }  // namespace
 
@@ -38,14 +40,29 @@ std::string cp437_upper(std::string_view text) {
     uint8_t u = b;
     if (b >= 'a' && b <= 'z') u = static_cast<uint8_t>(b - 'a' + 'A');
     switch (b) {
-      case 0x81: u = 0x9A; break;
-      case 0x82: u = 0x90; break;
-      case 0x84: u = 0x8E; break;
-      case 0x86: u = 0x8F; break;
-      case 0x87: u = 0x80; break;
-      case 0x94: u = 0x99; break;
-      case 0xA4: u = 0xA5; break;
-      default: break;
+      case 0x81:
+        u = 0x9A;
+        break;
+      case 0x82:
+        u = 0x90;
+        break;
+      case 0x84:
+        u = 0x8E;
+        break;
+      case 0x86:
+        u = 0x8F;
+        break;
+      case 0x87:
+        u = 0x80;
+        break;
+      case 0x94:
+        u = 0x99;
+        break;
+      case 0xA4:
+        u = 0xA5;
+        break;
+      default:
+        break;
     }
     c = static_cast<char>(u);
   }

@@ -32,9 +32,9 @@ struct SourceOps {
   void (*close)();
 };
 
-const SourceOps kFdxOps = {fdx_read, fdx_next,  fdx_prev, fdx_first,
+const SourceOps kFdxOps = {fdx_read, fdx_next, fdx_prev, fdx_first,
                            fdx_last, fdx_mark, fdx_back, fdx_close};
-const SourceOps kUserListOps = {user_list_read, user_list_next,  user_list_prev, user_list_first,
+const SourceOps kUserListOps = {user_list_read, user_list_next, user_list_prev, user_list_first,
                                 user_list_last, user_list_mark, user_list_back, user_list_close};
 
 const SourceOps& ops(const NodelistHandle& handle) {
@@ -64,8 +64,7 @@ std::optional<NodelistHandle> nodelist_open(bool by_name) {
 
 int nodelist_find(const NodelistHandle& handle, const NetAddress& address, std::string_view name,
                   NodelistEntry* entry) {
-  if (handle.source == NodelistSource::user_list)
-    return user_list_find(user_list_key(name), entry);
+  if (handle.source == NodelistSource::user_list) return user_list_find(user_list_key(name), entry);
   return handle.by_address ? fdx_find_address(address, entry)
                            : fdx_find_name(fdx_name_key(name, kFdxSearchKeyLength), entry);
 }

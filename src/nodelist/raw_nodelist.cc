@@ -131,7 +131,8 @@ RawNodelist read_raw_nodelist(std::string_view text, uint16_t zone) {
         entry.address.point = *number;
         break;
       case Keyword::boss:
-      case Keyword::unknown: continue;
+      case Keyword::unknown:
+        continue;
     }
     // A coordinator or node line is the node the "Point" lines after it belong to.
     if (keyword != Keyword::point) context.boss = entry.address;

@@ -21,8 +21,12 @@ struct State {
 };
 State state;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool read_record(int64_t n, std::string& line) {
   if (state.fd < 0 || n < 0 || n >= state.count) return false;
@@ -52,7 +56,9 @@ std::string capitalised(std::string name) {
   return name;
 }
 
-int read_or_done(NodelistEntry* entry) { return entry ? user_list_read(*entry) : 0; }
+int read_or_done(NodelistEntry* entry) {
+  return entry ? user_list_read(*entry) : 0;
+}
 
 }  // namespace
 
@@ -107,7 +113,8 @@ int user_list_read(NodelistEntry& entry) {
   const size_t blank = text.find_last_of(" \t");
   const std::string_view address = blank == std::string_view::npos ? text : text.substr(blank + 1);
   address_from_text(address, entry.address, 0);
-  std::string_view name = blank == std::string_view::npos ? std::string_view() : text.substr(0, blank);
+  std::string_view name =
+      blank == std::string_view::npos ? std::string_view() : text.substr(0, blank);
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
   std::string sysop(name);
   const size_t comma = name.find(',');
@@ -149,7 +156,9 @@ int user_list_last(NodelistEntry* entry) {
   return read_or_done(entry);
 }
 
-void user_list_mark() { state.saved = state.current; }
+void user_list_mark() {
+  state.saved = state.current;
+}
 
 int user_list_back(NodelistEntry* entry) {
   if (state.fd < 0) return kNodelistError;

@@ -216,8 +216,8 @@ TEST_F(FdxCompileTest, ALargeListGivesABalancedTreeWithLogarithmicLookUps) {
 
   config().fd_nodelist_dir = index_.path();
   ASSERT_EQ(fdx_open(false), 0);
-  for (const NetAddress& a : {NetAddress{2, 2, 0, 0}, NetAddress{2, 120, 50, 2},
-                              NetAddress{2, 139, 100, 0}}) {
+  for (const NetAddress& a :
+       {NetAddress{2, 2, 0, 0}, NetAddress{2, 120, 50, 2}, NetAddress{2, 139, 100, 0}}) {
     const uint64_t before = fdx_blocks_read();
     NodelistEntry e;
     ASSERT_EQ(fdx_find_address(a, &e), kNodelistFound) << format_address(a);
@@ -244,10 +244,11 @@ TEST_F(FdxCompileTest, ARawListInsideTheIndexDirectoryIsUsedInPlace) {
 }
 
 TEST_F(FdxCompileTest, BadLinesAreLeftOutAndFailuresLeaveNoIndex) {
-  const std::string raw = source_.write(
-      "netlist", "Point,1,X,T,Orphan,1,9600\r\nZone,2,Z,T,Zone_Sysop,1,9600\r\n"
-                 "Frobnicate,1,X,T,S,1,9600\r\n,x,X,T,S,1,9600\r\nBoss,280/1\r\n"
-                 ",5,X,T,Fine_Node,1,9600\r\n");
+  const std::string raw =
+      source_.write("netlist",
+                    "Point,1,X,T,Orphan,1,9600\r\nZone,2,Z,T,Zone_Sysop,1,9600\r\n"
+                    "Frobnicate,1,X,T,S,1,9600\r\n,x,X,T,S,1,9600\r\nBoss,280/1\r\n"
+                    ",5,X,T,Fine_Node,1,9600\r\n");
   const CompileResult result = fdx_compile(raw, index_.path(), 0);
   ASSERT_EQ(result.error, "");
   EXPECT_EQ(result.entries, 2u);

@@ -52,7 +52,7 @@ class IndexImage {
 
 // zone, net, node, point, big-endian.
 std::vector<uint8_t> address_key(uint16_t z, uint16_t n, uint16_t f, uint16_t p) {
-  return {static_cast<uint8_t>(z >> 8), static_cast<uint8_t>(z), static_cast<uint8_t>(n >> 8),
+  return {static_cast<uint8_t>(z >> 8), static_cast<uint8_t>(z),      static_cast<uint8_t>(n >> 8),
           static_cast<uint8_t>(n),      static_cast<uint8_t>(f >> 8), static_cast<uint8_t>(f),
           static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
 }
@@ -97,64 +97,63 @@ class FdxFormatTest : public ::testing::Test {
 // The address index of the tests: root block 3 holds 2:280/2 between leaf 1 (1:1/1, 2:280/1)
 // and leaf 2 (2:280/3, 2:280/3.1, 2:280/4), with data in every kind of file.
 void write_address_files(const TempDir& dir) {
-    const std::string head = "Zone,1,";
-    const std::string first = "First,Town,Sysop_One,1-1,300,XA\r\n";
-    const std::string prefix = "Hub,2,";
-    const std::string some = "Some_BBS,Some_Town,Alpha_Gamma,1-555-1234,9600,CM,XA\r\n";
-    dir.write("nodelist.001", head + first + prefix + some);
-    const uint32_t first_at = static_cast<uint32_t>(head.size());
-    const uint32_t some_at = static_cast<uint32_t>(head.size() + first.size() + prefix.size());
-    // The offset of a reference with both the fdnet.pvt and the database bit keeps the database
-    // bit: that entry's line stands 16 MB into the (sparse) file.
-    {
-      std::ofstream net(dir.file("fdnet.pvt"), std::ios::binary);
-      net << "Pvt,3,Net_Private,Here,Net_Sysop,-Unpublished-,2400\r\n";
-      net.seekp(0x01000000);
-      net << "Both_Bits,There,Both_Sysop,1-2,1200,XA\r\n";
-    }
-    dir.write("fdpoint.pvt", "Point,1,Point_System,Here,Point_Sysop,-Unpublished-,9600\r\n");
-    dir.write("fdnode.fda",
-               std::string(178, '\0') +
-                   fda_record(0x2 | 0x80000, 7, "Fda_System", "49-1", "Fda_Town", "Fda_Sysop"));
-    IndexImage index(741, 23, 3);
-    index.root(3);
-    index.extension("001");
-    index.node(1, 2, 0);
-    index.entry(1, 0, first_at, 0, address_key(1, 1, 1, 0));
-    index.entry(1, 1, 0x01000001, 0, address_key(2, 280, 1, 0));
-    index.node(2, 3, 0);
-    index.entry(2, 0, 0x10000006, 0, address_key(2, 280, 3, 0));
-    index.entry(2, 1, 0x20000008, 0, address_key(2, 280, 3, 1));
-    index.entry(2, 2, 0x11000000, 0, address_key(2, 280, 4, 0));
-    index.node(3, 1, 1);
-    index.entry(3, 0, some_at, 2, address_key(2, 280, 2, 0));
-    dir.write("nodelist.fdx", index.bytes());
+  const std::string head = "Zone,1,";
+  const std::string first = "First,Town,Sysop_One,1-1,300,XA\r\n";
+  const std::string prefix = "Hub,2,";
+  const std::string some = "Some_BBS,Some_Town,Alpha_Gamma,1-555-1234,9600,CM,XA\r\n";
+  dir.write("nodelist.001", head + first + prefix + some);
+  const uint32_t first_at = static_cast<uint32_t>(head.size());
+  const uint32_t some_at = static_cast<uint32_t>(head.size() + first.size() + prefix.size());
+  // The offset of a reference with both the fdnet.pvt and the database bit keeps the database
+  // bit: that entry's line stands 16 MB into the (sparse) file.
+  {
+    std::ofstream net(dir.file("fdnet.pvt"), std::ios::binary);
+    net << "Pvt,3,Net_Private,Here,Net_Sysop,-Unpublished-,2400\r\n";
+    net.seekp(0x01000000);
+    net << "Both_Bits,There,Both_Sysop,1-2,1200,XA\r\n";
   }
+  dir.write("fdpoint.pvt", "Point,1,Point_System,Here,Point_Sysop,-Unpublished-,9600\r\n");
+  dir.write("fdnode.fda", std::string(178, '\0') + fda_record(0x2 | 0x80000, 7, "Fda_System",
+                                                              "49-1", "Fda_Town", "Fda_Sysop"));
+  IndexImage index(741, 23, 3);
+  index.root(3);
+  index.extension("001");
+  index.node(1, 2, 0);
+  index.entry(1, 0, first_at, 0, address_key(1, 1, 1, 0));
+  index.entry(1, 1, 0x01000001, 0, address_key(2, 280, 1, 0));
+  index.node(2, 3, 0);
+  index.entry(2, 0, 0x10000006, 0, address_key(2, 280, 3, 0));
+  index.entry(2, 1, 0x20000008, 0, address_key(2, 280, 3, 1));
+  index.entry(2, 2, 0x11000000, 0, address_key(2, 280, 4, 0));
+  index.node(3, 1, 1);
+  index.entry(3, 0, some_at, 2, address_key(2, 280, 2, 0));
+  dir.write("nodelist.fdx", index.bytes());
+}
 
 // The name index: root block 3 holds GAMMA BETA between leaf 1 (ALPHA ONE, GAMMA ALPHA) and
 // leaf 2 (ZULU); the data are lines of nodelist.001.
 void write_name_files(const TempDir& dir) {
-    write_address_files(dir);
-    const std::vector<std::string> lines = {
-        "Name_One,T,Alpha_One,1,300,\r\n", "Name_Two,T,Alpha_Gamma,1,300,\r\n",
-        "Name_Three,T,Beta_Gamma,1,300,\r\n", "Name_Four,T,Zulu,1,300,\r\n"};
-    std::vector<uint32_t> at;
-    std::string text;
-    for (const std::string& line : lines) {
-      at.push_back(static_cast<uint32_t>(text.size()));
-      text += line;
-    }
-    dir.write("nodelist.001", text);
-    IndexImage index(1061, 33, 3);
-    index.root(3);
-    index.node(1, 2, 0);
-    index.entry(1, 0, 0, 0, name_key_bytes("ALPHA ONE", 1));
-    index.entry(1, 1, at[1], 0, name_key_bytes("GAMMA ALPHA", 2));
-    index.node(2, 1, 0);
-    index.entry(2, 0, at[3], 0, name_key_bytes("ZULU", 4));
-    index.node(3, 1, 1);
-    index.entry(3, 0, at[2], 2, name_key_bytes("GAMMA BETA", 3));
-    dir.write("userlist.fdx", index.bytes());
+  write_address_files(dir);
+  const std::vector<std::string> lines = {
+      "Name_One,T,Alpha_One,1,300,\r\n", "Name_Two,T,Alpha_Gamma,1,300,\r\n",
+      "Name_Three,T,Beta_Gamma,1,300,\r\n", "Name_Four,T,Zulu,1,300,\r\n"};
+  std::vector<uint32_t> at;
+  std::string text;
+  for (const std::string& line : lines) {
+    at.push_back(static_cast<uint32_t>(text.size()));
+    text += line;
+  }
+  dir.write("nodelist.001", text);
+  IndexImage index(1061, 33, 3);
+  index.root(3);
+  index.node(1, 2, 0);
+  index.entry(1, 0, 0, 0, name_key_bytes("ALPHA ONE", 1));
+  index.entry(1, 1, at[1], 0, name_key_bytes("GAMMA ALPHA", 2));
+  index.node(2, 1, 0);
+  index.entry(2, 0, at[3], 0, name_key_bytes("ZULU", 4));
+  index.node(3, 1, 1);
+  index.entry(3, 0, at[2], 2, name_key_bytes("GAMMA BETA", 3));
+  dir.write("userlist.fdx", index.bytes());
 }
 
 TEST_F(FdxFormatTest, DataReferencesReachEachKindOfFile) {
@@ -212,8 +211,8 @@ TEST_F(FdxFormatTest, AddressSearchIsExactAndStaysInTheLeafWhenMissing) {
 TEST_F(FdxFormatTest, WalksInKeyOrderThroughTheInnerNodeBothWays) {
   write_address_files(dir_);
   ASSERT_EQ(fdx_open(false), 0);
-  const std::vector<NetAddress> order = {
-      {1, 1, 1, 0}, {2, 280, 1, 0}, {2, 280, 2, 0}, {2, 280, 3, 0}, {2, 280, 3, 1}, {2, 280, 4, 0}};
+  const std::vector<NetAddress> order = {{1, 1, 1, 0},   {2, 280, 1, 0}, {2, 280, 2, 0},
+                                         {2, 280, 3, 0}, {2, 280, 3, 1}, {2, 280, 4, 0}};
   NodelistEntry e;
   ASSERT_EQ(fdx_first(&e), 0);
   std::vector<NetAddress> forward = {e.address};
@@ -293,19 +292,38 @@ TEST_F(FdxFormatTest, DamagedOrMissingFilesGiveTheirMessages) {
     std::string message;  // "@" stands for the directory
   };
   const Case cases[] = {
-      {"no index", [](TempDir& d) { std::filesystem::remove(d.file("nodelist.fdx")); }, false,
-       {}, -1, -1, "Can't open index"},
-      {"no name index", [](TempDir& d) { std::filesystem::remove(d.file("userlist.fdx")); },
-       true, {}, -1, -1, "Can't open index"},
-      {"short control record", [](TempDir& d) { d.write("nodelist.fdx", std::string(100, 'x')); },
-       false, {}, -1, -1, "Error reading nodelist control record!"},
+      {"no index",
+       [](TempDir& d) { std::filesystem::remove(d.file("nodelist.fdx")); },
+       false,
+       {},
+       -1,
+       -1,
+       "Can't open index"},
+      {"no name index",
+       [](TempDir& d) { std::filesystem::remove(d.file("userlist.fdx")); },
+       true,
+       {},
+       -1,
+       -1,
+       "Can't open index"},
+      {"short control record",
+       [](TempDir& d) { d.write("nodelist.fdx", std::string(100, 'x')); },
+       false,
+       {},
+       -1,
+       -1,
+       "Error reading nodelist control record!"},
       {"root past the end",
        [](TempDir& d) {
          IndexImage i(741, 23, 1);
          i.root(7);
          d.write("nodelist.fdx", i.bytes());
        },
-       false, {1, 1, 1, 0}, 0, -1, "Error reading nodelist index!"},
+       false,
+       {1, 1, 1, 0},
+       0,
+       -1,
+       "Error reading nodelist index!"},
       {"count past the block",
        [](TempDir& d) {
          IndexImage i(741, 23, 1);
@@ -313,7 +331,11 @@ TEST_F(FdxFormatTest, DamagedOrMissingFilesGiveTheirMessages) {
          i.node(1, 40, 0);
          d.write("nodelist.fdx", i.bytes());
        },
-       false, {1, 1, 1, 0}, 0, -1, "Error reading nodelist index!"},
+       false,
+       {1, 1, 1, 0},
+       0,
+       -1,
+       "Error reading nodelist index!"},
       {"child block 0",
        [](TempDir& d) {
          IndexImage i(741, 23, 2);
@@ -322,7 +344,11 @@ TEST_F(FdxFormatTest, DamagedOrMissingFilesGiveTheirMessages) {
          i.entry(1, 0, 0, 0, address_key(1, 1, 1, 0));
          d.write("nodelist.fdx", i.bytes());
        },
-       false, {3, 1, 1, 0}, 0, -1, "Block number 0 requested!"},
+       false,
+       {3, 1, 1, 0},
+       0,
+       -1,
+       "Block number 0 requested!"},
       {"a block that is its own child",
        [](TempDir& d) {
          IndexImage i(741, 23, 1);
@@ -331,13 +357,32 @@ TEST_F(FdxFormatTest, DamagedOrMissingFilesGiveTheirMessages) {
          i.entry(1, 0, 0, 1, address_key(1, 1, 1, 0));
          d.write("nodelist.fdx", i.bytes());
        },
-       false, {1, 1, 0, 0}, 0, -1, "Maximum height of tree reached!"},
-      {"no raw nodelist", [](TempDir& d) { std::filesystem::remove(d.file("nodelist.001")); },
-       false, {1, 1, 1, 0}, 0, -1, "Can't open @/nodelist.001!"},
-      {"raw nodelist cut short", [](TempDir& d) { d.write("nodelist.001", "Zone"); }, false,
-       {1, 1, 1, 0}, 0, -1, "Error reading raw nodelist!"},
-      {"database cut short", [](TempDir& d) { d.write("fdnode.fda", std::string(200, '\0')); },
-       false, {2, 280, 1, 0}, 0, -1, "Can't read @/fdnode.fda!"},
+       false,
+       {1, 1, 0, 0},
+       0,
+       -1,
+       "Maximum height of tree reached!"},
+      {"no raw nodelist",
+       [](TempDir& d) { std::filesystem::remove(d.file("nodelist.001")); },
+       false,
+       {1, 1, 1, 0},
+       0,
+       -1,
+       "Can't open @/nodelist.001!"},
+      {"raw nodelist cut short",
+       [](TempDir& d) { d.write("nodelist.001", "Zone"); },
+       false,
+       {1, 1, 1, 0},
+       0,
+       -1,
+       "Error reading raw nodelist!"},
+      {"database cut short",
+       [](TempDir& d) { d.write("fdnode.fda", std::string(200, '\0')); },
+       false,
+       {2, 280, 1, 0},
+       0,
+       -1,
+       "Can't read @/fdnode.fda!"},
   };
   for (const Case& c : cases) {
     TempDir dir;

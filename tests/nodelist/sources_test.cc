@@ -32,8 +32,11 @@ TEST(NameKey, PutsTheLastWordFirst) {
 }
 
 TEST(NameKey, FdxKeysAreCutAndUpperCasedByTheCodePageTable) {
-  EXPECT_EQ(fdx_name_key("J\x81rgen M\x94llerstra\xE1" "enbauer", 14),
-            "M\x99LLERSTRA\xE1" "ENB");  // ü→Ü, ö→Ö; ß has no upper case
+  EXPECT_EQ(fdx_name_key("J\x81rgen M\x94llerstra\xE1"
+                         "enbauer",
+                         14),
+            "M\x99LLERSTRA\xE1"
+            "ENB");  // ü→Ü, ö→Ö; ß has no upper case
   EXPECT_EQ(cp437_upper("a\x82\x84\x86\x87\xA4z"), "A\x90\x8E\x8F\x80\xA5Z");
 }
 
@@ -50,8 +53,9 @@ class SourcesTest : public ::testing::Test {
   // A user list of lines of 40 bytes, LF included.
   std::string write_user_list() {
     std::string text;
-    for (const char* line : {"Alpha, Omega                 2:280/7", "Gamma, Alpha                 2:280/1",
-                             "Gamma, Beta                  1:100/3", "Zeta                         3:3/3"}) {
+    for (const char* line :
+         {"Alpha, Omega                 2:280/7", "Gamma, Alpha                 2:280/1",
+          "Gamma, Beta                  1:100/3", "Zeta                         3:3/3"}) {
       std::string padded(line);
       padded.resize(39, ' ');
       text += padded + "\n";
@@ -63,9 +67,9 @@ class SourcesTest : public ::testing::Test {
 };
 
 TEST_F(SourcesTest, AV7DirectoryOpensNothingEvenWithAnIndexConfigured) {
-  ASSERT_EQ(fdx_compile(std::string(KETLO_TEST_DATA) + "/nodelist/NODELIST.359", dir_.path(), 0)
-                .error,
-            "");
+  ASSERT_EQ(
+      fdx_compile(std::string(KETLO_TEST_DATA) + "/nodelist/NODELIST.359", dir_.path(), 0).error,
+      "");
   config().fd_nodelist_dir = dir_.path();
   config().v7_nodelist_dir = dir_.path();
   EXPECT_FALSE(nodelist_open(true));
