@@ -26,6 +26,7 @@
 #include "msgbase/dates.h"
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
+#include "msgbase/jam_records.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -34,45 +35,14 @@
 namespace ketlo {
 namespace {
 
-constexpr uint32_t kNoCrc = 0xFFFFFFFF;
+constexpr uint32_t kNoCrc = kJamNoCrc;
 constexpr int64_t kMaxOffset = 0xFFFFFFFFll - 0x10000;  // room for one more header
 
-// ---- Base header: 1024 bytes at offset 0 of .jhr.
-//   0 char[4] "JAM\0"   4 date created   8 modification counter   12 active messages
-//  16 password CRC     20 base message number   24..1023 reserved (0)
-constexpr size_t kBaseHeaderSize = 1024;
-
-struct BaseHeader {
-  bool signature_ok = true;
-  uint32_t date_created = 0;
-  uint32_t mod_counter = 0;
-  uint32_t active_msgs = 0;
-  uint32_t password_crc = kNoCrc;
-  uint32_t base_msg_num = 1;
-};
-
+// ---- Base header, index record and last-read record: msgbase/jam_records.h.
+constexpr size_t kBaseHeaderSize = kJamBaseHeaderSize;
+constexpr size_t kIndexRecordSize = kJamIndexRecordSize;
+constexpr size_t kLastreadSize = kJamLastreadSize;
 constexpr uint8_t kSignature[4] = {'J', 'A', 'M', 0};
-
-BaseHeader decode_base_header(const uint8_t* p) {
-  BaseHeader h;
-  h.signature_ok = std::memcmp(p, kSignature, 4) == 0;
-  h.date_created = get_u32(p + 4);
-  h.mod_counter = get_u32(p + 8);
-  h.active_msgs = get_u32(p + 12);
-  h.password_crc = get_u32(p + 16);
-  h.base_msg_num = get_u32(p + 20);
-  return h;
-}
-
-void encode_base_header(const BaseHeader& h, uint8_t* p) {
-  std::memset(p, 0, kBaseHeaderSize);
-  std::memcpy(p, kSignature, 4);
-  put_u32(p + 4, h.date_created);
-  put_u32(p + 8, h.mod_counter);
-  put_u32(p + 12, h.active_msgs);
-  put_u32(p + 16, h.password_crc);
-  put_u32(p + 20, h.base_msg_num);
-}
 
 // ---- Message header: 76 bytes in .jhr, followed by `subfield_length` bytes of subfields.
 //   0 char[4] "JAM\0"   4 u16 revision (1)   6 u16 reserved   8 subfield length
@@ -195,16 +165,12 @@ constexpr KludgeSubfield kKludgeSubfields[] = {
 };
 
 // ---- Index record: u32 addressee CRC, u32 header offset. All 0xFF: no message.
-constexpr size_t kIndexRecordSize = 8;
 
 struct IndexRecord {
   uint32_t to_crc = kNoCrc;
   uint32_t header_offset = kNoCrc;
   bool empty() const { return to_crc == kNoCrc && header_offset == kNoCrc; }
 };
-
-// ---- Last-read record: user CRC, user identifier, last-read message, highest read message.
-constexpr size_t kLastreadSize = 16;
 
 // ---- Attribute mapping between MsgHeader::attr and the JAM attributes, both directions.
 struct AttrPair {
@@ -537,7 +503,10 @@ class JamArea final : public MsgArea {
   int header_read(uint32_t offset, MsgHeaderRecord& out);
   int header_write(uint32_t offset, const MsgHeaderRecord& record,
                    const std::vector<uint8_t>* subfields = nullptr);
-  bool message_exists(uint64_t number);
+  enum class Slot { kFree, kTaken, kMessage };  // no record / a record but no message / one
+  Slot slot(uint64_t number);
+  uint64_t header_slots();
+  uint64_t walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out);
   int read_existing(uint32_t number, IndexRecord& index, MsgHeaderRecord& record);
   int resolve_number(int32_t requested, uint32_t& number);
   int load_message(JamMessage& m, bool with_subfields);
@@ -551,7 +520,7 @@ class JamArea final : public MsgArea {
 
   std::string base_path_;
   int jhr_ = -1, jdt_ = -1, jdx_ = -1, jlr_ = -1;
-  BaseHeader base_;
+  JamBaseHeader base_;
   IndexCache cache_;
   JamIndexStats stats_;
   int64_t lastread_record_ = -1;
@@ -578,7 +547,7 @@ int JamArea::open_files() {
   jhr_ = file_open(base_path_ + ".jhr", FileAccess::read_write, kFileCreate);
   if (jhr_ < 0) return fail(kErrCantOpen);
   if (file_length(jhr_) == 0) {
-    base_ = BaseHeader{};
+    base_ = JamBaseHeader{};
     base_.date_created = time_now();
     if (write_base_header() != 0) return -1;
   } else if (read_base_header() != 0) {
@@ -595,7 +564,7 @@ int JamArea::open_files() {
 int JamArea::read_base_header() {
   uint8_t buffer[kBaseHeaderSize];
   if (!read_exact(jhr_, 0, buffer, sizeof buffer)) return -1;
-  BaseHeader h = decode_base_header(buffer);
+  JamBaseHeader h = decode_jam_base_header(buffer);
   if (!h.signature_ok) return fail(kErrBadSignature);
   base_ = h;
   return 0;
@@ -603,7 +572,7 @@ int JamArea::read_base_header() {
 
 int JamArea::write_base_header() {
   uint8_t buffer[kBaseHeaderSize];
-  encode_base_header(base_, buffer);
+  encode_jam_base_header(base_, buffer);
   return write_exact(jhr_, 0, buffer, sizeof buffer) ? 0 : -1;
 }
 
@@ -678,12 +647,44 @@ int JamArea::header_write(uint32_t offset, const MsgHeaderRecord& record,
 
 // A message exists when its index record is not all 0xFF, its header reads with a valid
 // signature and revision, and it is not deleted.
-bool JamArea::message_exists(uint64_t number) {
+JamArea::Slot JamArea::slot(uint64_t number) {
   IndexRecord index;
   MsgHeaderRecord record;
-  if (index_read(number, index) != 0 || index.empty()) return false;
-  if (header_read(index.header_offset, record) != 0) return false;
-  return !(record.attributes & kJamDeleted);
+  if (index_read(number, index) != 0) return Slot::kTaken;
+  if (index.empty()) return Slot::kFree;
+  if (header_read(index.header_offset, record) != 0) return Slot::kTaken;
+  return record.attributes & kJamDeleted ? Slot::kTaken : Slot::kMessage;
+}
+
+// The most headers .jhr has room for: a bound on the index records that can name a header.
+uint64_t JamArea::header_slots() {
+  const int64_t length = file_length(jhr_);
+  if (length <= static_cast<int64_t>(kBaseHeaderSize)) return 0;
+  return (static_cast<uint64_t>(length) - kBaseHeaderSize) / kMsgHeaderSize;
+}
+
+// Walks from n up to `last` (or down to `first`) to the first message. A record that is
+// neither free nor a message needs a header of its own (a deleted message keeps it), so a walk
+// that has met more of them than .jhr has room for headers is in damage — a zero-filled or
+// sparse index of gigabytes — and stops instead of reading half a billion records. Free
+// records (a packer that keeps the numbers leaves them) cost nothing.
+uint64_t JamArea::walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out) {
+  uint64_t budget = header_slots();
+  ran_out = false;
+  while (true) {
+    const Slot at = slot(n);
+    if (at == Slot::kMessage) return n;
+    if (at == Slot::kTaken && budget-- == 0) {
+      ran_out = true;
+      return 0;
+    }
+    if (direction == kUidAtLeast && n < last)
+      ++n;
+    else if (direction == kUidAtMost && n > first)
+      --n;
+    else
+      return 0;
+  }
 }
 
 uint32_t JamArea::op_uid_to_number(uint32_t uid, int direction) {
@@ -700,18 +701,18 @@ uint32_t JamArea::op_uid_to_number(uint32_t uid, int direction) {
     if (direction != kUidAtMost) return no_message();
     n = last;
   }
-  while (true) {
-    if (message_exists(n)) {
-      set_msgbase_error(kErrNone);
-      return static_cast<uint32_t>(n);
-    }
-    if (direction == kUidAtLeast && n < last)
-      ++n;
-    else if (direction == kUidAtMost && n > first)
-      --n;
-    else
-      return no_message();
-  }
+  if (header_slots() == 0) return no_message();
+  bool ran_out = false;
+  uint64_t found = walk(n, first, last, direction, ran_out);
+  // Damage lies most often at the end of the index (a file grown with zeros), and up to the
+  // number of headers .jhr can hold every number may still name one: the walk down starts
+  // again there.
+  const uint64_t below = first + header_slots() - 1;
+  if (found == 0 && ran_out && direction == kUidAtMost && n > below)
+    found = walk(below, first, last, direction, ran_out);
+  if (found == 0) return no_message();
+  set_msgbase_error(kErrNone);
+  return static_cast<uint32_t>(found);
 }
 
 // Reads the index record and header of a message that is meant to exist.
@@ -771,11 +772,13 @@ int JamArea::load_message(JamMessage& m, bool with_subfields) {
   m.text_length = text_end <= static_cast<uint64_t>(text_file)
                       ? r.text_length
                       : static_cast<uint32_t>(std::max<int64_t>(0, text_file - r.text_offset));
+  if (m.text_length > kMaxMessageText) return fail(kErrBadFile);
   if (!with_subfields || r.subfield_length == 0) return 0;
   uint64_t start = static_cast<uint64_t>(m.header_offset) + kMsgHeaderSize;
   int64_t header_file = file_length(jhr_);
   if (header_file < 0 || start + r.subfield_length > static_cast<uint64_t>(header_file))
     return fail(kErrRead);
+  if (r.subfield_length > kMaxMessageControl) return fail(kErrBadFile);
   std::vector<uint8_t> area(r.subfield_length);
   if (!read_exact(jhr_, start, area.data(), area.size())) return -1;
   read_subfields(area, h, m.control);
@@ -1041,15 +1044,13 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
       long got = file_read_at(jlr_, i * kLastreadSize, record, kLastreadSize);
       if (got == 0) break;
       if (got != static_cast<long>(kLastreadSize)) return fail(kErrRead);
-      if (get_u32(record) != user_crc) continue;
+      if (decode_jam_lastread(record).user_crc != user_crc) continue;
       lastread_record_ = i;
       return 0;
     }
     int64_t end = file_length(jlr_);
     if (end < 0 || end % kLastreadSize != 0) return fail(kErrSeek);
-    std::memset(record, 0, kLastreadSize);
-    put_u32(record, user_crc);
-    put_u32(record + 4, user_crc);
+    encode_jam_lastread({user_crc, user_crc, 0, 0}, record);
     if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kLastreadSize)) return -1;
   }
   return fail(kErrRead);
@@ -1058,18 +1059,13 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
 int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
   uint8_t record[kLastreadSize];
   if (lastread_find(user_crc, record) != 0) return -1;
-  uint32_t last_read = get_u32(record + 8);
-  uint32_t highest_read = get_u32(record + 12);
-  return which ? last_read : std::max(last_read, highest_read);
+  return decode_jam_lastread(record).value(which);
 }
 
 int JamArea::lastread_set(uint32_t last_read, uint32_t highest_read, uint32_t user_crc) {
   uint8_t record[kLastreadSize];
   if (lastread_record_ < 0 && lastread_find(user_crc, record) != 0) return -1;
-  put_u32(record, user_crc);
-  put_u32(record + 4, user_crc);
-  put_u32(record + 8, last_read);
-  put_u32(record + 12, highest_read);
+  encode_jam_lastread({user_crc, user_crc, last_read, highest_read}, record);
   const uint64_t at = static_cast<uint64_t>(lastread_record_) * kLastreadSize;
   return write_exact(jlr_, at, record, kLastreadSize) ? 0 : -1;
 }

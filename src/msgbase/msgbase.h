@@ -11,6 +11,9 @@
 //   formats.h       the four format entry points that area_open dispatches to
 //   exact_io.h/.cc  whole reads and writes of records and texts for the format units
 //   uid_list.h/.cc  the identifiers of every message of an open area, in message order
+//   jam_records.h/.cc  the JAM base header, index record size and last-read record layout
+//   jam_scan.h/.cc  a JAM base's counts and last-read record read without opening it
+//   squish_index.h/.cc  the Squish index cut to the messages there are, base closed
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.
@@ -97,6 +100,13 @@ enum : int {
 enum : int { kUidExact = 0, kUidAtLeast = 1, kUidAtMost = 2 };
 
 inline constexpr size_t kHeaderTextMax = 100;  // bytes of from, to, subject, domains, …
+
+// The largest text and control information of one message that the layer hands out. Callers
+// size their buffers by msg_text_length, and a damaged length inside a large (or sparse) file
+// passes every check against the file's size; a stored length beyond these is damage (code 2)
+// rather than an allocation of gigabytes. Chosen far above any message a network carries.
+inline constexpr uint32_t kMaxMessageText = 64u << 20;
+inline constexpr uint32_t kMaxMessageControl = 1u << 20;
 
 // The format-independent message header. Texts hold at most kHeaderTextMax bytes (ftsc_date
 // at most 19); every format cuts what it reads to these limits.

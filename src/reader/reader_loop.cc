@@ -7,6 +7,7 @@
 #include "config/commands.h"
 #include "config/config.h"
 #include "core/memory.h"
+#include "core/reader_results.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "message/visibility.h"
@@ -19,12 +20,10 @@
 #include "reader/end_of_area_box.h"
 #include "reader/find_in_text.h"
 #include "reader/goto_dialog.h"
-#include "reader/identity.h"
 #include "reader/info_screen.h"
 #include "reader/link_text.h"
 #include "reader/mark_thread.h"
 #include "reader/marks.h"
-#include "reader/reader_results.h"
 #include "reader/reply_links.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
@@ -35,6 +34,7 @@
 #include "ui/status.h"
 #include "ui/ui_settings.h"
 #include "ui/writers.h"
+#include "writer/identity.h"
 
 namespace ketlo {
 
