@@ -34,8 +34,7 @@ std::vector<CharsetChoice> read_charset_choices() {
       choices.push_back({map.source, map.level == 1 ? "1" : "2"});
   for (const std::string& name : table_charset_names()) {
     const std::optional<CharsetInfo> info = charset_info(name);
-    if (info && !listed(choices, name))
-      choices.push_back({name, std::to_string(info->level)});
+    if (info && !listed(choices, name)) choices.push_back({name, std::to_string(info->level)});
   }
   return choices;
 }
