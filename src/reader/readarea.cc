@@ -18,7 +18,6 @@
 #include "platform/file.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
-#include "reader/identity.h"
 #include "reader/info_screen.h"
 #include "reader/message_list.h"
 #include "reader/message_view.h"
@@ -31,6 +30,7 @@
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/writers.h"
+#include "writer/identity.h"
 
 namespace ketlo {
 namespace {
