@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "core/textfile.h"
 #include "platform/file.h"
-#include "reader/identity.h"
+#include "writer/identity.h"
 #include "ui/boxes.h"
 
 namespace ketlo {

@@ -1,4 +1,4 @@
-#include "areas/echo_toss.h"
+#include "message/echo_toss.h"
 
 #include <strings.h>
 
@@ -9,7 +9,7 @@
 #include "msgbase/msgbase.h"
 #include "platform/file.h"
 #include "platform/lock.h"
-#include "ui/boxes.h"
+#include "core/report.h"
 
 namespace ketlo {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kLogLineMax = 119;
 
 void notice(const std::string& text) {
-  message_box(text, -1, 0, 1);
+  report_box(text);
 }
 
 bool tag_listed(const std::string& log, const std::string& tag) {
