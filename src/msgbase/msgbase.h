@@ -10,6 +10,7 @@
 //   jam.cc          JAM bases                hudson.cc  the Hudson message base
 //   formats.h       the four format entry points that area_open dispatches to
 //   exact_io.h/.cc  whole reads and writes of records and texts for the format units
+//   uid_list.h/.cc  the identifiers of every message of an open area, in message order
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.
@@ -21,28 +22,12 @@
 #include <vector>
 
 #include "core/address.h"
+#include "core/area_type.h"
 #include "core/strlist.h"
 
 namespace ketlo {
 
-// ---- Area type flags (the word stored in each configured area and given to area_open).
-enum : uint16_t {
-  kAreaMsg = 0x0001,  // also the default when no other format bit is set
-  kAreaSquish = 0x0002,
-  kAreaJam = 0x0004,
-  kAreaHudson = 0x0008,
-  kAreaLocal = 0x0100,
-  kAreaNetmail = 0x0200,
-  kAreaEchomail = 0x0400,
-  kAreaMail = 0x0800,
-  kAreaNews = 0x1000,
-};
-inline bool area_is_echo_like(uint16_t type) {
-  return type & (kAreaEchomail | kAreaNews);
-}
-inline bool area_is_net_like(uint16_t type) {
-  return type & (kAreaNetmail | kAreaMail);
-}
+// The area type word given to area_open (format and kind bits) and area_format: core/area_type.h.
 
 // ---- Attribute bits of MsgHeader::attr.
 enum : uint32_t {
