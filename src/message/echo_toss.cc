@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "core/report.h"
 #include "msgbase/msgbase.h"
 #include "platform/file.h"
 #include "platform/lock.h"
-#include "core/report.h"
 
 namespace ketlo {
 namespace {
@@ -90,10 +90,10 @@ void note_written_area(AreaRecord& area, MsgArea* handle) {
   area.written = 1;
   if (area.kind == kKindLocal) return;
   const Config& c = config();
-  if (area.kind == kKindNetmail && !c.netmail_semaphore.empty())
-    file_touch(c.netmail_semaphore);
-  if (!(area.base_type & kBaseJam) || c.jam_list_dir.empty()) {
-    if ((area.kind == kKindEchomail || area.kind == kKindNews) && !(area.base_type & kBaseHudson))
+  if (area.kind == kKindNetmail && !c.netmail_semaphore.empty()) file_touch(c.netmail_semaphore);
+  const AreaFormat format = area_format(area.base_type);
+  if (format != AreaFormat::jam || c.jam_list_dir.empty()) {
+    if ((area.kind == kKindEchomail || area.kind == kKindNews) && format != AreaFormat::hudson)
       log_echo_tag(area.tag);
     return;
   }

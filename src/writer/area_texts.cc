@@ -1,15 +1,16 @@
 #include "writer/area_texts.h"
 
+#include <string.h>
 #include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "config/config.h"
+#include "core/report.h"
 #include "core/textfile.h"
 #include "platform/file.h"
 #include "writer/identity.h"
-#include "ui/boxes.h"
 
 namespace ketlo {
 namespace {
@@ -17,10 +18,6 @@ namespace {
 std::string without_trailing_separator(std::string path) {
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
   return path;
-}
-
-bool is_hudson(const AreaRecord& area) {
-  return (area.base_type & kBaseHudson) && !(area.base_type & (kBaseSquish | kBaseJam));
 }
 
 // The next line of the file as a text of at most max characters: "<default>" gives the
@@ -36,12 +33,12 @@ std::string next_text(TextFile* file, const std::string& fallback, size_t max) {
 int write_lines(const std::string& path, const std::string& lines) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (!out) {
-    message_box("Can't open " + path + "!", -1, 0, 1);
+    report_box("Can't open " + path + "!");
     return -1;
   }
   const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
   if (std::fclose(out) != 0 || !written) {
-    message_box("Error writing " + path + "!", -1, 0, 1);
+    report_box("Error writing " + path + "!");
     return -1;
   }
   return 0;
@@ -56,12 +53,18 @@ AreaTexts& area_texts() {
 
 AreaTextFiles area_text_files(const AreaRecord& area) {
   const std::string path = without_trailing_separator(area.path);
-  if (area.base_type & kBaseSquish) return {path + ".SQT", path + ".SQO"};
-  if (area.base_type & kBaseJam) return {path + ".JTI", path + ".JTO"};
-  if (is_hudson(area))
-    return {path_join(config().hudson_path, "MSG" + std::to_string(std::atoi(path.c_str())) +
-                                                ".KET"),
-            {}};
+  switch (area_format(area.base_type)) {
+    case AreaFormat::squish:
+      return {path + ".SQT", path + ".SQO"};
+    case AreaFormat::jam:
+      return {path + ".JTI", path + ".JTO"};
+    case AreaFormat::hudson:
+      return {
+          path_join(config().hudson_path, "MSG" + std::to_string(std::atoi(path.c_str())) + ".KET"),
+          {}};
+    case AreaFormat::msg:
+      break;
+  }
   return {path_join(path, "ketlo.dat"), path_join(path, "origin")};
 }
 
@@ -85,7 +88,8 @@ void load_area_texts(const AreaRecord& area) {
   }
   if (files.origin.empty()) return;
   TextFile* origin = text_open(files.origin);
-  t.origin = origin ? next_text(origin, c.origin, kOriginTextMax) : c.origin.substr(0, kOriginTextMax);
+  t.origin =
+      origin ? next_text(origin, c.origin, kOriginTextMax) : c.origin.substr(0, kOriginTextMax);
   if (origin) text_close(origin);
 }
 
@@ -93,8 +97,8 @@ int save_area_texts(const AreaRecord& area, const AreaTexts& texts) {
   const AreaTextFiles files = area_text_files(area);
   std::string lines;
   if (files.origin.empty()) lines += texts.origin + "\n";
-  lines += texts.rephello + "\n" + texts.hello + "\n" + texts.signoff + "\n" +
-           texts.followhello + "\n";
+  lines +=
+      texts.rephello + "\n" + texts.hello + "\n" + texts.signoff + "\n" + texts.followhello + "\n";
   if (write_lines(files.texts, lines) != 0) return -1;
   if (files.origin.empty()) return 0;
   return write_lines(files.origin, texts.origin + "\n");

@@ -1,5 +1,6 @@
 #include "writer/control_lines.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "config/config.h"

@@ -43,15 +43,15 @@ struct WordName {
 };
 // The order in which the words are tried.
 constexpr WordName kWords[] = {
-    {"to", Word::to, false},          {"thisto", Word::thisto, true},
-    {"fto", Word::fto, false},        {"thisfto", Word::thisfto, true},
-    {"from", Word::from, false},      {"thisfrom", Word::thisfrom, true},
-    {"ffrom", Word::ffrom, false},    {"thisffrom", Word::thisffrom, true},
-    {"subj", Word::subj, false},      {"orig", Word::orig, false},
-    {"dest", Word::dest, false},      {"time", Word::time, false},
-    {"year", Word::year, false},      {"mmon", Word::mmon, false},
-    {"mon", Word::mon, false},        {"day", Word::day, false},
-    {"dow", Word::dow, false},        {"%", Word::percent, false},
+    {"to", Word::to, false},       {"thisto", Word::thisto, true},
+    {"fto", Word::fto, false},     {"thisfto", Word::thisfto, true},
+    {"from", Word::from, false},   {"thisfrom", Word::thisfrom, true},
+    {"ffrom", Word::ffrom, false}, {"thisffrom", Word::thisffrom, true},
+    {"subj", Word::subj, false},   {"orig", Word::orig, false},
+    {"dest", Word::dest, false},   {"time", Word::time, false},
+    {"year", Word::year, false},   {"mmon", Word::mmon, false},
+    {"mon", Word::mon, false},     {"day", Word::day, false},
+    {"dow", Word::dow, false},     {"%", Word::percent, false},
     {"\\n", Word::newline, false},
 };
 
