@@ -46,8 +46,8 @@ TEST(ExpandTextMacros, EveryWord) {
       {"line one%\\nline two", "line one\rline two"},
       {"trailing %", "trailing "},
   };
-  for (const auto& c : cases) EXPECT_EQ(expand_text_macros(c.text, original, &mine), c.expected)
-      << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(expand_text_macros(c.text, original, &mine), c.expected) << c.text;
 }
 
 TEST(ExpandTextMacros, InternetSenderAndWordsOfThisWithoutAMessage) {
