@@ -51,8 +51,8 @@ class TempArea {
     const std::string control = "\x01MSGID: 2:5020/1 12345678";
     msg_write(m, 0, &h, text.data(), n, n, static_cast<uint32_t>(control.size() + 1),
               control.c_str());
-    const uint32_t number = area_->cur_msg;
     msg_close(m);
+    const uint32_t number = area_->cur_msg;
     area_unlock(area_);
     return number;
   }

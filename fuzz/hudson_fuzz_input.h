@@ -96,8 +96,8 @@ inline bool hudson_fuzz_post(MsgArea* area) {
   if (area_lock(area) != 0) return true;
   MsgHandle* m = msg_open(area, kMsgCreate, 0);
   bool written = m && msg_write(m, 0, &h, text.data(), 300, 300, 0, nullptr) == 0;
-  uint32_t number = area->cur_msg;
   if (m) written = msg_close(m) == 0 && written;
+  uint32_t number = area->cur_msg;
   area_unlock(area);
   if (!written) return true;
   m = msg_open(area, kMsgRead, static_cast<int32_t>(number));

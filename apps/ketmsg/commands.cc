@@ -212,8 +212,8 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   int written = msg_write(message, 0, &h, text.data(), length, length,
                           static_cast<uint32_t>(control.size() + 1), control.c_str());
   int result = written == 0 ? 0 : fail(err);
-  const uint32_t number = area.get()->cur_msg;
   if (msg_close(message) != 0 && result == 0) result = fail(err);
+  const uint32_t number = area.get()->cur_msg;  // the new message's, once it is complete
   if (area_unlock(area.get()) != 0 && result == 0) result = fail(err);
   if (result == 0) out << number << '\n';
   if (area.close() != 0 && result == 0) result = fail(err);

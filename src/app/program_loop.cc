@@ -17,7 +17,7 @@ namespace {
 // A Squish area is counted from its index; when that shows unread messages it is opened as
 // well, so that the last-read position is exact. Other formats are opened and counted.
 void count_area(AreaRecord& area) {
-  if (scan_format(area.base_type) == ScanFormat::squish) {
+  if (area_format(area.base_type) == AreaFormat::squish) {
     scan_squish_index(area, 0);
     if (area.lastread >= area.high_msg) return;
   }

@@ -54,24 +54,24 @@ bool show_hudson_hits(AreaRecord& area, const std::vector<HudsonHit>& hits) {
 
 // Counts one area (and searches it with personal); true when the user stopped the scan.
 bool scan_one(AreaRecord& area, int personal, const std::vector<HudsonHit>& hudson_hits) {
-  const ScanFormat format = scan_format(area.base_type);
+  const AreaFormat format = area_format(area.base_type);
   switch (format) {
-    case ScanFormat::squish:
+    case AreaFormat::squish:
       return scan_squish_index(area, personal) == 1;
-    case ScanFormat::hudson:
+    case AreaFormat::hudson:
       return show_hudson_hits(area, hudson_hits);
-    case ScanFormat::jam:
+    case AreaFormat::jam:
       // The header alone cannot tell which messages the user may see, nor where his are.
       if (!personal && !hiding_applies(area) && scan_jam_header(area) == 1) return false;
       break;
-    case ScanFormat::msg:
+    case AreaFormat::msg:
       break;
   }
   MsgArea* handle = open_for_count(area);
   if (!handle) return false;
   bool stopped = false;
   if (personal)
-    stopped = format == ScanFormat::jam ? personal_search_jam(handle, area)
+    stopped = format == AreaFormat::jam ? personal_search_jam(handle, area)
                                         : personal_search_msg(handle, area);
   close_counted(area, handle);
   return stopped;
@@ -87,13 +87,6 @@ void forget_counts(AreaRecord* head) {
 }
 
 }  // namespace
-
-ScanFormat scan_format(uint16_t base_type) {
-  if (base_type & kAreaSquish) return ScanFormat::squish;
-  if (base_type & kAreaJam) return ScanFormat::jam;
-  if (base_type & kAreaHudson) return ScanFormat::hudson;
-  return ScanFormat::msg;
-}
 
 int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
   if (only_unscanned && scan_done()) return 0;
@@ -120,7 +113,7 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
       stopped = true;
       break;
     }
-    if (!personal && scan_format(area->base_type) == ScanFormat::hudson) continue;
+    if (!personal && area_format(area->base_type) == AreaFormat::hudson) continue;
     show_area(window, *area);
     stopped = scan_one(*area, personal, hudson_hits);
   }

@@ -15,11 +15,6 @@
 
 namespace ketlo {
 
-// An area's format as the layer chooses it from base_type: Squish, else JAM, else Hudson,
-// else *.MSG.
-enum class ScanFormat { squish, jam, hudson, msg };
-ScanFormat scan_format(uint16_t base_type);
-
 // Counts the areas of the list from head on, in a " Scanning.. " window.
 //  - personal 0, only_unscanned 0: a full rescan; every count is forgotten first.
 //  - only_unscanned 1: only the areas not counted yet; nothing when a scan already walked the

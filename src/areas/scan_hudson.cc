@@ -89,7 +89,7 @@ void analyse_hudson(AreaRecord* head) {
   }
   const HudsonBoardTable table = hudson_board_table(index, hudson_lastread_cache());
   for (AreaRecord* area = head; area; area = area->next) {
-    if (scan_format(area->base_type) != ScanFormat::hudson) continue;
+    if (area_format(area->base_type) != AreaFormat::hudson) continue;
     if (const int board = hudson_area_board(*area)) set_counts(*area, table[board - 1]);
   }
 }

@@ -76,12 +76,12 @@ NetAddress parse_address(std::string_view text) {
 // ---- Area lines ----------------------------------------------------------------------------
 
 uint16_t format_from_options(std::string_view options) {
-  if (options.find("-$") != std::string_view::npos) return kBaseSquish;
+  if (options.find("-$") != std::string_view::npos) return kAreaSquish;
   if (options.find("-J") != std::string_view::npos || options.find("-j") != std::string_view::npos)
-    return kBaseJam;
+    return kAreaJam;
   if (options.find("-H") != std::string_view::npos || options.find("-h") != std::string_view::npos)
-    return kBaseHudson;
-  return kBaseMsg;
+    return kAreaHudson;
+  return kAreaMsg;
 }
 
 // The text behind the first of two spellings of an option, or none.
@@ -156,7 +156,7 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   area->path = without_trailing_separator(cut(path, 79));
 
   std::string_view options = words.rest_of_line();
-  uint16_t format = options.empty() ? uint16_t{kBaseMsg} : format_from_options(options);
+  uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
   area_attribute_options(*area, options);
   area_option_string(*area, options);
   area->kind = kind;

@@ -16,9 +16,16 @@ constexpr int kMenuTop = 5;
 constexpr int kMenuBottom = 23;
 
 int16_t menu_kind_of(const AreaRecord& area) {
-  if (area.base_type & kBaseJam) return kMenuJam;
-  if (area.base_type & kBaseSquish) return kMenuSquish;
-  if (area.base_type & kBaseHudson) return kMenuHudson;
+  switch (area_format(area.base_type)) {
+    case AreaFormat::jam:
+      return kMenuJam;
+    case AreaFormat::squish:
+      return kMenuSquish;
+    case AreaFormat::hudson:
+      return kMenuHudson;
+    case AreaFormat::msg:
+      return kMenuMsg;
+  }
   return kMenuMsg;
 }
 

@@ -45,15 +45,15 @@ void link_at_end(AreaList& list, AreaRecord* record) {
 uint16_t kind_base_bit(uint16_t kind) {
   switch (kind) {
     case kKindNetmail:
-      return kBaseNetmail;
+      return kAreaNetmail;
     case kKindLocal:
-      return kBaseLocal;
+      return kAreaLocal;
     case kKindEchomail:
-      return kBaseEchomail;
+      return kAreaEchomail;
     case kKindNews:
-      return kBaseNews;
+      return kAreaNews;
     case kKindMail:
-      return kBaseMail;
+      return kAreaMail;
   }
   return 0;
 }
@@ -84,8 +84,9 @@ AreaRecord* area_insert(std::unique_ptr<AreaRecord> record) {
   if (record->kind == 0) report_box("No type!!");
   for (AreaRecord* existing = list.head; existing; existing = existing->next) {
     if (compare_nocase(existing->tag, record->tag) != 0) continue;
-    if ((existing->base_type & kBaseMsg) && (record->base_type & kBaseSquish))
-      existing->base_type = static_cast<uint16_t>((existing->base_type & 0xFF00) | kBaseSquish);
+    if (area_format(existing->base_type) == AreaFormat::msg &&
+        area_format(record->base_type) == AreaFormat::squish)
+      existing->base_type = static_cast<uint16_t>((existing->base_type & 0xFF00) | kAreaSquish);
     return existing;
   }
   AreaRecord* added = record.release();

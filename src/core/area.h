@@ -5,22 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "core/area_type.h"
 #include "core/marklist.h"
 
 namespace ketlo {
-
-// Format bits (low byte) and kind bits (high byte) of AreaRecord::base_type.
-enum : uint16_t {
-  kBaseMsg = 0x0001,
-  kBaseSquish = 0x0002,
-  kBaseJam = 0x0004,
-  kBaseHudson = 0x0008,
-  kBaseLocal = 0x0100,
-  kBaseNetmail = 0x0200,
-  kBaseEchomail = 0x0400,
-  kBaseMail = 0x0800,
-  kBaseNews = 0x1000,
-};
 
 // Area kinds (AreaRecord::kind).
 enum : uint16_t {
@@ -38,8 +26,8 @@ struct AreaRecord {
   std::string description;  // at most 59 characters; the tag when nothing else is known
   std::string tag;          // unique in the list, case-insensitive
   uint8_t group = 0;
-  std::string path;  // directory, base name without extension, or Hudson board number
-  uint16_t base_type = 0;
+  std::string path;        // directory, base name without extension, or Hudson board number
+  uint16_t base_type = 0;  // format and kind bits (core/area_type.h)
   uint16_t kind = 0;
   uint32_t default_attr = 0x100;
   int32_t lastread = -1;  // message number (position), -1 until counted

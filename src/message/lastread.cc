@@ -49,16 +49,6 @@ AreaLockRetry& lock_hook() {
   return hook;
 }
 
-enum class Format { squish, msg, jam, hudson };
-
-// The format bits are tested in this order; an area with none of the first three is Hudson.
-Format format_of(uint16_t base_type) {
-  if (base_type & kBaseSquish) return Format::squish;
-  if (base_type & kBaseMsg) return Format::msg;
-  if (base_type & kBaseJam) return Format::jam;
-  return Format::hudson;
-}
-
 // The board of a Hudson area (its path is the board number), or 0 when it is not 1-200.
 int board_of(const AreaRecord& area) {
   int board = 0;
@@ -197,28 +187,28 @@ void set_lastread_lock(AreaLockRetry lock) {
 }
 
 uint32_t lastread_load(const AreaRecord& area, MsgArea* handle) {
-  switch (format_of(area.base_type)) {
-    case Format::squish:
+  switch (area_format(area.base_type)) {
+    case AreaFormat::squish:
       return squish_load(area);
-    case Format::msg:
+    case AreaFormat::msg:
       return msg_load(area);
-    case Format::jam:
+    case AreaFormat::jam:
       return jam_load(handle);
-    case Format::hudson:
+    case AreaFormat::hudson:
       return hudson_load(area);
   }
   return 0;
 }
 
 void lastread_save(const AreaRecord& area, uint32_t last, uint32_t highest, MsgArea* handle) {
-  switch (format_of(area.base_type)) {
-    case Format::squish:
+  switch (area_format(area.base_type)) {
+    case AreaFormat::squish:
       return squish_save(area, last);
-    case Format::msg:
+    case AreaFormat::msg:
       return msg_save(area, last);
-    case Format::jam:
+    case AreaFormat::jam:
       return jam_save(handle, last, highest);
-    case Format::hudson:
+    case AreaFormat::hudson:
       return hudson_save(area, last);
   }
 }

@@ -296,7 +296,7 @@ void append_tail_lines(TextLines& body, const StringList& list, std::string_view
 // JAM keeps only the first reply in a header and chains the others through each reply's
 // next-reply link: collect up to nine, stopping at a 0 or repeated link.
 void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
-  if (!(area->type & kAreaJam) || header.replies[0] == 0) return;
+  if (area_format(area->type) != AreaFormat::jam || header.replies[0] == 0) return;
   size_t count = 1;
   while (count < kMaxReplies) {
     const uint32_t number = uid_to_number(area, header.replies[count - 1], kUidExact);

@@ -350,9 +350,12 @@ class HudsonMessage : public MsgHandle {
   uint32_t text_length = 0;
   std::string control;
   MsgHeader header;
-  std::string trailing;   // SEEN-BY/PATH/Via lines to append at close
-  bool created = false;   // a new message (not a replacement)
-  bool written = false;   // msg_write stored its header
+  std::string trailing;  // SEEN-BY/PATH/Via lines to append at close
+  bool created = false;  // a new message (not a replacement)
+  bool written = false;  // mode 0: msg_write built the header and began the text
+  // Mode 0: the header record and addressee entry, stored by msg_close behind the text.
+  std::array<uint8_t, kHudsonHeaderSize> header_raw{};
+  std::array<uint8_t, kHudsonToIndexSize> to_index_raw{};
   bool own_lock = false;  // msg_open locked the area for this message
 };
 
@@ -398,7 +401,8 @@ class HudsonArea : public MsgArea {
   bool load_text(HudsonMessage& message);
   bool append_records(HudsonMessage& message, const char* data, size_t size);
   bool write_export(const HudsonMessage& message);
-  void forget_unwritten(const HudsonMessage& message);
+  bool publish(HudsonMessage& message);
+  void withdraw(const HudsonMessage& message);
   int delete_locked(uint32_t number);
 
   int board_;
@@ -521,13 +525,10 @@ MsgHandle* HudsonArea::open_new(int32_t replaced) {
     message->header_record = entry.record;
     cur_msg = static_cast<uint32_t>(replaced);
   } else {
+    // Number and places are taken when msg_close stores the message; the lock keeps them free.
     message->created = true;
-    message->number = ++info.high;
+    message->number = static_cast<uint16_t>(info.high + 1);
     message->header_record = static_cast<uint32_t>(header_record);
-    count_added(board_);
-    list_.push_back({message->number, message->header_record});
-    set_count();
-    cur_msg = high_msg;
   }
   return message.release();
 }
@@ -615,37 +616,63 @@ bool HudsonArea::load_text(HudsonMessage& message) {
   return true;
 }
 
+// A message written in mode 0 is stored here, text first: the trailing lines complete the
+// text records, then the header record (with the record count the text took) and the
+// addressee entry are written, and last the index entry that makes it part of the board; a
+// replacement's header then points at the new text, the old records stay unused. A message
+// whose writing failed is dropped, and the text records it began are cut off again.
 int HudsonArea::op_msg_close(MsgHandle* handle) {
   auto& message = *static_cast<HudsonMessage*>(handle);
   int result = 0;
-  if (message.mode == kMsgCreate && !message.written) forget_unwritten(message);
   if (message.mode == kMsgCreate && message.written) {
-    if (!append_records(message, message.trailing.data(), message.trailing.size())) result = -1;
-    // The header announced the size given to msg_write; it holds what was stored.
-    if (result == 0 && message.records_written != message.record_count) {
-      uint8_t count[2];
-      put_u16(count, static_cast<uint16_t>(message.records_written));
-      uint64_t at =
-          uint64_t{message.header_record} * kHudsonHeaderSize + kHudsonHeaderRecordCountOffset;
-      if (!write_at(kHeaderFile, at, count, sizeof count)) result = -1;
+    if (message.write_failure == kErrNone && !publish(message) && message.write_failure == kErrNone)
+      message.write_failure = msgbase_error();
+    if (message.write_failure != kErrNone) {
+      file_truncate(fd_of(kTextFile), int64_t{message.start_record} * kHudsonTextRecordSize);
+      result = -1;
     }
-    if (result == 0 && !write_export(message)) result = -1;
   }
   if (message.own_lock) result = release_own_lock(result);
   return result;
 }
 
-// A new message that was never written gives its place in the board back.
-void HudsonArea::forget_unwritten(const HudsonMessage& message) {
-  if (!message.created) return;
-  auto it = std::find_if(list_.begin(), list_.end(), [&](const BoardEntry& entry) {
-    return entry.record == message.header_record && entry.number == message.number;
-  });
-  if (it == list_.end()) return;
-  list_.erase(it);
-  count_removed(board_);
-  set_count();
-  if (cur_msg > high_msg) cur_msg = high_msg;
+bool HudsonArea::publish(HudsonMessage& message) {
+  if (!append_records(message, message.trailing.data(), message.trailing.size())) return false;
+  // The header announced the size given to msg_write; it holds what was stored.
+  put_u16(&message.header_raw[kHudsonHeaderRecordCountOffset],
+          static_cast<uint16_t>(message.records_written));
+  uint8_t index[kHudsonIndexSize];
+  hudson_index_encode({message.number, static_cast<uint8_t>(board_)}, index);
+  const uint32_t at = message.header_record;
+  if (!write_at(kHeaderFile, uint64_t{at} * kHudsonHeaderSize, message.header_raw.data(),
+                kHudsonHeaderSize) ||
+      !write_at(kToIndexFile, uint64_t{at} * kHudsonToIndexSize, message.to_index_raw.data(),
+                kHudsonToIndexSize) ||
+      !write_at(kIndexFile, uint64_t{at} * kHudsonIndexSize, index, sizeof index))
+    return false;
+  if (message.created) {
+    base().info.high = message.number;
+    count_added(board_);
+    list_.push_back({message.number, message.header_record});
+    set_count();
+    cur_msg = high_msg;
+  }
+  if (write_export(message)) return true;
+  // Not queued for the tosser: a new message is taken out again rather than left unsent.
+  if (message.created) withdraw(message);
+  return false;
+}
+
+// Takes a new message that could not be queued for export out of the board again.
+void HudsonArea::withdraw(const HudsonMessage& message) {
+  const uint16_t code = msgbase_error();
+  if (delete_locked(high_msg) != 0) {
+    // The entry stays: the message is there, only the tosser was not told.
+    set_msgbase_error(code);
+    return;
+  }
+  base().info.high = static_cast<uint16_t>(message.number - 1);
+  set_msgbase_error(code);
 }
 
 // Adds the header record number to echomail.bbs or netmail.bbs for the tosser; local areas
@@ -739,7 +766,10 @@ int HudsonArea::op_msg_write(MsgHandle* handle, int append, const MsgHeader* hea
     return -1;
   }
   if (append) {
-    if (!append_records(message, text, text_bytes)) return -1;
+    if (!append_records(message, text, text_bytes)) {
+      message.write_failure = msgbase_error();
+      return -1;
+    }
     message.bytes_written += text_bytes;
     return 0;
   }
@@ -747,6 +777,10 @@ int HudsonArea::op_msg_write(MsgHandle* handle, int append, const MsgHeader* hea
   HudsonHeader record = record_from_header(*header, message.number, board_, type);
   std::string kludges;
   if (message.mode == kMsgCreate) {
+    if (message.written) {
+      set_msgbase_error(kErrBadArgument);
+      return -1;
+    }
     if (area_is_net_like(type)) {
       ctrl_add_points(message.control, *header);
       ctrl_add_flags(message.control, *header, kHudsonFlagsAttr, kHudsonFlagsAttr2);
@@ -769,22 +803,23 @@ int HudsonArea::op_msg_write(MsgHandle* handle, int append, const MsgHeader* hea
   uint8_t to_index[kHudsonToIndexSize];
   hudson_to_index_encode((header->attr & kAttrReceived) ? kHudsonReceivedName : record.to.c_str(),
                          to_index);
-  if (!write_at(kHeaderFile, uint64_t{message.header_record} * kHudsonHeaderSize, raw,
-                sizeof raw) ||
-      !write_at(kToIndexFile, uint64_t{message.header_record} * kHudsonToIndexSize, to_index,
-                sizeof to_index))
-    return -1;
   header_copy(*header, message.header);
-  if (message.mode == kMsgReadRewrite) return 0;
+  if (message.mode == kMsgReadRewrite)
+    return write_at(kHeaderFile, uint64_t{message.header_record} * kHudsonHeaderSize, raw,
+                    sizeof raw) &&
+                   write_at(kToIndexFile, uint64_t{message.header_record} * kHudsonToIndexSize,
+                            to_index, sizeof to_index)
+               ? 0
+               : -1;
 
-  uint8_t index[kHudsonIndexSize];
-  hudson_index_encode({message.number, static_cast<uint8_t>(board_)}, index);
-  if (!write_at(kIndexFile, uint64_t{message.header_record} * kHudsonIndexSize, index,
-                sizeof index))
-    return -1;
+  std::memcpy(message.header_raw.data(), raw, sizeof raw);
+  std::memcpy(message.to_index_raw.data(), to_index, sizeof to_index);
   message.written = true;
   kludges.append(text, text_bytes);
-  if (!append_records(message, kludges.data(), kludges.size())) return -1;
+  if (!append_records(message, kludges.data(), kludges.size())) {
+    message.write_failure = msgbase_error();
+    return -1;
+  }
   message.bytes_written += text_bytes;
   return 0;
 }

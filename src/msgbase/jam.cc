@@ -546,6 +546,7 @@ class JamArea final : public MsgArea {
                         uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
                         const char* control);
   int append_text(JamMessage& m, const char* text, uint32_t text_bytes);
+  int publish(JamMessage& m);
   int lastread_find(uint32_t user_crc, uint8_t* record);
 
   std::string base_path_;
@@ -810,12 +811,44 @@ MsgHandle* JamArea::op_msg_open(int mode, int32_t requested) {
   return m.release();
 }
 
+// A message written in mode 0 becomes visible here: its header gets the length of the text
+// that came, then the index record names it, and only then is a replaced message's old
+// header marked deleted. A message whose writing failed is dropped instead: its header,
+// which no index record names, is marked deleted too, so that no repair tool revives it.
 int JamArea::op_msg_close(MsgHandle* message) {
   auto* m = static_cast<JamMessage*>(message);
-  if (m->mode != kMsgCreate || !m->header_written || m->bytes_written >= m->text_length) return 0;
-  // Fewer bytes came than were reserved: the header must not claim text it does not have.
-  m->record.text_length = m->bytes_written;
-  return header_write(m->header_offset, m->record);
+  if (m->mode != kMsgCreate || !m->header_written) return m->write_failure ? -1 : 0;
+  if (m->write_failure == kErrNone) {
+    // Fewer bytes came than were reserved: the header must not claim text it does not have.
+    m->record.text_length = std::min(m->bytes_written, m->text_length);
+    if (header_write(m->header_offset, m->record) == 0 && publish(*m) == 0) return 0;
+    if (m->write_failure == kErrNone) m->write_failure = msgbase_error();
+  }
+  MsgHeaderRecord dropped = m->record;
+  dropped.attributes |= kJamDeleted;
+  dropped.text_length = 0;
+  header_write(m->header_offset, dropped);
+  return -1;
+}
+
+int JamArea::publish(JamMessage& m) {
+  if (index_write(m.number, {jam_crc(m.header.to), m.header_offset}) != 0) return -1;
+  cur_msg = m.number;
+  if (m.replaced_offset) {
+    MsgHeaderRecord old;
+    // The new version is in place; an old header that cannot be marked only stays unnamed.
+    if (header_read(*m.replaced_offset, old) == 0) {
+      old.attributes |= kJamDeleted;
+      old.text_length = 0;
+      header_write(*m.replaced_offset, old);
+    }
+    set_msgbase_error(kErrNone);
+    return 0;
+  }
+  ++base_.active_msgs;
+  ++num_msg;
+  high_msg = std::max(high_msg, m.number);
+  return 0;
 }
 
 int32_t JamArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset,
@@ -880,29 +913,30 @@ int JamArea::write_new_message(JamMessage& m, const MsgHeader& header, const cha
   r.text_offset = static_cast<uint32_t>(text_end);
   r.text_length = reserved;
 
-  if (!write_exact(jdt_, static_cast<uint64_t>(text_end), text, text_bytes)) return -1;
-  if (reserved > text_bytes && file_truncate(jdt_, text_end + reserved) != 0)
-    return fail(kErrWrite);
+  // Text first, then the header at the end of .jhr; the index record that makes the message
+  // visible waits for msg_close.
+  bool text_ok = write_exact(jdt_, static_cast<uint64_t>(text_end), text, text_bytes);
+  if (text_ok && reserved > text_bytes && file_truncate(jdt_, text_end + reserved) != 0)
+    text_ok = fail(kErrWrite) == 0;
+  if (!text_ok) {
+    const uint16_t code = msgbase_error();
+    file_truncate(jdt_, text_end);  // the text file grows only under the lock we hold
+    set_msgbase_error(code);
+    if (is_new) m.number = 0;
+    return -1;
+  }
   m.header_offset = static_cast<uint32_t>(header_end);
-  if (header_write(m.header_offset, r, &subfields) != 0) return -1;
-  if (index_write(m.number, {jam_crc(header.to), m.header_offset}) != 0) return -1;
   m.record = r;
   m.text_length = reserved;
   m.bytes_written = text_bytes;
+  m.header.to = header.to;
+  if (header_write(m.header_offset, r, &subfields) != 0) {
+    // What reached the end of .jhr is no header that anything names.
+    file_truncate(jhr_, header_end);
+    m.write_failure = msgbase_error();
+    return -1;
+  }
   m.header_written = true;
-  cur_msg = m.number;
-  if (m.replaced_offset) {
-    MsgHeaderRecord old;
-    if (header_read(*m.replaced_offset, old) != 0) return -1;
-    old.attributes |= kJamDeleted;
-    old.text_length = 0;
-    return header_write(*m.replaced_offset, old);
-  }
-  if (is_new) {
-    ++base_.active_msgs;
-    ++num_msg;
-    high_msg = std::max(high_msg, m.number);
-  }
   return 0;
 }
 
@@ -911,7 +945,10 @@ int JamArea::append_text(JamMessage& m, const char* text, uint32_t text_bytes) {
   if (static_cast<uint64_t>(m.bytes_written) + text_bytes > m.text_length)
     return fail(kErrBadArgument);
   uint64_t at = uint64_t{m.record.text_offset} + m.bytes_written;
-  if (!write_exact(jdt_, at, text, text_bytes)) return -1;
+  if (!write_exact(jdt_, at, text, text_bytes)) {
+    m.write_failure = msgbase_error();
+    return -1;
+  }
   m.bytes_written += text_bytes;
   return 0;
 }

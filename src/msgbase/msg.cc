@@ -4,9 +4,18 @@
 // Nothing locks a *.MSG area against other programs (no peer does), so the list is learnt
 // again from the directory whenever the area is locked and whenever a number turns out to be
 // taken.
+//
+// Tossers read a directory at any moment, so no message file is ever seen half written: a new
+// or replacing message, and the high-water mark, are written whole under a temporary name in
+// the same directory (not matching "*.msg") and then published in one step — a new number by
+// link(), which fails rather than replace a file that appeared meanwhile, a replacement by
+// rename(). A write that fails leaves the directory as it was.
 #include "msgbase/msg.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -38,6 +47,8 @@ struct MsgFile final : MsgHandle {
   int fd = -1;
   int mode = 0;
   uint32_t number = 0;
+  std::string temp_path;   // mode 0: the file being written, published by msg_close
+  bool replacing = false;  // mode 0 on an existing number
   MsgHeader header;
   std::string control;
   uint32_t control_offset = 0;  // from the end of the header to the first text byte
@@ -48,8 +59,39 @@ struct MsgFile final : MsgHandle {
 
   ~MsgFile() override {
     if (fd >= 0) file_close(fd);
+    if (!temp_path.empty()) ::unlink(temp_path.c_str());
   }
 };
+
+// A new name in directory for a file being written: hidden from "*.msg" listings, unique to
+// this process and this write.
+std::string temporary_name(const std::string& directory) {
+  static std::atomic<unsigned> counter{0};
+  return directory + ".ketlo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+         ".tmp";
+}
+
+// Creates a temporary file in directory for writing; -1 when that fails.
+int create_temporary(const std::string& directory, std::string& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    path = temporary_name(directory);
+    int fd = file_open(path, FileAccess::read_write, kFileCreate | kFileExclusive | kFileExactName);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives the finished file at temp the name target, failing with EEXIST when target exists.
+// File systems without hard links (shares mounted from other systems) get the same rule from
+// an exclusive create of the name, which the finished file then replaces.
+int publish_new(const std::string& temp, const std::string& target) {
+  if (file_link(temp, target) == 0) return ::unlink(temp.c_str()), 0;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return -1;
+  int fd = file_open(target, FileAccess::write, kFileCreate | kFileExclusive | kFileExactName);
+  if (fd < 0) return -1;
+  file_close(fd);
+  return file_rename(temp, target);
+}
 
 DosDate get_dosdate(const uint8_t* p) {
   return DosDate{get_u16(p), get_u16(p + 2)};
@@ -122,6 +164,33 @@ uint32_t file_number(const std::string& name) {
   return static_cast<uint32_t>(value);
 }
 
+// A header rewritten in place keeps, byte for byte, every field whose value the new header
+// does not change: the date text with its odd second (the packed time holds only even ones),
+// the cost, and whatever another writer left behind the NUL of a text.
+void keep_unchanged_fields(int fd, const MsgHeader& h, uint8_t* b) {
+  uint8_t old[kMsgHeaderSize];
+  if (file_read_at(fd, 0, old, sizeof old) != static_cast<long>(sizeof old)) return;
+  MsgHeader was;
+  decode_header(old, 0, 0, was);
+  auto keep = [&](size_t offset, size_t size, bool same) {
+    if (same) std::memcpy(b + offset, old + offset, size);
+  };
+  auto same_text = [&](size_t offset, size_t size) {
+    return get_text(b + offset, size) == get_text(old + offset, size);
+  };
+  keep(0, 36, same_text(0, 36));
+  keep(36, 36, same_text(36, 36));
+  keep(72, 72, same_text(72, 72));
+  keep(144, 20, h.date_written == was.date_written);
+  keep(176, 4, h.date_written == was.date_written);
+  keep(180, 4, h.date_arrived == was.date_arrived);
+  keep(164, 2, get_u16(b + 164) == get_u16(old + 164));
+  keep(170, 2, true);  // the cost is no field of the header
+  for (size_t offset : {166, 168, 172, 174, 184, 188})
+    keep(offset, 2, get_u16(b + offset) == get_u16(old + offset));
+  keep(186, 2, h.attr == was.attr);
+}
+
 class MsgDirArea final : public MsgArea {
  public:
   std::string directory;  // always ends with "/"
@@ -185,6 +254,9 @@ class MsgDirArea final : public MsgArea {
   int op_msg_write(MsgHandle* message, int append, const MsgHeader* header, const char* text,
                    uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
                    const char* control) override;
+  // msg_write once the mode is checked.
+  int write_parts(MsgFile& f, int append, const MsgHeader* header, const char* text,
+                  uint32_t text_bytes, uint32_t control_bytes, const char* control);
 
   int op_msg_delete(uint32_t number) override {
     auto it = std::lower_bound(numbers.begin(), numbers.end(), number);
@@ -310,47 +382,56 @@ class MsgDirArea final : public MsgArea {
     return is_echo || area_is_echo_like(type) || area_is_net_like(type);
   }
 
-  // Creates the file of a new message with the next free number; -1 with code 2 when that
-  // fails. Files are created exclusively so that a message another program has just written
-  // under that number is never overwritten.
-  int create_new(MsgFile& f) {
+  // The next free number for a new message: above high_msg, never 1 in echo and net areas,
+  // and not taken by a file of another case that the list does not know yet.
+  uint32_t next_free_number() {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
       uint32_t number = high_msg + 1;
       if (number == 1 && keeps_first_number()) number = 2;
-      // Another program may have written this number since the list was learnt, in any case
-      // of ".msg": the digits have no case, so the eight spellings are all there is to try
+      // The digits have no case, so the eight spellings of ".msg" are all there is to try
       // (cheaper than reading the whole directory for a case-insensitive match).
-      const bool taken = other_case_exists(number);
-      int fd = taken ? -1
-                     : file_open(path_of(number), FileAccess::read_write,
-                                 kFileCreate | kFileExclusive | kFileExactName);
-      if (fd >= 0) {
-        f.fd = fd;
-        f.number = number;
-        numbers.push_back(number);
-        sync_counts();
-        return 0;
-      }
-      if (!taken && errno != EEXIST) break;
+      if (!file_exists(path_of(number)) && !other_case_exists(number)) return number;
       rebuild();
       if (high_msg < number) high_msg = number;
     }
-    set_msgbase_error(kErrBadFile);
-    return -1;
+    return 0;
   }
 
-  int replace(MsgFile& f, uint32_t number) {
-    std::string path = path_of(number);
-    file_make_writable(path);
-    f.fd = file_open(path, FileAccess::read_write, kFileCreate | kFileTruncate);
+  // Starts a new message (number 0) or the replacement of `number`: the file is written under
+  // a temporary name and published by msg_close. -1 with code 2 when it cannot be created.
+  int start_file(MsgFile& f, uint32_t number) {
+    f.number = number ? number : next_free_number();
+    f.fd = f.number ? create_temporary(directory, f.temp_path) : -1;
     if (f.fd < 0) {
+      f.temp_path.clear();
       set_msgbase_error(kErrBadFile);
       return -1;
     }
-    f.number = number;
-    auto it = std::lower_bound(numbers.begin(), numbers.end(), number);
-    if (it == numbers.end() || *it != number) numbers.insert(it, number);
+    return 0;
+  }
+
+  // Publishes the finished temporary file of a new message under its number: another
+  // program's file that took the number meanwhile is never replaced, the message takes the
+  // next free one instead.
+  int publish_created(MsgFile& f, bool replacing) {
+    if (replacing) {
+      const std::string target = resolve_name(path_of(f.number));
+      file_make_writable(target);
+      if (file_rename(f.temp_path, target) != 0) return -1;
+    } else {
+      for (int attempt = 0; publish_new(f.temp_path, path_of(f.number)) != 0; ++attempt) {
+        if (errno != EEXIST || attempt == kCreateAttempts) return -1;
+        rebuild();
+        if (high_msg < f.number) high_msg = f.number;
+        f.number = next_free_number();
+        if (f.number == 0) return -1;
+      }
+    }
+    f.temp_path.clear();
+    auto it = std::lower_bound(numbers.begin(), numbers.end(), f.number);
+    if (it == numbers.end() || *it != f.number) numbers.insert(it, f.number);
     sync_counts();
+    cur_msg = f.number;
     return 0;
   }
 
@@ -396,21 +477,28 @@ class MsgDirArea final : public MsgArea {
     return 0;
   }
 
-  // Writes the trailing lines and the NUL that complete a message created in mode 0. A file
-  // that never got its header is no message: it goes again, so that it blocks no number.
+  // Completes a message created in mode 0: the trailing lines and the NUL, then the file is
+  // published. A message that never got its header, or whose writing failed, is dropped with
+  // its temporary file; the directory stays as it was.
   int finish_created(MsgFile& f) {
-    if (!f.header_written) {
-      file_delete(path_of(f.number));
-      auto it = std::lower_bound(numbers.begin(), numbers.end(), f.number);
-      if (it != numbers.end() && *it == f.number) numbers.erase(it);
-      sync_counts();
-      return 0;
+    if (!f.header_written || f.write_failure) {
+      ::unlink(f.temp_path.c_str());
+      f.temp_path.clear();
+      return f.write_failure ? -1 : 0;
     }
     std::string end = f.tail;
     end += '\0';
     int64_t at = file_length(f.fd);
     if (at < 0 || file_write_at(f.fd, at, end.data(), end.size()) < 0) {
       set_msgbase_error(kErrDiskFull);
+      ::unlink(f.temp_path.c_str());
+      f.temp_path.clear();
+      return -1;
+    }
+    if (publish_created(f, f.replacing) != 0) {
+      set_msgbase_error(kErrBadFile);
+      ::unlink(f.temp_path.c_str());
+      f.temp_path.clear();
       return -1;
     }
     return 0;
@@ -446,17 +534,20 @@ class MsgDirArea final : public MsgArea {
     bytes += "(Ketlo high mark)";
     bytes.append(3, '\r');
     bytes += '\0';
-    std::string path = path_of(1);
-    file_make_writable(path);
-    int fd = file_open(path, FileAccess::write, kFileCreate | kFileTruncate);
+    // Written aside and renamed over the old mark: a full disk leaves the old mark whole.
+    std::string temp;
+    int fd = create_temporary(directory, temp);
     if (fd < 0) {
       set_msgbase_error(kErrBadFile);
       return -1;
     }
-    long written = file_write(fd, bytes.data(), bytes.size());
+    bool written = file_write(fd, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
     file_close(fd);
-    if (written != static_cast<long>(bytes.size())) {
-      set_msgbase_error(kErrDiskFull);
+    const std::string target = resolve_name(path_of(1));
+    file_make_writable(target);
+    if (!written || file_rename(temp, target) != 0) {
+      ::unlink(temp.c_str());
+      set_msgbase_error(written ? kErrBadFile : kErrDiskFull);
       return -1;
     }
     if (!contains(1)) numbers.insert(numbers.begin(), 1);
@@ -473,12 +564,9 @@ MsgHandle* MsgDirArea::op_msg_open(int mode, int32_t number) {
   auto f = std::make_unique<MsgFile>();
   f->mode = mode;
   if (mode == kMsgCreate) {
-    if (number == 0) {
-      if (create_new(*f) != 0) return nullptr;
-    } else {
-      uint32_t wanted = resolve(mode, number);
-      if (wanted == 0 || replace(*f, wanted) != 0) return nullptr;
-    }
+    uint32_t wanted = number == 0 ? 0 : resolve(mode, number);
+    if ((number != 0 && wanted == 0) || start_file(*f, wanted) != 0) return nullptr;
+    f->replacing = wanted != 0;
     cur_msg = f->number;
     return f.release();
   }
@@ -526,6 +614,13 @@ int MsgDirArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* he
     set_msgbase_error(kErrWrite);
     return -1;
   }
+  int result = write_parts(f, append, header, text, text_bytes, control_bytes, control);
+  if (result != 0 && f.mode == kMsgCreate) f.write_failure = msgbase_error();
+  return result;
+}
+
+int MsgDirArea::write_parts(MsgFile& f, int append, const MsgHeader* header, const char* text,
+                            uint32_t text_bytes, uint32_t control_bytes, const char* control) {
   std::string kludges = ctrl_copy_in(control, control_bytes);
 
   if (header) {
@@ -544,6 +639,7 @@ int MsgDirArea::op_msg_write(MsgHandle* message, int append, const MsgHeader* he
     if (!append) f.tail = tail_build(*header, type);
     uint8_t b[kMsgHeaderSize];
     encode_header(*header, stored_attr, b);
+    if (f.mode != kMsgCreate) keep_unchanged_fields(f.fd, *header, b);
     if (file_write_at(f.fd, 0, b, sizeof b) < 0) {
       set_msgbase_error(kErrDiskFull);
       return -1;

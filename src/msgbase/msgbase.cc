@@ -117,14 +117,20 @@ const char* msgbase_error_text(uint16_t code) {
 MsgArea* area_open(const std::string& name, int mode, uint16_t type) {
   g_error = kErrNone;
   MsgArea* area = nullptr;
-  if (type & kAreaSquish)
-    area = squish_area_open(name, mode, type);
-  else if (type & kAreaJam)
-    area = jam_area_open(name, mode, type);
-  else if (type & kAreaHudson)
-    area = hudson_area_open(name, mode, type);
-  else
-    area = msg_area_open(name, mode, type);
+  switch (area_format(type)) {
+    case AreaFormat::squish:
+      area = squish_area_open(name, mode, type);
+      break;
+    case AreaFormat::jam:
+      area = jam_area_open(name, mode, type);
+      break;
+    case AreaFormat::hudson:
+      area = hudson_area_open(name, mode, type);
+      break;
+    case AreaFormat::msg:
+      area = msg_area_open(name, mode, type);
+      break;
+  }
   if (!area) return nullptr;
   area->signature = kAreaSignature;
   area->type = type;
@@ -155,6 +161,8 @@ int msg_close(MsgHandle* message) {
   if (!message_ok(message)) return -1;
   MsgArea* area = message->area;
   int result = area->op_msg_close(message);
+  // A message dropped for a failed write fails with that write's code.
+  if (result != 0 && message->write_failure != kErrNone) set_msgbase_error(message->write_failure);
   // The handle goes whatever the last write did: the caller cannot use it again.
   message->signature = 0;
   --area->open_messages;

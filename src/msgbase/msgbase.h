@@ -10,6 +10,7 @@
 //   jam.cc          JAM bases                hudson.cc  the Hudson message base
 //   formats.h       the four format entry points that area_open dispatches to
 //   exact_io.h/.cc  whole reads and writes of records and texts for the format units
+//   uid_list.h/.cc  the identifiers of every message of an open area, in message order
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.
@@ -21,28 +22,12 @@
 #include <vector>
 
 #include "core/address.h"
+#include "core/area_type.h"
 #include "core/strlist.h"
 
 namespace ketlo {
 
-// ---- Area type flags (the word stored in each configured area and given to area_open).
-enum : uint16_t {
-  kAreaMsg = 0x0001,  // also the default when no other format bit is set
-  kAreaSquish = 0x0002,
-  kAreaJam = 0x0004,
-  kAreaHudson = 0x0008,
-  kAreaLocal = 0x0100,
-  kAreaNetmail = 0x0200,
-  kAreaEchomail = 0x0400,
-  kAreaMail = 0x0800,
-  kAreaNews = 0x1000,
-};
-inline bool area_is_echo_like(uint16_t type) {
-  return type & (kAreaEchomail | kAreaNews);
-}
-inline bool area_is_net_like(uint16_t type) {
-  return type & (kAreaNetmail | kAreaMail);
-}
+// The area type word given to area_open (format and kind bits) and area_format: core/area_type.h.
 
 // ---- Attribute bits of MsgHeader::attr.
 enum : uint32_t {
@@ -210,6 +195,10 @@ struct MsgHandle {
   uint32_t signature = kMsgSignature;
   uint32_t bytes_written = 0;
   uint32_t cur_pos = 0;
+  // Mode 0: the code of the first write that failed on the disk and left the message
+  // incomplete (0: none; a write refused before anything was written does not count). Such a
+  // message is not stored: msg_close drops what was written and fails with this code.
+  uint16_t write_failure = 0;
   virtual ~MsgHandle() = default;
 };
 
@@ -238,7 +227,8 @@ class MsgArea {
   virtual int op_area_close() = 0;
   // 1: a new handle, or null with the error code set.
   virtual MsgHandle* op_msg_open(int mode, int32_t number) = 0;
-  // 2: stores what belongs after a text written in mode 0; the handle is freed by the caller.
+  // 2: stores what belongs after a text written in mode 0 and makes the message visible, or,
+  // after a failed write (write_failure), drops it; the handle is freed by the caller.
   virtual int op_msg_close(MsgHandle* message) = 0;
   // 3: text bytes delivered, or -1.
   virtual int32_t op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t offset,
@@ -277,7 +267,9 @@ class MsgArea {
 // else JAM, else Hudson, else *.MSG). Null with msgbase_error set on failure.
 MsgArea* area_open(const std::string& name, int mode, uint16_t type);
 
-// The operations; see the slots of MsgArea for their results.
+// The operations; see the slots of MsgArea for their results. A message created in mode 0
+// becomes visible, with its number in cur_msg, only when msg_close has completed it: until
+// then readers of the base see neither it nor, for a replacement, any change of the old one.
 int area_close(MsgArea* area);
 MsgHandle* msg_open(MsgArea* area, int mode, int32_t number);
 int msg_close(MsgHandle* message);

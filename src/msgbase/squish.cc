@@ -264,11 +264,15 @@ struct SquishMessage final : MsgHandle {
   std::string control;         // modes 1-3: the stored control information up to its NUL
   uint32_t text_total = 0;     // text bytes behind the control information, trailing lines too
   uint32_t text_length = 0;    // text bytes without the trailing lines taken into the lists
-  // Mode 0.
-  bool created = false;        // the first write has stored the frame
-  uint32_t text_capacity = 0;  // text bytes the writes may fill
-  std::string tail;            // trailing lines that msg_close writes behind the text
-  bool nul = false;            // msg_close writes a NUL behind the text and tail
+  // Mode 0. The message is written into a frame of its own that joins the chain and the index
+  // only when msg_close has completed it; until then no reader sees it, and a replaced
+  // message stays whole.
+  bool created = false;         // the first write has stored the frame
+  bool frame_at_end = false;    // the frame was new room at the end of the file
+  uint32_t replaced_frame = 0;  // the frame of the message being replaced
+  uint32_t text_capacity = 0;   // text bytes the writes may fill
+  std::string tail;             // trailing lines that msg_close writes behind the text
+  bool nul = false;             // msg_close writes a NUL behind the text and tail
 
   uint64_t text_start() const { return uint64_t{frame} + kFrameSpan + frame_header.control_length; }
 };
@@ -338,7 +342,10 @@ class SquishArea final : public MsgArea {
                         uint32_t& first, uint32_t& last);
   bool append_to_chain(uint32_t offset, SquishFrameHeader& frame, uint32_t& first, uint32_t& last);
   uint64_t chain_step_limit();
-  bool allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length);
+  bool allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length, bool& at_end);
+  bool free_frame_usable(uint32_t offset, uint64_t length);
+  void release_frame(SquishMessage& message);
+  int link_new(SquishMessage& message);
   bool maximum_applies() const;
   int apply_maximum();
   int delete_message(uint32_t number);
@@ -359,7 +366,8 @@ class SquishArea final : public MsgArea {
   SquishBaseHeader head_;  // in memory
   SquishBaseHeader ref_;   // as last read from or written to disk: the merge reference
   uint32_t cur_frame_ = 0;
-  std::vector<uint32_t> uids_;  // identifiers of messages 1..num_msg
+  std::vector<uint32_t> uids_;    // identifiers of messages 1..num_msg
+  std::vector<uint32_t> frames_;  // their frames, as the index gives them
   bool uids_rising_ = true;
 };
 
@@ -438,22 +446,29 @@ bool SquishArea::write_index(uint32_t number, const SquishIndexRecord& record) {
 }
 
 bool SquishArea::load_index() {
-  std::vector<uint32_t> uids;
+  std::vector<uint32_t> uids, frames;
   // A damaged count must not reserve more than the file can hold.
   int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
-  uids.reserve(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg)) +
-               100);
+  const size_t room =
+      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg)) + 100;
+  uids.reserve(room);
+  frames.reserve(room);
   std::vector<uint8_t> block(kIndexBlockRecords * kSquishIndexRecordSize);
   for (uint32_t done = 0; done < num_msg;) {
     uint32_t count = std::min(kIndexBlockRecords, num_msg - done);
     if (!read_exact(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
                     count * kSquishIndexRecordSize))
       return false;
-    for (uint32_t i = 0; i < count; ++i)
-      uids.push_back(SquishIndexRecord::decode(block.data() + i * kSquishIndexRecordSize).uid);
+    for (uint32_t i = 0; i < count; ++i) {
+      const SquishIndexRecord record =
+          SquishIndexRecord::decode(block.data() + i * kSquishIndexRecordSize);
+      uids.push_back(record.uid);
+      frames.push_back(record.frame);
+    }
     done += count;
   }
   uids_ = std::move(uids);
+  frames_ = std::move(frames);
   uids_rising_ = std::is_sorted(uids_.begin(), uids_.end());
   return true;
 }
@@ -672,7 +687,26 @@ uint64_t SquishArea::chain_step_limit() {
   return static_cast<uint64_t>(std::max<int64_t>(sqd_length(), 0)) / kSquishFrameHeaderSize + 1;
 }
 
-bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length) {
+// A free frame is taken only when it lies inside the file behind the base header and overlaps
+// no message frame that the index knows: a damaged free chain must not turn live text into
+// room for a new message.
+bool SquishArea::free_frame_usable(uint32_t offset, uint64_t length) {
+  const uint64_t end = frame_end(offset, length);
+  if (offset < kSquishBaseHeaderSize ||
+      end > static_cast<uint64_t>(std::max<int64_t>(sqd_length(), 0)))
+    return false;
+  uint32_t below = 0;  // the nearest message frame at or below offset
+  for (uint32_t frame : frames_) {
+    if (frame >= offset && frame < end) return false;
+    if (frame < offset && frame > below) below = frame;
+  }
+  SquishFrameHeader neighbour;
+  return below == 0 ||
+         (read_frame(below, neighbour) && frame_end(below, neighbour.frame_length) <= offset);
+}
+
+bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& frame_length,
+                                bool& at_end) {
   uint32_t walk_prev = 0;  // the free frame before `at` as the walk met it
   uint32_t at = head_.free_frame;
   std::unordered_set<uint32_t> seen;
@@ -689,9 +723,11 @@ bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& fra
       length += kSquishFrameHeaderSize + uint64_t{neighbour.frame_length};
       next = neighbour.next_frame;
     }
-    // A frame reaching past the end of the used file would overlap what is written there.
-    if (frame_end(at, length) > head_.end_frame) break;
     if (length >= needed) {
+      if (!free_frame_usable(at, length)) {
+        set_msgbase_error(kErrBadFile);
+        return false;
+      }
       // The predecessor as met in the walk, not as stored: not every program keeps the
       // backward links of the free chain.
       if (!point_neighbours(walk_prev, next, next, walk_prev, head_.free_frame,
@@ -699,6 +735,7 @@ bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& fra
         return false;
       offset = at;
       frame_length = static_cast<uint32_t>(length);
+      at_end = false;
       return true;
     }
     // A join that stayed too small is not stored; the walk goes on behind it.
@@ -706,13 +743,21 @@ bool SquishArea::allocate_frame(uint32_t needed, uint32_t& offset, uint32_t& fra
     at = next;
   }
   set_msgbase_error(kErrNone);
-  if (head_.end_frame < kSquishBaseHeaderSize || frame_end(head_.end_frame, needed) > UINT32_MAX) {
-    set_msgbase_error(head_.end_frame < kSquishBaseHeaderSize ? kErrBadFile : kErrDiskFull);
+  // New room goes behind everything in the file, also when a damaged end_frame points into it.
+  const int64_t length = sqd_length();
+  if (head_.end_frame < kSquishBaseHeaderSize || length < 0) {
+    set_msgbase_error(kErrBadFile);
     return false;
   }
-  offset = head_.end_frame;
+  const uint64_t start = std::max<uint64_t>(head_.end_frame, static_cast<uint64_t>(length));
+  if (frame_end(0, needed) + start > UINT32_MAX) {
+    set_msgbase_error(kErrDiskFull);
+    return false;
+  }
+  offset = static_cast<uint32_t>(start);
   frame_length = needed;
   head_.end_frame = static_cast<uint32_t>(frame_end(offset, needed));
+  at_end = true;
   return true;
 }
 
@@ -746,6 +791,7 @@ int SquishArea::delete_message(uint32_t number) {
   if (!append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame)) return -1;
   if (!remove_index_record(number)) return -1;
   if (number <= uids_.size()) uids_.erase(uids_.begin() + (number - 1));
+  if (number <= frames_.size()) frames_.erase(frames_.begin() + (number - 1));
   --num_msg;
   --high_msg;
   if (number == cur_msg) {
@@ -961,7 +1007,10 @@ int SquishArea::write_text(SquishMessage& m, const char* text, uint32_t bytes, u
     set_msgbase_error(kErrBadArgument);  // more text than the message has room for
     return -1;
   }
-  if (!write_exact(sqd_, m.text_start() + m.bytes_written, text, bytes, kErrDiskFull)) return -1;
+  if (!write_exact(sqd_, m.text_start() + m.bytes_written, text, bytes, kErrDiskFull)) {
+    if (m.mode == kMsgCreate) m.write_failure = msgbase_error();
+    return -1;
+  }
   m.bytes_written += bytes;
   return 0;
 }
@@ -991,20 +1040,22 @@ int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char*
   // The old frame of a replaced message, or room made by the maximum rule for a new one.
   const bool replacing = m.number != 0;
   SquishIndexRecord old_record;
-  SquishFrameHeader old_frame;
   if (replacing) {
+    SquishFrameHeader old_frame;
     if (m.number > num_msg) {
       set_msgbase_error(kErrNoMessage);
       return -1;
     }
     if (!read_index(m.number, old_record) || !read_message_frame(old_record.frame, old_frame))
       return -1;
+    m.replaced_frame = old_record.frame;
   } else if (apply_maximum() != 0) {
     return -1;
   }
   uint32_t offset = 0;
   SquishFrameHeader frame;
-  if (!allocate_frame(static_cast<uint32_t>(needed), offset, frame.frame_length)) return -1;
+  if (!allocate_frame(static_cast<uint32_t>(needed), offset, frame.frame_length, m.frame_at_end))
+    return -1;
   frame.msg_length = static_cast<uint32_t>(needed);
   frame.control_length = static_cast<uint32_t>(control_length);
   const uint32_t uid = replacing ? old_record.uid : head_.uid;
@@ -1015,41 +1066,82 @@ int SquishArea::write_new(SquishMessage& m, const MsgHeader* header, const char*
   m.frame = offset;
   m.frame_header = frame;
   m.uid = uid;
-  if (!write_exact(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
-      !write_exact(sqd_, uint64_t{offset} + kFrameSpan, ctrl.c_str(), control_length))
-    return -1;
+  m.stored = stored;
+  m.created = true;
   const uint32_t first = std::min(text_bytes, m.text_capacity);
-  if (first && (!text || !write_exact(sqd_, m.text_start(), text, first, kErrDiskFull))) {
-    if (!text) set_msgbase_error(kErrBadArgument);
+  if (!write_frame(offset, frame) ||
+      !write_exact(sqd_, uint64_t{offset} + kSquishFrameHeaderSize, bytes, sizeof bytes) ||
+      !write_exact(sqd_, uint64_t{offset} + kFrameSpan, ctrl.c_str(), control_length) ||
+      (first && (!text || !write_exact(sqd_, m.text_start(), text, first, kErrDiskFull)))) {
+    if (first && !text) set_msgbase_error(kErrBadArgument);
+    m.write_failure = msgbase_error();
     return -1;
   }
   m.bytes_written = first;
-  const SquishIndexRecord record{offset, uid, index_hash(stored)};
-  if (replacing) {
+  return 0;
+}
+
+// Gives the frame of a message that was not completed back: room at the end of the file is
+// cut off again, a frame from the free chain goes back into it.
+void SquishArea::release_frame(SquishMessage& m) {
+  if (!m.created) return;
+  m.created = false;
+  const uint16_t code = msgbase_error();
+  if (m.frame_at_end) {
+    if (head_.end_frame == frame_end(m.frame, m.frame_header.frame_length)) {
+      head_.end_frame = m.frame;
+      if (sqd_length() > static_cast<int64_t>(m.frame)) file_truncate(sqd_, m.frame);
+    }
+  } else {
+    SquishFrameHeader frame = m.frame_header;
+    frame.frame_type = kSquishFrameFree;
+    append_to_chain(m.frame, frame, head_.free_frame, head_.last_free_frame);
+  }
+  set_msgbase_error(code);
+}
+
+// Makes a completed message visible: a new one joins the end of the chain and the index, a
+// replacing one takes the old frame's place in the chain and the index, and the old frame
+// becomes free.
+int SquishArea::link_new(SquishMessage& m) {
+  SquishFrameHeader frame = m.frame_header;
+  const SquishIndexRecord record{m.frame, m.uid, index_hash(m.stored)};
+  if (m.replaced_frame != 0) {
+    SquishIndexRecord old_record;
+    SquishFrameHeader old_frame;
+    // The number still names the message that was opened: the area is locked meanwhile.
+    if (!read_index(m.number, old_record) || old_record.frame != m.replaced_frame ||
+        !read_message_frame(old_record.frame, old_frame)) {
+      set_msgbase_error(kErrBadFile);
+      return -1;
+    }
     frame.prev_frame = old_frame.prev_frame;
     frame.next_frame = old_frame.next_frame;
+    if (!write_frame(m.frame, frame) || !write_index(m.number, record) ||
+        !point_neighbours(old_frame.prev_frame, old_frame.next_frame, m.frame, m.frame,
+                          head_.begin_frame, head_.last_frame))
+      return -1;
+    if (m.number <= frames_.size()) frames_[m.number - 1] = m.frame;
     old_frame.frame_type = kSquishFrameFree;
-    if (!write_frame(offset, frame) ||
-        !point_neighbours(old_frame.prev_frame, old_frame.next_frame, offset, offset,
-                          head_.begin_frame, head_.last_frame) ||
-        !append_to_chain(old_record.frame, old_frame, head_.free_frame, head_.last_free_frame) ||
-        !write_index(m.number, record))
+    if (!append_to_chain(old_record.frame, old_frame, head_.free_frame, head_.last_free_frame))
       return -1;
   } else {
-    if (!append_to_chain(offset, frame, head_.begin_frame, head_.last_frame) ||
-        !write_index(num_msg + 1, record))
+    // The index record first: until the chain and the counts name the frame, a record behind
+    // the last message is no message for any reader.
+    if (!write_index(num_msg + 1, record) ||
+        !append_to_chain(m.frame, frame, head_.begin_frame, head_.last_frame))
       return -1;
-    if (!uids_.empty() && uid <= uids_.back()) uids_rising_ = false;
-    uids_.push_back(uid);
+    if (!uids_.empty() && m.uid <= uids_.back()) uids_rising_ = false;
+    uids_.push_back(m.uid);
+    frames_.push_back(m.frame);
     ++num_msg;
     ++high_msg;
     m.number = num_msg;
   }
-  m.frame_header = frame;
-  m.created = true;
   ++head_.uid;
+  m.frame_header = frame;
   cur_msg = m.number;
-  cur_frame_ = offset;
+  cur_frame_ = m.frame;
   return header_changed();
 }
 
@@ -1081,26 +1173,31 @@ int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const 
   });
 }
 
-// Stores the trailing lines and the NUL behind the text written, and records how much of the
-// reserved room the message uses when the writer filled less than it reserved.
+// Stores the trailing lines and the NUL behind the text written, records how much of the
+// reserved room the message uses, and only then links the message in. After a failed write,
+// or when completing it fails, the frame is given back and the base is as it was.
 int SquishArea::finish_new(SquishMessage& m) {
+  if (m.write_failure != kErrNone) {
+    release_frame(m);
+    return -1;
+  }
   std::string end = m.tail;
   if (m.nul) end.push_back('\0');
-  if (!write_exact(sqd_, m.text_start() + m.bytes_written, end.data(), end.size(), kErrDiskFull))
+  const uint32_t used = static_cast<uint32_t>(
+      kSquishMessageHeaderSize + m.frame_header.control_length + m.bytes_written + end.size());
+  m.frame_header.msg_length = used;
+  if (!write_exact(sqd_, m.text_start() + m.bytes_written, end.data(), end.size(), kErrDiskFull) ||
+      !write_frame(m.frame, m.frame_header) || link_new(m) != 0) {
+    release_frame(m);
     return -1;
-  uint32_t used = static_cast<uint32_t>(kSquishMessageHeaderSize + m.frame_header.control_length +
-                                        m.bytes_written + end.size());
-  if (used == m.frame_header.msg_length) return 0;
-  SquishFrameHeader frame;  // re-read: its links may have changed since it was written
-  if (!read_frame(m.frame, frame)) return -1;
-  frame.msg_length = used;
-  return write_frame(m.frame, frame) ? 0 : -1;
+  }
+  return 0;
 }
 
 int SquishArea::op_msg_close(MsgHandle* message) {
   auto& m = static_cast<SquishMessage&>(*message);
   if (m.mode == kMsgCreate && m.created) return finish_new(m);
-  return 0;
+  return m.mode == kMsgCreate && m.write_failure != kErrNone ? -1 : 0;
 }
 
 // ---- Undelete.
@@ -1151,6 +1248,7 @@ int32_t SquishArea::undelete() {
       return -1;
     if (!uids_.empty() && stored.uid <= uids_.back()) uids_rising_ = false;
     uids_.push_back(stored.uid);
+    frames_.push_back(offset);
     ++head_.uid;
     ++num_msg;
     ++high_msg;

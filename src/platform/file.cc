@@ -164,7 +164,13 @@ int file_truncate(int fd, int64_t length) {
 }
 
 int file_commit(int fd) {
+#ifdef KETLO_NO_FSYNC
+  // Fuzz builds write scratch files thousands of times a second; nothing there must survive a
+  // crash of the machine.
+  return fd >= 0 ? 0 : -1;
+#else
   return ::fsync(fd);
+#endif
 }
 
 bool file_exists(const std::string& path) {
@@ -196,6 +202,10 @@ int file_make_writable(const std::string& path) {
 
 int file_rename(const std::string& from, const std::string& to) {
   return ::rename(resolve_name(from).c_str(), to.c_str());
+}
+
+int file_link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str());
 }
 
 int make_directory(const std::string& path) {

@@ -58,6 +58,9 @@ int file_delete(const std::string& path);
 // before a file is replaced or deleted.
 int file_make_writable(const std::string& path);
 int file_rename(const std::string& from, const std::string& to);
+// A second name `to` for the file `from` (both exact names); fails with EEXIST when `to`
+// exists, so it publishes a finished file under a name without ever replacing one.
+int file_link(const std::string& from, const std::string& to);
 int make_directory(const std::string& path);
 
 // Modification time, or -1.

@@ -78,14 +78,20 @@ void draw_limits(MsgArea* handle) {
 
 void draw_base_row(const AreaRecord& area, MsgArea* handle) {
   const uint8_t c = text_colour();
-  if (area.base_type & kAreaSquish)
-    draw_limits(handle);
-  else if (area.base_type & kAreaJam)
-    write_text(kLimitsRow, kColumn, c, "Base : JAM");
-  else if (area.base_type & kAreaHudson)
-    write_text(kLimitsRow, kColumn, c, "Base : Hudson");
-  else
-    write_text(kLimitsRow, kColumn, c, "Base : *.MSG");
+  switch (area_format(area.base_type)) {
+    case AreaFormat::squish:
+      draw_limits(handle);
+      break;
+    case AreaFormat::jam:
+      write_text(kLimitsRow, kColumn, c, "Base : JAM");
+      break;
+    case AreaFormat::hudson:
+      write_text(kLimitsRow, kColumn, c, "Base : Hudson");
+      break;
+    case AreaFormat::msg:
+      write_text(kLimitsRow, kColumn, c, "Base : *.MSG");
+      break;
+  }
 }
 
 void draw_area_info(const AreaRecord& area, MsgArea* handle) {
@@ -95,9 +101,10 @@ void draw_area_info(const AreaRecord& area, MsgArea* handle) {
   write_formatted(13, kColumn, c, "Tag  : %s", area.tag.c_str());
   write_formatted(14, kColumn, c, "Type : %s", kind_name(area.kind));
   write_formatted(15, kColumn, c, "Attr : %s", format_attributes(area.default_attr, 0).c_str());
-  write_formatted(16, kColumn, c,
-                  (area.base_type & kAreaHudson) ? "Board: %-50.50s" : "Path : %-50.50s",
-                  area.path.c_str());
+  write_formatted(
+      16, kColumn, c,
+      area_format(area.base_type) == AreaFormat::hudson ? "Board: %-50.50s" : "Path : %-50.50s",
+      area.path.c_str());
   draw_base_row(area, handle);
   const NetAddress& aka = own_addresses().list[area.aka < kMaxAkas ? area.aka : 0];
   write_formatted(18, kColumn, c, "AKA  : %hu:%hu/%hu.%hu", aka.zone, aka.net, aka.node, aka.point);
@@ -147,7 +154,7 @@ void edit_limits(MsgArea* handle) {
 }  // namespace
 
 std::string files_summary(const MessageRecord& message, const AreaRecord& area) {
-  if (area.base_type & kAreaJam) return "Press 'I' for more info..";
+  if (area_format(area.base_type) == AreaFormat::jam) return "Press 'I' for more info..";
   if (message.header.attr & kAttrFileRequest) return "None";
   std::string text;
   unsigned long total = 0;
@@ -176,12 +183,13 @@ void info_screen(const MessageRecord* message, AreaRecord& area, MsgArea* handle
   draw_area_info(area, handle);
   for (;;) {
     const int key = get_key(false, kContextNone);
-    if ((key == 'C' || key == 'c') && (area.base_type & kAreaSquish)) {
+    if ((key == 'C' || key == 'c') && area_format(area.base_type) == AreaFormat::squish) {
       edit_limits(handle);
       continue;
     }
     window_close(window);
-    if ((key == 'I' || key == 'i') && (area.base_type & kAreaJam)) files_box(shown);
+    if ((key == 'I' || key == 'i') && area_format(area.base_type) == AreaFormat::jam)
+      files_box(shown);
     return;
   }
 }

@@ -180,9 +180,14 @@ class InFront {
 uint32_t ListScreen::shown_number(size_t index) const {
   const uint32_t uid = uids_[index];
   if (from_visible()) return uid_to_number(handle_, uid, kUidExact);
-  if (area_.base_type & kAreaSquish) return static_cast<uint32_t>(index + 1);
-  if (area_.base_type & kAreaJam) return uid;
-  if (area_.base_type & kAreaHudson) return static_cast<uint32_t>(index + 1);
+  switch (area_format(area_.base_type)) {
+    case AreaFormat::squish:
+    case AreaFormat::hudson:
+      return static_cast<uint32_t>(index + 1);
+    case AreaFormat::jam:
+    case AreaFormat::msg:
+      return uid;
+  }
   return uid;
 }
 

@@ -56,12 +56,11 @@ void note(const std::string& text) {
   message_box(text, 0, 0, 0);
 }
 
-// The layer picks the format Squish first, then JAM, then Hudson, else *.MSG.
 bool is_squish(const AreaRecord& area) {
-  return area.base_type & kBaseSquish;
+  return area_format(area.base_type) == AreaFormat::squish;
 }
 bool is_msg(const AreaRecord& area) {
-  return !(area.base_type & (kBaseSquish | kBaseJam | kBaseHudson));
+  return area_format(area.base_type) == AreaFormat::msg;
 }
 
 MsgArea* open_area(const AreaRecord& area) {

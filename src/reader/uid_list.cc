@@ -2,9 +2,10 @@
 #include "reader/uid_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
-#include "msgbase/msg.h"
+#include "msgbase/uid_list.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -40,36 +41,6 @@ class WaitBox {
   Window window_;
 };
 
-// JAM numbers are the identifiers. Without gaps they run from the first to the highest;
-// otherwise each number is tried until the base's count is reached. The search also ends at
-// the highest number, so that a count the base header overstates cannot keep it going.
-std::vector<uint32_t> jam_uids(MsgArea* handle) {
-  WaitBox box;
-  std::vector<uint32_t> uids;
-  const uint32_t first = uid_to_number(handle, 1, kUidAtLeast);
-  const uint32_t high = handle->high_msg;
-  const uint32_t count = handle->num_msg;
-  if (first == 0 || count == 0 || high < first) return uids;
-  if (high - first + 1 == count) {
-    uids.reserve(count);
-    for (uint32_t uid = first; uid <= high; ++uid) uids.push_back(uid);
-    return uids;
-  }
-  box.say("Scanning...");
-  for (uint32_t uid = first; uids.size() < count && uid <= high; ++uid)
-    if (uid_to_number(handle, uid, kUidExact) == uid) uids.push_back(uid);
-  return uids;
-}
-
-// Squish and Hudson number their messages by position.
-std::vector<uint32_t> positional_uids(MsgArea* handle) {
-  std::vector<uint32_t> uids;
-  uids.reserve(handle->num_msg);
-  for (uint32_t number = 1; number <= handle->num_msg; ++number)
-    if (const uint32_t uid = number_to_uid(handle, number)) uids.push_back(uid);
-  return uids;
-}
-
 }  // namespace
 
 size_t UidList::index_of(uint32_t uid) const {
@@ -82,15 +53,13 @@ UidList build_uid_list(MsgArea* handle, const AreaRecord& area, bool visible_onl
   UidList list;
   if (visible_only) {
     if (area.visible) list.uids = area.visible->ids();
-  } else if (area.base_type & kAreaSquish) {
-    list.uids = positional_uids(handle);
-  } else if (area.base_type & kAreaJam) {
-    list.uids = jam_uids(handle);
-  } else if (area.base_type & kAreaHudson) {
-    list.uids = positional_uids(handle);
-  } else if (const std::vector<uint32_t>* numbers = msg_numbers(handle)) {
-    list.uids = *numbers;
+    return list;
   }
+  std::optional<WaitBox> box;  // shown while the layer reads, put away when the list is built
+  list.uids = area_uid_list(handle, [&box](UidListStep step) {
+    if (!box) box.emplace();
+    if (step == UidListStep::trying_each) box->say("Scanning...");
+  });
   return list;
 }
 

@@ -21,10 +21,9 @@ struct UidList {
 };
 
 // Builds the list of the open area `handle` of `area`. With `visible_only` it is the area's
-// visible set (private-message hiding). Otherwise: the message file numbers of a *.MSG area;
-// the identifiers of each message number 1 … count of a Squish or Hudson area; the existing
-// numbers of a JAM base, behind a small "Wait..." box that says "Scanning..." when deleted
-// messages leave gaps and each number has to be tried.
+// visible set (private-message hiding). Otherwise it is the layer's list (area_uid_list of
+// msgbase/uid_list.h); while the layer reads the base a small "Wait..." box is shown, which
+// says "Scanning..." when deleted messages leave gaps and each number has to be tried.
 UidList build_uid_list(MsgArea* handle, const AreaRecord& area, bool visible_only);
 
 }  // namespace ketlo

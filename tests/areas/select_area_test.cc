@@ -58,7 +58,7 @@ class SelectAreaTest : public testing::ScreenTest {
     area->lastread = spec.lastread;
     area->msg_count = spec.high;
     area->kind = kKindEchomail;
-    area->base_type = kBaseSquish | kBaseEchomail;
+    area->base_type = kAreaSquish | kAreaEchomail;
     return area_insert(std::move(area));
   }
   void add_all(const std::vector<AreaSpec>& specs) {

@@ -107,7 +107,7 @@ TEST_F(ConfigLineTest, SquishEchoAreaWithOwnAddress) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->description, "Test");
   EXPECT_EQ(a->path, "C:\\MAIL\\TEST");
-  EXPECT_EQ(a->base_type, kBaseSquish | kBaseEchomail);
+  EXPECT_EQ(a->base_type, kAreaSquish | kAreaEchomail);
   EXPECT_EQ(a->kind, kKindEchomail);
   EXPECT_EQ(a->aka, 1);
   EXPECT_EQ(a->default_attr, 0x100u);
@@ -132,14 +132,14 @@ TEST_F(ConfigLineTest, AreaKindsFormatsAndAttributes) {
     uint8_t read_only;
   };
   const Case kCases[] = {
-      {"NETAREA \"n\" NET /m", "NET", kBaseMsg | kBaseNetmail, 0x100, 0},
-      {"LOCALAREA \"l\" LOC /m -J", "LOC", kBaseJam | kBaseLocal, 0x100, 0},
-      {"NEWSAREA \"n\" NEWS /m -j", "NEWS", kBaseJam | kBaseNews, 0x100, 0},
-      {"MAILAREA \"m\" MAIL 3 -H", "MAIL", kBaseHudson | kBaseMail, 0x100, 0},
-      {"ECHOAREA \"e\" HUD 4 -h", "HUD", kBaseHudson | kBaseEchomail, 0x100, 0},
-      {"ECHOAREA \"e\" BOTH /m -J -$", "BOTH", kBaseSquish | kBaseEchomail, 0x100, 0},
-      {"NETAREA \"n\" PK /m -APK", "PK", kBaseMsg | kBaseNetmail, 0x181, 0},
-      {"NETAREA \"n\" ALL /m -acdikpr -$", "ALL", kBaseSquish | kBaseNetmail, 0x140183, 1},
+      {"NETAREA \"n\" NET /m", "NET", kAreaMsg | kAreaNetmail, 0x100, 0},
+      {"LOCALAREA \"l\" LOC /m -J", "LOC", kAreaJam | kAreaLocal, 0x100, 0},
+      {"NEWSAREA \"n\" NEWS /m -j", "NEWS", kAreaJam | kAreaNews, 0x100, 0},
+      {"MAILAREA \"m\" MAIL 3 -H", "MAIL", kAreaHudson | kAreaMail, 0x100, 0},
+      {"ECHOAREA \"e\" HUD 4 -h", "HUD", kAreaHudson | kAreaEchomail, 0x100, 0},
+      {"ECHOAREA \"e\" BOTH /m -J -$", "BOTH", kAreaSquish | kAreaEchomail, 0x100, 0},
+      {"NETAREA \"n\" PK /m -APK", "PK", kAreaMsg | kAreaNetmail, 0x181, 0},
+      {"NETAREA \"n\" ALL /m -acdikpr -$", "ALL", kAreaSquish | kAreaNetmail, 0x140183, 1},
   };
   for (const Case& c : kCases) {
     line(c.line);
@@ -170,10 +170,10 @@ TEST_F(ConfigLineTest, DuplicateTagsAndTheSquishUpgrade) {
   EXPECT_EQ(area_count(), 2);
   AreaRecord* net = area("NET_MAIL");
   ASSERT_NE(net, nullptr);
-  EXPECT_EQ(net->base_type, kBaseSquish | kBaseNetmail);
+  EXPECT_EQ(net->base_type, kAreaSquish | kAreaNetmail);
   EXPECT_EQ(net->path, "/mail/net");
   EXPECT_EQ(net->description, "first");
-  EXPECT_EQ(area("ECHO")->base_type, kBaseJam | kBaseEchomail);
+  EXPECT_EQ(area("ECHO")->base_type, kAreaJam | kAreaEchomail);
 }
 
 TEST_F(ConfigLineTest, SortKeysOrderTheAreasAsTheyArrive) {

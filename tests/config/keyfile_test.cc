@@ -238,10 +238,10 @@ TEST_F(KeyFileTest, MenuEntries) {
     return shown;
   };
   using Texts = std::vector<std::string>;
-  EXPECT_EQ(texts(kBaseJam | kBaseEchomail), (Texts{"~R~eply", "JAM only"}));
-  EXPECT_EQ(texts(kBaseSquish), (Texts{"~R~eply", "Undelete"}));
-  EXPECT_EQ(texts(kBaseMsg), (Texts{"~R~eply", "Renumber"}));
-  EXPECT_EQ(texts(kBaseHudson), (Texts{"~R~eply", "Hudson"}));
+  EXPECT_EQ(texts(kAreaJam | kAreaEchomail), (Texts{"~R~eply", "JAM only"}));
+  EXPECT_EQ(texts(kAreaSquish), (Texts{"~R~eply", "Undelete"}));
+  EXPECT_EQ(texts(kAreaMsg), (Texts{"~R~eply", "Renumber"}));
+  EXPECT_EQ(texts(kAreaHudson), (Texts{"~R~eply", "Hudson"}));
 }
 
 TEST_F(KeyFileTest, TheThirtyFirstMenuEntryIsRefused) {
@@ -264,7 +264,7 @@ TEST_F(KeyFileTest, UserMenuQueuesTheChosenCommand) {
   screen_init();
   console.add_keys({kKeyDown, kKeyEnter});
   AreaRecord jam;
-  jam.base_type = kBaseJam | kBaseEchomail;
+  jam.base_type = kAreaJam | kAreaEchomail;
   show_user_menu(jam);
   const ScreenImage& shown = console.at_key().back();
   EXPECT_TRUE(shown.contains(" First  "));

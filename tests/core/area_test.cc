@@ -22,7 +22,7 @@ class AreaListTest : public ::testing::Test {
     own_addresses() = OwnAddresses{};
   }
 
-  AreaRecord* add(const char* tag, uint16_t kind, uint16_t format = kBaseMsg,
+  AreaRecord* add(const char* tag, uint16_t kind, uint16_t format = kAreaMsg,
                   const char* path = "") {
     auto record = area_new();
     record->tag = tag;
@@ -45,6 +45,21 @@ class AreaListTest : public ::testing::Test {
   }
 };
 
+// One order decides an area's format wherever it is asked: Squish, JAM, Hudson, else *.MSG.
+TEST(AreaFormat, WeighsTheFormatBitsInOneOrder) {
+  struct Case {
+    uint16_t type;
+    AreaFormat format;
+  };
+  for (const Case& c : {Case{kAreaSquish | kAreaJam | kAreaHudson, AreaFormat::squish},
+                        Case{kAreaMsg | kAreaSquish, AreaFormat::squish},
+                        Case{kAreaJam | kAreaHudson | kAreaMsg, AreaFormat::jam},
+                        Case{kAreaHudson | kAreaMsg | kAreaNetmail, AreaFormat::hudson},
+                        Case{kAreaMsg | kAreaEchomail, AreaFormat::msg},
+                        Case{kAreaEchomail, AreaFormat::msg}, Case{0, AreaFormat::msg}})
+    EXPECT_EQ(area_format(c.type), c.format) << std::hex << c.type;
+}
+
 TEST_F(AreaListTest, FreshRecordDefaults) {
   auto record = area_new();
   EXPECT_EQ(record->lastread, -1);
@@ -56,14 +71,14 @@ TEST_F(AreaListTest, FreshRecordDefaults) {
 }
 
 TEST_F(AreaListTest, DuplicateTagsAndMsgBecomingSquish) {
-  add("NET_MAIL", kKindNetmail, kBaseMsg, "/fido/netmail");
-  AreaRecord* kept = add("net_mail", kKindNetmail, kBaseSquish, "/other");
-  add("LOCAL", kKindLocal, kBaseJam);
-  add("local", kKindLocal, kBaseMsg);
+  add("NET_MAIL", kKindNetmail, kAreaMsg, "/fido/netmail");
+  AreaRecord* kept = add("net_mail", kKindNetmail, kAreaSquish, "/other");
+  add("LOCAL", kKindLocal, kAreaJam);
+  add("local", kKindLocal, kAreaMsg);
   EXPECT_EQ(tags(), (std::vector<std::string>{"NET_MAIL", "LOCAL"}));
   EXPECT_EQ(kept->path, "/fido/netmail");
-  EXPECT_EQ(kept->base_type, kBaseSquish | kBaseNetmail);
-  EXPECT_EQ(area_list().head->next->base_type, kBaseJam | kBaseLocal);
+  EXPECT_EQ(kept->base_type, kAreaSquish | kAreaNetmail);
+  EXPECT_EQ(area_list().head->next->base_type, kAreaJam | kAreaLocal);
 }
 
 TEST_F(AreaListTest, UnsortedKeepsDefinitionOrder) {

@@ -85,9 +85,9 @@ struct FormatTraits {
   bool echo_addresses;  // addresses of echomail are kept
 };
 FormatTraits traits(uint16_t base_type) {
-  if (base_type & kBaseSquish) return {2, true, true};
-  if (base_type & kBaseJam) return {1, true, false};
-  if (base_type & kBaseHudson) return {60, false, true};
+  if (base_type & kAreaSquish) return {2, true, true};
+  if (base_type & kAreaJam) return {1, true, false};
+  if (base_type & kAreaHudson) return {60, false, true};
   return {2, false, true};
 }
 
@@ -110,7 +110,7 @@ void check_area(const DemoArea& area, const std::vector<Stored>& stored) {
     if (!m.deleted) expected.push_back(&m);
   ASSERT_EQ(stored.size(), expected.size());
   const FormatTraits format = traits(area.base_type);
-  const bool net_like = area.base_type & (kBaseNetmail | kBaseMail);
+  const bool net_like = area.base_type & (kAreaNetmail | kAreaMail);
 
   // Identifiers of the description's messages (0 for the deleted ones).
   std::vector<uint32_t> uid_of(area.messages.size(), 0);
@@ -137,7 +137,7 @@ void check_area(const DemoArea& area, const std::vector<Stored>& stored) {
       if (kludge.starts_with("FMPT ") || kludge.starts_with("TOPT ")) continue;
       EXPECT_THAT(have, ::testing::Contains(kludge));
     }
-    if (area.base_type & (kBaseEchomail | kBaseNews)) {
+    if (area.base_type & (kAreaEchomail | kAreaNews)) {
       EXPECT_EQ(list_texts(got.header.seenby_list), want.seenby);
       EXPECT_EQ(list_texts(got.header.path_list), want.path);
     }
@@ -158,7 +158,7 @@ void check_demo(const Description& description, const std::string& dir) {
   init.default_zone = description.zone;
   msgbase_open(init, dir, 0, dir + "/" + description.hudson_path);
   for (const DemoArea& area : description.areas) {
-    const std::string name = (area.base_type & kBaseHudson) ? area.path : dir + "/" + area.path;
+    const std::string name = (area.base_type & kAreaHudson) ? area.path : dir + "/" + area.path;
     MsgArea* handle = area_open(name, kAreaOpenExisting, area.base_type);
     ASSERT_NE(handle, nullptr) << area.tag << ": " << msgbase_error_text(msgbase_error());
     std::vector<Stored> stored = read_all(handle);
@@ -235,7 +235,7 @@ TEST(Demo, DescriptionHasEveryKindOfMessage) {
       seenby_path |= !m.seenby.empty() && !m.path.empty();
     }
   }
-  EXPECT_EQ(formats, kBaseMsg | kBaseSquish | kBaseJam | kBaseHudson);
+  EXPECT_EQ(formats, kAreaMsg | kAreaSquish | kAreaJam | kAreaHudson);
   EXPECT_GE(messages, 24u);
   EXPECT_TRUE(reply_chain && chrs && deleted && long_message && intl_fmpt_topt && private_to_user &&
               seenby_path);

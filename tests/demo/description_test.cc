@@ -59,7 +59,7 @@ TEST(DemoDescription, ReadsAreasAndMessages) {
   const DemoArea& area = d->areas[0];
   EXPECT_EQ(area.tag, "TEST.ECHO");
   EXPECT_EQ(area.description, "A test echo");
-  EXPECT_EQ(area.base_type, kBaseJam | kBaseEchomail);
+  EXPECT_EQ(area.base_type, kAreaJam | kAreaEchomail);
   EXPECT_EQ(area.path, "jam/test");
   ASSERT_EQ(area.messages.size(), 2u);
 

@@ -90,7 +90,7 @@ class LastreadTest : public ::testing::Test {
 TEST_F(LastreadTest, ReadsSquishEntryOfGoldEd) {
   copy_fixture(dir_, "squish");
   const std::string base = dir_.file("echo");
-  const AreaRecord area = area_record(base, kBaseSquish | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaSquish | kAreaEchomail);
   MsgArea* handle = open(base, kAreaSquish | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(lastread_load(area, handle), 5u);
@@ -106,7 +106,7 @@ TEST_F(LastreadTest, ReadsSquishEntryOfGoldEd) {
 TEST_F(LastreadTest, ReadsJamRecordByUserCrc) {
   copy_fixture(dir_, "jam");
   const std::string base = dir_.file("echo");
-  const AreaRecord area = area_record(base, kBaseJam | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaJam | kAreaEchomail);
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(lastread_load(area, handle), 5u);
@@ -124,7 +124,7 @@ TEST_F(LastreadTest, ReadsHudsonBoardsOfUserRecord) {
   // Board 1 holds messages 1, 2, 5, 7 (4 was deleted), board 2 holds 3 and 6.
   for (const Case& c : {Case{"1", 7, 4}, Case{"2", 3, 1}}) {
     SCOPED_TRACE(c.board);
-    const AreaRecord area = area_record(c.board, kBaseHudson | kBaseLocal);
+    const AreaRecord area = area_record(c.board, kAreaHudson | kAreaLocal);
     MsgArea* handle = open(c.board, kAreaHudson | kAreaLocal);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(lastread_load(area, handle), c.uid);
@@ -139,7 +139,7 @@ TEST_F(LastreadTest, ReadsHudsonBoardsOfUserRecord) {
 
 TEST_F(LastreadTest, ReadsMsgLastreadFile) {
   copy_fixture(dir_, "msg/echo");
-  const AreaRecord area = area_record(dir_.path(), kBaseMsg | kBaseEchomail);
+  const AreaRecord area = area_record(dir_.path(), kAreaMsg | kAreaEchomail);
   MsgArea* handle = open(dir_.path(), kAreaMsg | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(lastread_load(area, handle), 0u);  // hpt writes none
@@ -191,7 +191,7 @@ TEST_F(LastreadTest, PositionsInAnEmptyArea) {
 TEST_F(LastreadTest, SquishSaveChangesOnlyTheUsersEntry) {
   copy_fixture(dir_, "squish");
   const std::string base = dir_.file("echo");
-  const AreaRecord area = area_record(base, kBaseSquish | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaSquish | kAreaEchomail);
 
   lastread_save(area, 7, 7, nullptr);
   EXPECT_EQ(read_file(base + ".sql"), std::string("\x07\0\0\0", 4));
@@ -208,7 +208,7 @@ TEST_F(LastreadTest, SquishSaveChangesOnlyTheUsersEntry) {
 }
 
 TEST_F(LastreadTest, SquishFirstSaveCreatesFileUpToTheEntry) {
-  const AreaRecord area = area_record(dir_.file("new"), kBaseSquish | kBaseLocal);
+  const AreaRecord area = area_record(dir_.file("new"), kAreaSquish | kAreaLocal);
   config().squish_lastread_offset = 3;
   lastread_save(area, 42, 0, nullptr);
   EXPECT_EQ(read_file(dir_.file("new.sql")), std::string(12, '\0') + std::string("*\0\0\0", 4));
@@ -216,7 +216,7 @@ TEST_F(LastreadTest, SquishFirstSaveCreatesFileUpToTheEntry) {
 
 TEST_F(LastreadTest, MsgSaveWritesOneNumber) {
   copy_fixture(dir_, "msg/echo");
-  const AreaRecord area = area_record(dir_.path(), kBaseMsg | kBaseEchomail);
+  const AreaRecord area = area_record(dir_.path(), kAreaMsg | kAreaEchomail);
   dir_.write("lastread", std::string("\x01\x00\x09\x09", 4));  // longer, as some write it
   lastread_save(area, 0x0106, 0, nullptr);
   EXPECT_EQ(read_file(dir_.file("lastread")), std::string("\x06\x01", 2));
@@ -227,10 +227,22 @@ TEST_F(LastreadTest, MsgSaveWritesOneNumber) {
   EXPECT_EQ(lastread_load(area, nullptr), 3u);
 }
 
+// An area without a format bit is opened as *.MSG, so its pointer is the *.MSG one too (it
+// once went to the Hudson file, and the area always started on its first message).
+TEST_F(LastreadTest, AreaWithoutFormatBitKeepsTheMsgPointer) {
+  copy_fixture(dir_, "msg/echo");
+  const AreaRecord area = area_record(dir_.path(), kAreaEchomail);
+  lastread_save(area, 4, 0, nullptr);
+  EXPECT_EQ(read_file(dir_.file("lastread")), std::string("\x04\x00", 2));
+  MsgArea* handle = open(dir_.path(), area.base_type);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(lastread_load(area, handle), 4u);
+}
+
 TEST_F(LastreadTest, JamSaveRewritesUsersRecordUnderLock) {
   copy_fixture(dir_, "jam");
   const std::string base = dir_.file("echo");
-  const AreaRecord area = area_record(base, kBaseJam | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaJam | kAreaEchomail);
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   ASSERT_EQ(lastread_load(area, handle), 5u);
@@ -256,7 +268,7 @@ TEST_F(LastreadTest, JamNewUserGetsOwnRecordBehindTheOthers) {
   copy_fixture(dir_, "jam");
   const std::string base = dir_.file("echo");
   const std::string before = read_file(base + ".jlr");
-  const AreaRecord area = area_record(base, kBaseJam | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaJam | kAreaEchomail);
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   set_user_name("Carol Chen");
@@ -286,7 +298,7 @@ TEST_F(LastreadTest, JamHighReadFieldWhenLastReadFieldIsOff) {
   put_u32(p + 8, 40);
   put_u32(p + 12, 55);
   dir_.write("echo.jlr", record);
-  const AreaRecord area = area_record(base, kBaseJam | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaJam | kAreaEchomail);
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(lastread_load(area, handle), 40u);
@@ -302,7 +314,7 @@ TEST_F(LastreadTest, JamSaveWithoutLockWritesNothing) {
   copy_fixture(dir_, "jam");
   const std::string base = dir_.file("echo");
   const std::string before = read_file(base + ".jlr");
-  const AreaRecord area = area_record(base, kBaseJam | kBaseEchomail);
+  const AreaRecord area = area_record(base, kAreaJam | kAreaEchomail);
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   set_lastread_lock(refuse_lock);
@@ -314,7 +326,7 @@ TEST_F(LastreadTest, JamSaveWithoutLockWritesNothing) {
 TEST_F(LastreadTest, HudsonSaveKeepsTheOtherBoards) {
   copy_fixture(dir_, "hudson");
   const std::string file = dir_.file("lastread.bbs");
-  const AreaRecord board7 = area_record("7", kBaseHudson | kBaseEchomail);
+  const AreaRecord board7 = area_record("7", kAreaHudson | kAreaEchomail);
   lastread_save(board7, 300, 300, nullptr);
   std::string bytes = read_file(file);
   ASSERT_EQ(bytes.size(), 400u);
@@ -325,7 +337,7 @@ TEST_F(LastreadTest, HudsonSaveKeepsTheOtherBoards) {
   EXPECT_EQ(bytes, expected);
 
   // Another program moves board 2 on while the user reads board 1: its entry survives.
-  const AreaRecord board1 = area_record("1", kBaseHudson | kBaseLocal);
+  const AreaRecord board1 = area_record("1", kAreaHudson | kAreaLocal);
   EXPECT_EQ(lastread_load(board1, nullptr), 7u);
   bytes[2] = 6;
   dir_.write("lastread.bbs", bytes);
@@ -339,8 +351,8 @@ TEST_F(LastreadTest, HudsonSaveKeepsTheOtherBoards) {
 
 TEST_F(LastreadTest, HudsonLoadUsesTheRecordJustRead) {
   copy_fixture(dir_, "hudson");
-  const AreaRecord board1 = area_record("1", kBaseHudson | kBaseLocal);
-  const AreaRecord board2 = area_record("2", kBaseHudson | kBaseLocal);
+  const AreaRecord board1 = area_record("1", kAreaHudson | kAreaLocal);
+  const AreaRecord board2 = area_record("2", kAreaHudson | kAreaLocal);
   EXPECT_EQ(lastread_load(board1, nullptr), 7u);
   // Entering the next board moments later takes the record in memory, not the file.
   dir_.write("lastread.bbs", std::string(400, '\0'));
@@ -354,7 +366,7 @@ TEST_F(LastreadTest, HudsonRecordBeyondTheFileGrowsIt) {
   const std::string file = dir_.file("lastread.bbs");
   const std::string before = read_file(file);
   config().hudson_lastread_offset = 2;
-  const AreaRecord board1 = area_record("1", kBaseHudson | kBaseLocal);
+  const AreaRecord board1 = area_record("1", kAreaHudson | kAreaLocal);
   EXPECT_EQ(lastread_load(board1, nullptr), 0u);
   EXPECT_EQ(fs::file_size(file), 1200u);
 
@@ -368,7 +380,7 @@ TEST_F(LastreadTest, HudsonRecordBeyondTheFileGrowsIt) {
 }
 
 TEST_F(LastreadTest, HudsonWithoutFileCreatesIt) {
-  const AreaRecord board3 = area_record("3", kBaseHudson | kBaseLocal);
+  const AreaRecord board3 = area_record("3", kAreaHudson | kAreaLocal);
   EXPECT_EQ(lastread_load(board3, nullptr), 0u);
   lastread_save(board3, 9, 9, nullptr);
   const std::string bytes = read_file(dir_.file("lastread.bbs"));

@@ -94,8 +94,8 @@ class AreaFixture : public ::testing::Test {
     EXPECT_EQ(msg_write(h, 0, &header, text.data(), length, length,
                         static_cast<uint32_t>(control.size() + 1), control.c_str()),
               0);
-    const uint32_t number = area_->cur_msg;
     EXPECT_EQ(msg_close(h), 0);
+    const uint32_t number = area_->cur_msg;
     EXPECT_EQ(area_unlock(area_), 0);
     return number;
   }

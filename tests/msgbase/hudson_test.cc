@@ -255,13 +255,13 @@ TEST_F(Hudson, AppendedTextFillsTheLastRecordFirst) {
   EXPECT_EQ(got->text, text);
 }
 
-TEST_F(Hudson, NewMessageNeverWrittenGivesItsPlaceBack) {
+TEST_F(Hudson, NewMessageNeverWrittenTakesNoPlace) {
   MsgArea* area = open_board(1, kHudsonLocalArea);
   ASSERT_NE(area, nullptr);
   ASSERT_EQ(store(area, simple_header("A", "B", "one"), "1"), 1u);
   MsgHandle* m = msg_open(area, kMsgCreate, 0);
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(area->num_msg, 2u);
+  EXPECT_EQ(area->num_msg, 1u);  // counted only once it is stored
   EXPECT_EQ(msg_close(m), 0);
   EXPECT_EQ(area->num_msg, 1u);
   EXPECT_EQ(area->locked, 0);  // the lock msg_open took for the message is gone

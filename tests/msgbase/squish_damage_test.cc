@@ -122,18 +122,70 @@ TEST_F(SquishDamage, LoopingFreeChainDoesNotHangWrites) {
   EXPECT_EQ(area_close(area), 0);
 }
 
-TEST_F(SquishDamage, FreeFrameReachingPastTheEndIsNotUsed) {
-  SquishFrameHeader f = read_frame_header(base_, 1819);
-  f.frame_length = 20000;  // would cover the messages behind it and the end of the file
-  write_frame_header(base_, 1819, f);
-  MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
-  ASSERT_TRUE(area);
-  std::vector<std::string> before;
-  for (uint32_t n = 1; n <= 6; ++n) before.push_back(load(area, n).value().text);
-  ASSERT_EQ(store(area, squish_header("A", "B", "s"), "text"), 7u);
-  EXPECT_EQ(read_index_file(base_).back().frame, 11965u);
-  for (uint32_t n = 1; n <= 6; ++n) EXPECT_EQ(load(area, n).value().text, before[n - 1]);
-  EXPECT_EQ(area_close(area), 0);
+// A base header or free chain that points into live messages: a new message never lands on
+// them. A damaged end of frames is overruled by the file's length; a free frame that does not
+// lie inside the file or overlaps a message is refused with code 2 and nothing is written.
+TEST_F(SquishDamage, DamagedPointersNeverOverwriteMessages) {
+  struct Case {
+    const char* name;
+    std::function<void(SquishDamage&)> damage;
+    bool stored;  // true: the new message goes behind everything, false: code 2, no write
+  };
+  const Case cases[] = {
+      {"end of frames behind the data",
+       [](SquishDamage& t) {
+         SquishBaseHeader h = t.header();
+         h.end_frame = t.frame_of(1);
+         h.free_frame = h.last_free_frame = 0;
+         write_base_header(t.base_, h);
+       },
+       true},
+      {"free frame reaching past the end of the file",
+       [](SquishDamage& t) {
+         SquishFrameHeader f = read_frame_header(t.base_, 1819);
+         f.frame_length = 20000;  // would cover the messages behind it and the end of the file
+         write_frame_header(t.base_, 1819, f);
+       },
+       false},
+      {"free frame aimed into a message's text",
+       [](SquishDamage& t) {
+         SquishBaseHeader h = t.header();
+         const uint32_t inside = t.frame_of(2) + 300;
+         SquishFrameHeader f;
+         f.frame_type = kSquishFrameFree;
+         f.frame_length = 4000;
+         write_frame_header(t.base_, inside, f);  // a forged free frame inside message 2
+         h.free_frame = h.last_free_frame = inside;
+         write_base_header(t.base_, h);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SquishDamage& t = *this;
+    t.base_ = copy_squish_fixture(dir, "echo");
+    c.damage(t);
+    const std::string sqd = read_file(t.base_ + ".sqd");
+    MsgArea* area = area_open(t.base_, kAreaOpenExisting, kSquishEcho);
+    ASSERT_TRUE(area);
+    std::vector<std::string> before;
+    for (uint32_t n = 1; n <= 6; ++n) before.push_back(load(area, n).value().text);
+    const uint32_t stored = store(area, squish_header("A", "B", "s"), std::string(3000, 'n'));
+    if (c.stored) {
+      EXPECT_EQ(stored, 7u);
+      EXPECT_GE(read_index_file(t.base_).back().frame, sqd.size());
+      EXPECT_EQ(load(area, 7).value().text, std::string(3000, 'n'));
+    } else {
+      EXPECT_EQ(stored, 0u);
+      EXPECT_EQ(msgbase_error(), kErrBadFile);
+    }
+    for (uint32_t n = 1; n <= 6; ++n) EXPECT_EQ(load(area, n).value().text, before[n - 1]);
+    EXPECT_EQ(area_close(area), 0);
+    if (!c.stored) {
+      EXPECT_EQ(read_file(t.base_ + ".sqd").substr(256), sqd.substr(256));
+    }
+  }
 }
 
 TEST_F(SquishDamage, NoEndOfFramesMeansNoWrite) {

@@ -38,9 +38,9 @@ uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
   bool ok = m && msg_write(m, 0, &header, text.data(), static_cast<uint32_t>(text.size()),
                            static_cast<uint32_t>(text.size()),
                            static_cast<uint32_t>(ctrl.size() + 1), ctrl.c_str()) == 0;
-  uint32_t number = area->cur_msg;
   uint16_t code = msgbase_error();  // the failure that counts is the first one
   if (m && msg_close(m) != 0 && ok) ok = false, code = msgbase_error();
+  uint32_t number = area->cur_msg;  // a new message has its number once it is complete
   if (area_unlock(area) != 0 && ok) ok = false, code = msgbase_error();
   set_msgbase_error(code);
   return ok ? number : 0;

@@ -30,16 +30,16 @@ void areas_bbs_line(std::string_view line) {
   for (; !line.empty(); line.remove_prefix(1)) {
     const char prefix = line[0];
     if (prefix == '$')
-      format = kBaseSquish;
+      format = kAreaSquish;
     else if (prefix == '!')
-      format = kBaseJam;
+      format = kAreaJam;
     else if (prefix == '#' || prefix == 'P' || prefix == 'p')
       return;
     else
       break;
   }
   if (format == 0)
-    format = !line.empty() && line[0] >= '0' && line[0] <= '9' ? kBaseHudson : kBaseMsg;
+    format = !line.empty() && line[0] >= '0' && line[0] <= '9' ? kAreaHudson : kAreaMsg;
 
   LineScanner words(line);
   std::string_view path = words.next();

@@ -140,7 +140,8 @@ bool tag_excluded(std::string_view tag) {
 bool hudson_board_free(unsigned board) {
   const std::string number = board_path(board % 256);
   for (const AreaRecord* area = area_list().head; area; area = area->next)
-    if ((area->base_type & kBaseHudson) && equals_nocase(area->path, number)) return false;
+    if (area_format(area->base_type) == AreaFormat::hudson && equals_nocase(area->path, number))
+      return false;
   return true;
 }
 

@@ -45,7 +45,7 @@ struct ImportedArea {
   std::string tag;
   std::string description;  // empty: the tag stands in
   std::string path;         // already expanded (or the Hudson board number)
-  uint16_t format = 0;      // kBaseMsg, kBaseSquish, kBaseJam or kBaseHudson
+  uint16_t format = 0;      // kAreaMsg, kAreaSquish, kAreaJam or kAreaHudson
   uint16_t kind = 0;        // kKindNetmail … kKindMail
   bool private_mail = false;
   uint8_t group = 0;

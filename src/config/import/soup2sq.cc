@@ -22,7 +22,7 @@ void posted_articles_line(LineScanner& words) {
   area.tag = "Posted_articles";
   area.description = "Soup2SQ posted articles";
   area.path = imported_path(path, true);
-  area.format = kBaseSquish;
+  area.format = kAreaSquish;
   area.kind = kKindNews;
   insert_imported_area(area);
 }
@@ -35,7 +35,7 @@ void newsgroup_line(LineScanner& words) {
   ImportedArea area;
   area.tag = std::string(name);
   area.path = imported_path(path, true);
-  area.format = kBaseSquish;
+  area.format = kAreaSquish;
   const bool news = flags.find_first_of("nN") != std::string_view::npos;
   area.kind = news ? kKindNews : kKindMail;
   insert_imported_area(area);

@@ -55,11 +55,11 @@ void squish_area_line(std::string_view rest, uint16_t kind) {
   area.path = imported_path(path, true);
   area.kind = kind;
   area.private_mail = kind == kKindNetmail;
-  area.format = kBaseMsg;
+  area.format = kAreaMsg;
   std::string_view options = words.remaining();
   options = options.substr(0, options.find('\n'));
   if (!options.empty()) {
-    if (options.find('$') != std::string_view::npos) area.format = kBaseSquish;
+    if (options.find('$') != std::string_view::npos) area.format = kAreaSquish;
     if (options.find("-0") != std::string_view::npos) {
       excluded_tags().push_back(area.tag);
       return;

@@ -81,16 +81,16 @@ TEST_F(SquishCfgTest, AreaLinesKindsAndOptions) {
   AreaRecord* test = area("TEST");
   EXPECT_EQ(test->description, "TEST");
   EXPECT_EQ(test->path, "C:/MAIL/TEST");
-  EXPECT_EQ(test->base_type, kBaseSquish | kBaseEchomail);
+  EXPECT_EQ(test->base_type, kAreaSquish | kAreaEchomail);
   EXPECT_EQ(test->kind, kKindEchomail);
   EXPECT_EQ(test->aka, 1);
-  EXPECT_EQ(area("FIDOECHO")->base_type, kBaseMsg | kBaseEchomail);
-  EXPECT_EQ(area("MSGECHO")->base_type, kBaseMsg | kBaseEchomail);
+  EXPECT_EQ(area("FIDOECHO")->base_type, kAreaMsg | kAreaEchomail);
+  EXPECT_EQ(area("MSGECHO")->base_type, kAreaMsg | kAreaEchomail);
   AreaRecord* net = area("NETMAIL");
-  EXPECT_EQ(net->base_type, kBaseSquish | kBaseNetmail);
+  EXPECT_EQ(net->base_type, kAreaSquish | kAreaNetmail);
   EXPECT_EQ(net->kind, kKindNetmail);
   EXPECT_EQ(net->default_attr, 0x101u);  // private
-  EXPECT_EQ(area("LOCAL")->base_type, kBaseSquish | kBaseLocal);
+  EXPECT_EQ(area("LOCAL")->base_type, kAreaSquish | kAreaLocal);
   EXPECT_EQ(area("BAD_MSGS")->kind, kKindLocal);
   EXPECT_EQ(area("DUPES")->default_attr, 0x100u);
 }
@@ -172,14 +172,14 @@ TEST_F(AreasBbsTest, PrefixesFormatsAndTheHeaderLine) {
   EXPECT_TRUE(captured_reports().empty());
   EXPECT_EQ(tags(), (std::vector<std::string>{"MSGAREA", "SQUISHAREA", "JAMAREA", "LATER_WINS",
                                               "BOARD12"}));
-  EXPECT_EQ(area("MSGAREA")->base_type, kBaseMsg | kBaseEchomail);
+  EXPECT_EQ(area("MSGAREA")->base_type, kAreaMsg | kAreaEchomail);
   EXPECT_EQ(area("MSGAREA")->kind, kKindEchomail);
   EXPECT_EQ(area("MSGAREA")->description, "MSGAREA");
-  EXPECT_EQ(area("SQUISHAREA")->base_type, kBaseSquish | kBaseEchomail);
+  EXPECT_EQ(area("SQUISHAREA")->base_type, kAreaSquish | kAreaEchomail);
   EXPECT_EQ(area("SQUISHAREA")->path, "/mail/squish");
-  EXPECT_EQ(area("JAMAREA")->base_type, kBaseJam | kBaseEchomail);
-  EXPECT_EQ(area("LATER_WINS")->base_type, kBaseJam | kBaseEchomail);
-  EXPECT_EQ(area("BOARD12")->base_type, kBaseHudson | kBaseEchomail);
+  EXPECT_EQ(area("JAMAREA")->base_type, kAreaJam | kAreaEchomail);
+  EXPECT_EQ(area("LATER_WINS")->base_type, kAreaJam | kAreaEchomail);
+  EXPECT_EQ(area("BOARD12")->base_type, kAreaHudson | kAreaEchomail);
   EXPECT_EQ(area("BOARD12")->path, "12");
 }
 
@@ -194,10 +194,10 @@ TEST_F(AreasBbsTest, SquishPrefixTurnsAnEarlierMsgAreaIntoSquish) {
       "$/mail/jammed JAMMED\n");
   AreaRecord* mine = area("MINE");
   ASSERT_NE(mine, nullptr);
-  EXPECT_EQ(mine->base_type, kBaseSquish | kBaseEchomail);
+  EXPECT_EQ(mine->base_type, kAreaSquish | kAreaEchomail);
   EXPECT_EQ(mine->path, "/home/me/mine");
   EXPECT_EQ(mine->description, "Mine");
-  EXPECT_EQ(area("JAMMED")->base_type, kBaseJam | kBaseEchomail);
+  EXPECT_EQ(area("JAMMED")->base_type, kAreaJam | kAreaEchomail);
   EXPECT_EQ(tags().size(), 2u);
 }
 
@@ -256,15 +256,15 @@ TEST_F(Soup2SqTest, NewsgroupsAndPostedArticles) {
   EXPECT_EQ(tags(),
             (std::vector<std::string>{"comp.os.linux", "alt.mail.list", "Posted_articles"}));
   AreaRecord* news = area("comp.os.linux");
-  EXPECT_EQ(news->base_type, kBaseSquish | kBaseNews);
+  EXPECT_EQ(news->base_type, kAreaSquish | kAreaNews);
   EXPECT_EQ(news->kind, kKindNews);
   EXPECT_EQ(news->path, "/news/linux");
   EXPECT_EQ(news->description, "comp.os.linux");
-  EXPECT_EQ(area("alt.mail.list")->base_type, kBaseSquish | kBaseMail);
+  EXPECT_EQ(area("alt.mail.list")->base_type, kAreaSquish | kAreaMail);
   EXPECT_EQ(area("alt.mail.list")->kind, kKindMail);
   AreaRecord* posted = area("Posted_articles");
   EXPECT_EQ(posted->description, "Soup2SQ posted articles");
-  EXPECT_EQ(posted->base_type, kBaseSquish | kBaseNews);
+  EXPECT_EQ(posted->base_type, kAreaSquish | kAreaNews);
   EXPECT_EQ(posted->path, "/news/posted");
 }
 
@@ -293,7 +293,7 @@ TEST_F(ImportOrderTest, KetloCfgFirstThenSquishThenTheSlots) {
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   EXPECT_EQ(tags(), (std::vector<std::string>{"SHARED", "SQUISHONLY", "BBSONLY"}));
   EXPECT_EQ(area("SHARED")->path, "/ketlo/shared");
-  EXPECT_EQ(area("SHARED")->base_type, kBaseJam | kBaseEchomail);
+  EXPECT_EQ(area("SHARED")->base_type, kAreaJam | kAreaEchomail);
   EXPECT_EQ(area("SQUISHONLY")->path, "/squish/only");
   // The slots are freed once read.
   EXPECT_TRUE(config().squish_cfg.empty());
