@@ -23,11 +23,11 @@ constexpr size_t kRecordSize = 396;
 uint16_t areabase_format(uint8_t code) {
   switch (code) {
     case 1:
-      return kBaseMsg;
+      return kAreaMsg;
     case 2:
-      return kBaseSquish;
+      return kAreaSquish;
     case 3:
-      return kBaseJam;
+      return kAreaJam;
     default:
       return 0;
   }

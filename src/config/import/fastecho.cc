@@ -55,17 +55,17 @@ struct AddressTable {
 uint16_t storage_format(unsigned storage, int revision) {
   switch (storage) {
     case kStorageHudson:
-      return kBaseHudson;
+      return kAreaHudson;
     case kStorageMsg:
-      return kBaseMsg;
+      return kAreaMsg;
     case kStorageSquish:
-      return kBaseSquish;
+      return kAreaSquish;
     case kStorageJam:
-      return kBaseJam;
+      return kAreaJam;
     case kStoragePassThrough:
       return 0;
     default:
-      if (revision < 6) return kBaseMsg;
+      if (revision < 6) return kAreaMsg;
       report_formatted("Unknown storage type found in Fastecho area!");
       return 0;
   }
@@ -100,7 +100,7 @@ void fastecho_area(const uint8_t* record, int revision, const AddressTable& tabl
   area.tag = lower_ascii(get_text(record, revision < 6 ? 41 : 52));
   area.description = get_text(record + layout.description, layout.area_size - layout.description);
   area.path =
-      format == kBaseHudson
+      format == kAreaHudson
           ? board_path(board)
           : imported_path(get_text(record + layout.path, layout.description - layout.path), true);
   area.aka = address_entry(table.bytes.data(), table.count(), kAddressEntry, aka);
@@ -168,7 +168,7 @@ void import_fastecho() {
   ImportedArea netmail;
   netmail.tag = "Netmail";
   netmail.path = imported_path(get_text(h + kNetmailPath, kMainAddress - kNetmailPath), false);
-  netmail.format = kBaseMsg;
+  netmail.format = kAreaMsg;
   netmail.kind = kKindNetmail;
   netmail.private_mail = true;
   insert_imported_area(netmail);

@@ -61,7 +61,7 @@ void fmail_area_old(const uint8_t* record, const AddressTable& table) {
   if (board == 0 || !record_taken(record[94], record[95])) return;
   ImportedArea area;
   fill_kind(area, record[95]);
-  area.format = kBaseHudson;
+  area.format = kAreaHudson;
   area.path = board_path(board);
   area.tag = lower_ascii(get_text(record + 129, kOldRecord - 129));
   area.description = get_text(record + 25, 51);
@@ -78,10 +78,10 @@ void fmail_area_new(const uint8_t* record, const AddressTable& table) {
   ImportedArea area;
   fill_kind(area, record[107]);
   if (!jam_path.empty()) {
-    area.format = kBaseJam;
+    area.format = kAreaJam;
     area.path = imported_path(jam_path, false);
   } else {
-    area.format = kBaseHudson;
+    area.format = kAreaHudson;
     area.path = board_path(board);
   }
   area.tag = lower_ascii(get_text(record + 4, 51));
@@ -97,7 +97,7 @@ void path_area(const char* tag, uint16_t kind, bool private_mail, const std::str
   area.tag = tag;
   area.kind = kind;
   area.private_mail = private_mail;
-  area.format = kBaseMsg;
+  area.format = kAreaMsg;
   area.path = imported_path(path, false);
   insert_imported_area(area);
 }
@@ -107,7 +107,7 @@ void board_area(const char* tag, unsigned board) {
   ImportedArea area;
   area.tag = tag;
   area.kind = kKindLocal;
-  area.format = kBaseHudson;
+  area.format = kAreaHudson;
   area.path = board_path(board);
   insert_imported_area(area);
 }
@@ -126,7 +126,7 @@ void netmail_areas(const uint8_t* c) {
     area.description = description;
     area.kind = kKindNetmail;
     area.private_mail = true;
-    area.format = kBaseHudson;
+    area.format = kAreaHudson;
     area.path = board_path(board);
     area.aka = own;
     insert_imported_area(area);

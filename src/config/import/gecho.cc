@@ -59,13 +59,13 @@ std::string setup_text(const std::vector<uint8_t>& setup, size_t at) {
 uint16_t gecho_format(uint8_t code) {
   switch (code) {
     case 1:
-      return kBaseHudson;
+      return kAreaHudson;
     case 2:
-      return kBaseMsg;
+      return kAreaMsg;
     case 3:
-      return kBaseJam;
+      return kAreaJam;
     case 5:
-      return kBaseSquish;
+      return kAreaSquish;
     default:
       return 0;
   }
@@ -81,7 +81,7 @@ void gecho_area(const uint8_t* record, const AddressTable& table) {
   area.group = record[226];
   area.tag = lower_ascii(get_text(record, 51));
   area.description = get_text(record + 51, 61);
-  area.path = format == kBaseHudson ? board_path(get_u16(record + 224))
+  area.path = format == kAreaHudson ? board_path(get_u16(record + 224))
                                     : imported_path(get_text(record + 112, 112), true);
   area.aka = address_entry(table.entries, table.count, kAddressEntry, record[230]);
   insert_imported_area(area);
@@ -93,10 +93,10 @@ void board_or_path_area(const char* tag, uint16_t kind, unsigned board, const st
   area.tag = tag;
   area.kind = kind;
   if (board != 0) {
-    area.format = kBaseHudson;
+    area.format = kAreaHudson;
     area.path = board_path(board);
   } else if (!path.empty()) {
-    area.format = kBaseMsg;
+    area.format = kAreaMsg;
     area.path = imported_path(path, false);
   } else {
     return;
@@ -116,7 +116,7 @@ void old_netmail_areas(const std::vector<uint8_t>& setup) {
     ImportedArea area;
     area.tag = "net" + std::to_string(i);
     area.description = description;
-    area.format = kBaseHudson;
+    area.format = kAreaHudson;
     area.kind = kKindNetmail;
     area.private_mail = true;
     area.path = board_path(board);
@@ -192,7 +192,7 @@ void import_gecho() {
   ImportedArea netmail;
   netmail.tag = "Netmail";
   netmail.path = imported_path(setup_text(setup, kNetmailPath), false);
-  netmail.format = kBaseMsg;
+  netmail.format = kAreaMsg;
   netmail.kind = kKindNetmail;
   netmail.private_mail = true;
   insert_imported_area(netmail);

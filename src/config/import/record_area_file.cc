@@ -19,13 +19,13 @@ constexpr size_t kRecordSize = 400;
 uint16_t record_format(uint8_t code) {
   switch (code) {
     case 0:
-      return kBaseHudson;
+      return kAreaHudson;
     case 1:
-      return kBaseMsg;
+      return kAreaMsg;
     case 3:
-      return kBaseSquish;
+      return kAreaSquish;
     case 4:
-      return kBaseJam;
+      return kAreaJam;
     default:
       return 0;
   }
@@ -41,7 +41,7 @@ void record_area(const uint8_t* record, unsigned position) {
   area.group = record[238];
   area.tag = lower_ascii(counted_text(record, 41));
   area.description = counted_text(record + 41, 61);
-  area.path = format == kBaseHudson ? board_path(position)
+  area.path = format == kAreaHudson ? board_path(position)
                                     : imported_path(counted_text(record + 104, 126), false);
   area.aka = NetAddress{get_u16(record + 230), get_u16(record + 232), get_u16(record + 234),
                         get_u16(record + 236)};

@@ -39,9 +39,9 @@ class BinaryImportTest : public testing::ImportTest {
       EXPECT_EQ(a->description, e.description) << e.tag;
       EXPECT_EQ(a->path, e.path) << e.tag;
       EXPECT_EQ(a->base_type, e.base_type) << e.tag;
-      EXPECT_EQ(a->kind, kKindEchomail * !!(e.base_type & kBaseEchomail) +
-                             kKindNetmail * !!(e.base_type & kBaseNetmail) +
-                             kKindLocal * !!(e.base_type & kBaseLocal))
+      EXPECT_EQ(a->kind, kKindEchomail * !!(e.base_type & kAreaEchomail) +
+                             kKindNetmail * !!(e.base_type & kAreaNetmail) +
+                             kKindLocal * !!(e.base_type & kAreaLocal))
           << e.tag;
       EXPECT_EQ(a->aka, e.aka) << e.tag;
       EXPECT_EQ(a->group, e.group) << e.tag;
@@ -89,12 +89,12 @@ TEST_F(BinaryImportTest, FastechoRevision5) {
   import_fastecho();
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   expect_areas({
-      {"Netmail", "Netmail", "C:/FE/NETMAIL/", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"fido.general", "General", "C:/FE/GENERAL", kBaseSquish | kBaseEchomail, 1, 3, 0x100},
-      {"net.area", "net.area", "/fe/net", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"badmail", "Bad mail", "/fe/bad", kBaseJam | kBaseLocal, 0, 0, 0x100},
-      {"hudson.echo", "On a board", "42", kBaseHudson | kBaseEchomail, 0, 1, 0x100},
-      {"odd.storage", "odd.storage", "/fe/odd", kBaseMsg | kBaseEchomail, 0, 0, 0x100},
+      {"Netmail", "Netmail", "C:/FE/NETMAIL/", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"fido.general", "General", "C:/FE/GENERAL", kAreaSquish | kAreaEchomail, 1, 3, 0x100},
+      {"net.area", "net.area", "/fe/net", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"badmail", "Bad mail", "/fe/bad", kAreaJam | kAreaLocal, 0, 0, 0x100},
+      {"hudson.echo", "On a board", "42", kAreaHudson | kAreaEchomail, 0, 1, 0x100},
+      {"odd.storage", "odd.storage", "/fe/odd", kAreaMsg | kAreaEchomail, 0, 0, 0x100},
   });
 }
 
@@ -137,7 +137,7 @@ TEST_F(BinaryImportTest, FastechoRevision4KeepsTheMainAddressAndRevision6ItsLayo
   ASSERT_EQ(captured_reports().size(), 1u);
   EXPECT_EQ(captured_reports()[0], "Unknown storage type found in Fastecho area!");
   ASSERT_NE(area("new.echo"), nullptr);
-  EXPECT_EQ(area("new.echo")->base_type, kBaseJam | kBaseEchomail);
+  EXPECT_EQ(area("new.echo")->base_type, kAreaJam | kAreaEchomail);
   EXPECT_EQ(area("new.echo")->aka, 1);
   EXPECT_EQ(area("new.echo")->group, 7);
   EXPECT_EQ(area("odd6"), nullptr);
@@ -199,13 +199,13 @@ TEST_F(BinaryImportTest, GechoNewLayout) {
   import_gecho();
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   expect_areas({
-      {"Netmail", "Netmail", "C:/GE/NET/", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"ge.echo", "An echo", "/ge/echo", kBaseSquish | kBaseEchomail, 1, 2, 0x100},
-      {"ge.net", "ge.net", "/ge/net", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"ge.local", "Local", "/ge/local", kBaseJam | kBaseLocal, 0, 0, 0x100},
-      {"ge.hudson", "ge.hudson", "7", kBaseHudson | kBaseEchomail, 0, 0, 0x100},
+      {"Netmail", "Netmail", "C:/GE/NET/", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"ge.echo", "An echo", "/ge/echo", kAreaSquish | kAreaEchomail, 1, 2, 0x100},
+      {"ge.net", "ge.net", "/ge/net", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"ge.local", "Local", "/ge/local", kAreaJam | kAreaLocal, 0, 0, 0x100},
+      {"ge.hudson", "ge.hudson", "7", kAreaHudson | kAreaEchomail, 0, 0, 0x100},
       // Board 7 is in use, so no bad-messages area; the recovery board 9 is free.
-      {"Recovery", "Recovery", "9", kBaseHudson | kBaseLocal, 0, 0, 0x100},
+      {"Recovery", "Recovery", "9", kAreaHudson | kAreaLocal, 0, 0, 0x100},
   });
   EXPECT_EQ(config().import_paths[slot_gecho], dir.file("areafile.ge"));
 }
@@ -221,14 +221,14 @@ TEST_F(BinaryImportTest, GechoOldLayoutNetmailAndLocalAreas) {
   import_gecho();
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   expect_areas({
-      {"Netmail", "Netmail", "", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"net1", "Netmail (2:280/1.5)", "3", kBaseHudson | kBaseNetmail, 1, 0, 0x101},
-      {"Received_Netmail", "Received_Netmail", "/ge/received", kBaseMsg | kBaseNetmail, 0, 0,
+      {"Netmail", "Netmail", "", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"net1", "Netmail (2:280/1.5)", "3", kAreaHudson | kAreaNetmail, 1, 0, 0x101},
+      {"Received_Netmail", "Received_Netmail", "/ge/received", kAreaMsg | kAreaNetmail, 0, 0,
        0x100},
-      {"Sent_Netmail", "Sent_Netmail", "5", kBaseHudson | kBaseNetmail, 0, 0, 0x100},
-      {"Bad_Messages", "Bad_Messages", "/ge/bad", kBaseMsg | kBaseLocal, 0, 0, 0x100},
-      {"Dupes", "Dupes", "11", kBaseHudson | kBaseLocal, 0, 0, 0x100},
-      {"old.echo", "old.echo", "/ge/old", kBaseMsg | kBaseEchomail, 1, 0, 0x100},
+      {"Sent_Netmail", "Sent_Netmail", "5", kAreaHudson | kAreaNetmail, 0, 0, 0x100},
+      {"Bad_Messages", "Bad_Messages", "/ge/bad", kAreaMsg | kAreaLocal, 0, 0, 0x100},
+      {"Dupes", "Dupes", "11", kAreaHudson | kAreaLocal, 0, 0, 0x100},
+      {"old.echo", "old.echo", "/ge/old", kAreaMsg | kAreaEchomail, 1, 0, 0x100},
   });
 }
 
@@ -296,12 +296,12 @@ TEST_F(BinaryImportTest, FmailNewAreaFile) {
   import_fmail();
   EXPECT_EQ(captured_reports(), std::vector<std::string>{"Error reading Fmail area file!"});
   expect_areas({
-      {"Netmail", "Netmail", "/fm/net", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"net1", "Netmail (2:280/1.5)", "4", kBaseHudson | kBaseNetmail, 1, 0, 0x101},
-      {"Personal_Mail", "Personal_Mail", "/fm/personal", kBaseMsg | kBaseLocal, 0, 0, 0x100},
-      {"Bad_Messages", "Bad_Messages", "8", kBaseHudson | kBaseLocal, 0, 0, 0x100},
-      {"fm.jam", "Jam echo", "/fm/jam/", kBaseJam | kBaseEchomail, 1, 4, 0x100},
-      {"fm.local", "fm.local", "12", kBaseHudson | kBaseLocal, 0, 0, 0x100},
+      {"Netmail", "Netmail", "/fm/net", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"net1", "Netmail (2:280/1.5)", "4", kAreaHudson | kAreaNetmail, 1, 0, 0x101},
+      {"Personal_Mail", "Personal_Mail", "/fm/personal", kAreaMsg | kAreaLocal, 0, 0, 0x100},
+      {"Bad_Messages", "Bad_Messages", "8", kAreaHudson | kAreaLocal, 0, 0, 0x100},
+      {"fm.jam", "Jam echo", "/fm/jam/", kAreaJam | kAreaEchomail, 1, 4, 0x100},
+      {"fm.local", "fm.local", "12", kAreaHudson | kAreaLocal, 0, 0, 0x100},
   });
   EXPECT_EQ(config().import_paths[slot_fmail], dir.file("fmail.ar"));
 }
@@ -318,7 +318,7 @@ TEST_F(BinaryImportTest, FmailOldAreaFileFromOffsetZero) {
   import_fmail();
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   // Netmail and local areas are not taken without their options.
-  expect_areas({{"old.echo", "Old echo", "17", kBaseHudson | kBaseEchomail, 1, 2, 0x100}});
+  expect_areas({{"old.echo", "Old echo", "17", kAreaHudson | kAreaEchomail, 1, 2, 0x100}});
 }
 
 TEST_F(BinaryImportTest, FmailErrors) {
@@ -355,10 +355,10 @@ TEST_F(BinaryImportTest, RecordAreaFile) {
   import_record_area_file();
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   expect_areas({
-      {"xm.echo", "An echo", "/xm/echo", kBaseSquish | kBaseEchomail, 1, 6, 0x100},
-      {"xm.net", "xm.net", "/xm/net", kBaseMsg | kBaseNetmail, 0, 0, 0x101},
-      {"xm.local", "Local", "/xm/local", kBaseJam | kBaseLocal, 0, 0, 0x100},
-      {"xm.hudson", "Board four", "4", kBaseHudson | kBaseEchomail, 0, 0, 0x100},
+      {"xm.echo", "An echo", "/xm/echo", kAreaSquish | kAreaEchomail, 1, 6, 0x100},
+      {"xm.net", "xm.net", "/xm/net", kAreaMsg | kAreaNetmail, 0, 0, 0x101},
+      {"xm.local", "Local", "/xm/local", kAreaJam | kAreaLocal, 0, 0, 0x100},
+      {"xm.hudson", "Board four", "4", kAreaHudson | kAreaEchomail, 0, 0, 0x100},
   });
   config().import_paths[slot_record_areas] = dir.file("none.xm");
   import_record_area_file();
@@ -391,9 +391,9 @@ TEST_F(BinaryImportTest, AreaBeside) {
   import_areabase();
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   expect_areas({
-      {"ab.echo", "Echo", "/ab/echo", kBaseSquish | kBaseEchomail, 1, 1, 0x100},
-      {"ab.net", "ab.net", "/ab/net", kBaseMsg | kBaseNetmail, 0, 1, 0x101},
-      {"ab.local", "ab.local", "/ab/local", kBaseJam | kBaseLocal, 0, 1, 0x100},
+      {"ab.echo", "Echo", "/ab/echo", kAreaSquish | kAreaEchomail, 1, 1, 0x100},
+      {"ab.net", "ab.net", "/ab/net", kAreaMsg | kAreaNetmail, 0, 1, 0x101},
+      {"ab.local", "ab.local", "/ab/local", kAreaJam | kAreaLocal, 0, 1, 0x100},
   });
   EXPECT_EQ(config().import_paths[slot_areabase], dir.file("areabase.tdb"));
 }
