@@ -29,7 +29,7 @@ void make_areas(int count) {
     std::unique_ptr<AreaRecord> area = area_new();
     area->tag = "AREA" + std::to_string(100000 + i);
     area->description = "Echo area number " + std::to_string(i) + " of the benchmark";
-    area->base_type = kBaseSquish | kBaseEchomail;
+    area->base_type = kAreaSquish | kAreaEchomail;
     area->kind = kKindEchomail;
     area->scanned = 1;
     area->high_msg = area->msg_count = 1000 + i % 100;

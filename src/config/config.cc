@@ -1,5 +1,7 @@
 #include "config/config.h"
 
+#include "config/charset_maps.h"
+
 #include "core/area.h"
 #include "ui/colours.h"
 
@@ -15,6 +17,7 @@ void config_reset() {
   own_addresses() = OwnAddresses{};
   area_list_reset();
   reset_colours();
+  charset_maps_reset();
 }
 
 bool option_set(uint32_t option) {

@@ -5,6 +5,16 @@
 // the own addresses (core/address.h own_addresses()), the area list with its sort keys
 // (core/area.h area_list()) and the colour slots (ui/colours.h colours()). config_reset()
 // clears all of them together, as start-up does before reading and tests do between cases.
+//
+// Files of this folder:
+//   config.h/.cc            the settings record (this file)
+//   config_reader.h/.cc     reading ketlo.cfg and its includes; config_keywords the tables
+//   config_report.h/.cc     the readers' messages; line_scan.h/.cc taking lines apart
+//   keyfile.h/.cc           ketkeys.cfg: bindings (commands, key_names), macros, user_menu
+//   startup_checklist.h     what the readers draw on the start-up screen
+//   charset_maps.h/.cc      readmaps.dat and writmaps.dat: records, caches, miss lists
+//   charset_table.h/.cc     the FidoNet character-set names and their maps built by iconv
+//   charset_rules.h/.cc     ConvertOutput and AssumeCharset applied to the areas
 #pragma once
 #include <array>
 #include <cstdint>

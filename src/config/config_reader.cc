@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "config/charset_rules.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "config/config_keywords.h"
@@ -611,8 +612,7 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
   run_tosser_imports(checklist);
-  // The per-area character-set rules are applied here once the translation exists; until then
-  // their keywords only keep what they were given.
+  apply_charset_rules();
   if (!area_list().head) fatal_box("No areas defined!");
   free_excluded_tags();
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;

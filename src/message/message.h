@@ -18,6 +18,7 @@
 //   visibility.h/.cc      private-message visibility and the list of visible messages
 //   area_recount.h/.cc    an area's counters brought up to date from the open area
 //   lastread.h/.cc        the last-read pointers in each format's own file
+//   charset.h/.cc         character-set translation of the messages read and written
 #pragma once
 #include <cstdint>
 #include <string>

@@ -194,10 +194,10 @@ bool Parser::area_field(const std::string& key, std::string_view value) {
   DemoArea& a = *area();
   if (key == "format") {
     const std::string format = lower(value);
-    uint16_t bit = format == "msg"      ? kBaseMsg
-                   : format == "squish" ? kBaseSquish
-                   : format == "jam"    ? kBaseJam
-                   : format == "hudson" ? kBaseHudson
+    uint16_t bit = format == "msg"      ? kAreaMsg
+                   : format == "squish" ? kAreaSquish
+                   : format == "jam"    ? kAreaJam
+                   : format == "hudson" ? kAreaHudson
                                         : 0;
     if (!bit) return fail("format is msg, squish, jam or hudson");
     a.base_type = static_cast<uint16_t>((a.base_type & 0xFF00) | bit);
@@ -284,7 +284,7 @@ bool Parser::finish_area() {
   const DemoArea& a = *area();
   if (!(a.base_type & 0x00FF) || !(a.base_type & 0xFF00) || a.path.empty())
     return fail("area " + a.tag + " needs format, kind and path");
-  if ((a.base_type & kBaseHudson) && description_.hudson_path.empty())
+  if ((a.base_type & kAreaHudson) && description_.hudson_path.empty())
     return fail("a Hudson area needs \"hudson:\" in @settings");
   return true;
 }
