@@ -18,30 +18,38 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
+# The configure step runs only for a new build directory or other flags: CMake configures again
+# by itself when a CMakeLists.txt or cmake/*.cmake changes. $(call configure,DIR,FLAGS[,ENV])
+configure = @if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/.configured-with 2>/dev/null)" != '$(2)' ]; then \
+	  $(3) cmake -S . -B $(1) $(2) && echo '$(2)' > $(1)/.configured-with; fi
+
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(call configure,$(BUILD),$(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j$(JOBS)
 
 demo: build
 	rm -rf $(BUILD)/demo && cp -r examples/demo $(BUILD)/demo && cp $(BUILD)/ketlo.hlp $(BUILD)/demo/
 	cd $(BUILD)/demo && ../ket386
 
+# After the run, the skipped tests and the reason each gave (a peer program missing, no root).
 check: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 600
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 600 || status=$$?; \
+	  sh tools/skipped-tests.sh $(BUILD); exit $$status
 
 asan-check:
-	cmake -S . -B $(ASAN_BUILD) -DKETLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	$(call configure,$(ASAN_BUILD),-DKETLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS))
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) --timeout 900
+	@status=0; ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) --timeout 900 || status=$$?; \
+	  sh tools/skipped-tests.sh $(ASAN_BUILD); exit $$status
 
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DKETLO_BENCH=ON -DKETLO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(call configure,$(BENCH_BUILD),-DKETLO_BENCH=ON -DKETLO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS))
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 fuzz:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKETLO_FUZZ=ON -DKETLO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(call configure,$(FUZZ_BUILD),-DKETLO_FUZZ=ON -DKETLO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS),CC=clang CXX=clang++)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@echo "fuzz targets are in $(FUZZ_BUILD)/fuzz (run one with its corpus: see fuzz/README.md)"
 

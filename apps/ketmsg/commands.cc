@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/address.h"
+#include "core/version.h"
 #include "msgbase/attributes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
@@ -94,6 +95,18 @@ std::string list_line(MsgArea* area, const MsgHeader& h) {
   return line;
 }
 
+// The tear line and origin line that end an echomail message, as the reader's own messages
+// end: the origin cut so that the line stays within 79 characters. They start on a line of
+// their own after the text.
+std::string tear_and_origin(const std::string& text, const std::string& origin,
+                            const NetAddress& address) {
+  const std::string address_text = "(" + format_address(address) + ")";
+  const size_t room = address_text.size() < 67 ? 67 - address_text.size() : 0;
+  const bool line_open = !text.empty() && text.back() != kCR;
+  return std::string(line_open ? "\r" : "") + "--- " + kVersionText +
+         "\r * Origin: " + origin.substr(0, room) + " " + address_text + "\r";
+}
+
 uint32_t new_serial() {
   std::random_device random;
   return static_cast<uint32_t>(random()) ^ time_now();
@@ -169,20 +182,10 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   h.from = options.from;
   h.to = options.to;
   h.subject = options.subject;
-  h.orig = h.dest = NetAddress{options.zone, 0, 0, 0};
-  if (options.orig && !address_parse_typed(*options.orig, options.zone, h.orig)) {
-    err << "bad address \"" << *options.orig << "\"\n";
-    return 1;
-  }
-  if (options.dest && !address_parse_typed(*options.dest, options.zone, h.dest)) {
-    err << "bad address \"" << *options.dest << "\"\n";
-    return 1;
-  }
-  h.attr = kAttrLocal;
-  if (!attributes_parse(options.attr, h.attr, h.attr2)) {
-    err << "unknown attribute in \"" << options.attr << "\"\n";
-    return 1;
-  }
+  h.orig = options.orig_address;
+  h.dest = options.dest_address;
+  h.attr = options.attr_bits;
+  h.attr2 = options.attr2_bits;
   h.date_written = h.date_arrived = time_now();
 
   std::string text;
@@ -194,6 +197,7 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
       text += *it;
     }
   }
+  if (options.origin) text += tear_and_origin(text, *options.origin, h.orig);
   char msgid[64];
   std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", format_address(h.orig).c_str(),
                 new_serial());

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/version.h"
+#include "error_prefix.h"
 #include "msgbase/msgbase.h"
 #include "options.h"
 
@@ -25,6 +27,24 @@ bool open_layer(const ketlo::ketmsg::Options& options) {
   return true;
 }
 
+// The base as the errors name it: its path, or the Hudson directory and board.
+std::string base_name(const ketlo::ketmsg::Options& options) {
+  if (!(options.type & ketlo::kAreaHudson)) return options.area;
+  return (options.hudson.empty() ? std::string(".") : options.hudson) + " board " + options.area;
+}
+
+// --help and --version, on standard output.
+int print_information(const ketlo::ketmsg::Options& options) {
+  if (options.help) {
+    std::cout << ketlo::ketmsg::kUsage;
+  } else {
+    std::cout << "ketmsg from ";
+    std::cout.flush();
+    ketlo::print_version(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,19 +55,22 @@ int main(int argc, char** argv) {
     std::cerr << *error << (error->back() == '\n' ? "" : "\n");
     return 2;
   }
+  if (options.help || options.version) return print_information(options);
   if (!open_layer(options)) {
     std::cerr << "cannot create a temporary directory\n";
     return 1;
   }
+  LinePrefixBuffer prefixed(std::cerr.rdbuf(), base_name(options) + ": ");
+  std::ostream errors(&prefixed);
   int result = 1;
   if (options.command == "list")
-    result = command_list(options, std::cout, std::cerr);
+    result = command_list(options, std::cout, errors);
   else if (options.command == "show")
-    result = command_show(options, std::cout, std::cerr);
+    result = command_show(options, std::cout, errors);
   else if (options.command == "post")
-    result = command_post(options, std::cin, std::cout, std::cerr);
+    result = command_post(options, std::cin, std::cout, errors);
   else
-    result = command_delete(options, std::cerr);
+    result = command_delete(options, errors);
   ketlo::msgbase_close();
   std::cout.flush();
   return result;

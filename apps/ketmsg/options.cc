@@ -4,18 +4,31 @@
 #include <cstdlib>
 #include <map>
 
+#include "msgbase/attributes.h"
+#include "msgbase/control.h"
 #include "msgbase/msgbase.h"
 
 namespace ketlo::ketmsg {
 
 const char* const kUsage =
     "usage: ketmsg [--zone N] [--hudson DIR] [--flags-kludge] COMMAND FORMAT:PATH ...\n"
+    "       ketmsg --help | --version\n"
     "  list FORMAT:PATH\n"
+    "       one line per message, the fields separated by tabs, no header line:\n"
+    "       number, unique id, from, to, subject, attributes (blank-separated words),\n"
+    "       date written (YYYY-MM-DD hh:mm:ss)\n"
     "  show FORMAT:PATH NUMBER\n"
     "  post FORMAT:PATH --from NAME --to NAME --subject TEXT [--orig ADDR] [--dest ADDR]\n"
-    "       [--attr WORDS] [--kind netmail|echomail|local]   (the text comes from standard input)\n"
+    "       [--attr WORDS] [--kind netmail|echomail|local] [--origin TEXT]\n"
+    "       the text comes from standard input; prints the new message's number.\n"
+    "       netmail and echomail need --orig (the sender's address, also in the MSGID);\n"
+    "       --origin adds the tear line and \" * Origin: TEXT (ADDR)\" (else the text is\n"
+    "       stored as given)\n"
     "  delete FORMAT:PATH NUMBER\n"
-    "FORMAT is msg, squish, jam or hudson (hudson:BOARD with --hudson DIR).\n";
+    "FORMAT is msg, squish, jam or hudson (hudson:BOARD with --hudson DIR).\n"
+    "--zone N is the zone of addresses given without one (2); --flags-kludge writes the\n"
+    "attributes that have no bit into a FLAGS control line.\n"
+    "Exit codes: 0 done, 1 the base refused (the message says why), 2 a bad command line.\n";
 
 namespace {
 
@@ -50,6 +63,28 @@ std::optional<std::string> parse_kind(const std::string& word, Options& options)
   return std::nullopt;
 }
 
+bool needs_orig(uint16_t type) {
+  return (type & (kAreaNetmail | kAreaEchomail)) != 0;
+}
+
+// The options of post that can be wrong without the base: addresses, attribute words, and
+// the sender's address where the message must carry one.
+std::optional<std::string> check_post(Options& options) {
+  if (!options.orig && needs_orig(options.type))
+    return "post to a netmail or echomail area needs --orig ADDR (the sender's address)";
+  if (!options.orig && options.origin) return "--origin needs --orig ADDR (the origin's address)";
+  options.orig_address = options.dest_address = NetAddress{options.zone, 0, 0, 0};
+  if (options.orig && !address_parse_typed(*options.orig, options.zone, options.orig_address))
+    return "bad address \"" + *options.orig + "\"";
+  if (options.dest && !address_parse_typed(*options.dest, options.zone, options.dest_address))
+    return "bad address \"" + *options.dest + "\"";
+  options.attr_bits = kAttrLocal;
+  if (!attributes_parse(options.attr, options.attr_bits, options.attr2_bits))
+    return "unknown attribute in \"" + options.attr.substr(1) + "\"; the words are:\n" +
+           attribute_words();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> parse_options(const std::vector<std::string>& args, Options& options) {
@@ -64,6 +99,10 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
     if (arg == "--flags-kludge") {
       options.flags_kludge = true;
       continue;
+    }
+    if (arg == "--help" || arg == "--version") {
+      (arg == "--help" ? options.help : options.version) = true;
+      return std::nullopt;
     }
     if (i + 1 >= args.size()) return "option " + arg + " needs a value";
     const std::string& value = args[++i];
@@ -85,6 +124,8 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       options.dest = value;
     } else if (arg == "--attr") {
       options.attr += " " + value;
+    } else if (arg == "--origin") {
+      options.origin = value;
     } else if (arg == "--kind") {
       if (auto error = parse_kind(value, options)) return error;
       have_kind = true;
@@ -105,9 +146,9 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
     options.number = number_of(words[2]);
     if (!options.number || *options.number == 0) return "bad message number \"" + words[2] + "\"";
   }
-  if (options.command == "post" && (options.from.empty() || options.to.empty()))
-    return "post needs --from and --to";
-  return std::nullopt;
+  if (options.command != "post") return std::nullopt;
+  if (options.from.empty() || options.to.empty()) return "post needs --from and --to";
+  return check_post(options);
 }
 
 }  // namespace ketlo::ketmsg

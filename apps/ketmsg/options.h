@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/address.h"
+
 namespace ketlo::ketmsg {
 
 struct Options {
@@ -16,15 +18,21 @@ struct Options {
   uint16_t zone = 2;
   std::string hudson;
   bool flags_kludge = false;
+  bool help = false, version = false;  // --help, --version: print and end, nothing else done
   // post
   std::string from, to, subject;
   std::optional<std::string> orig, dest;
   std::string attr;
+  std::optional<std::string> origin;  // --origin: the text of the origin line to add
+  // post, checked and read by parse_options
+  NetAddress orig_address, dest_address;
+  uint32_t attr_bits = 0, attr2_bits = 0;
 };
 
 // Fills options from argv; on failure returns the text to show (usage or the bad word).
 std::optional<std::string> parse_options(const std::vector<std::string>& args, Options& options);
 
+// The --help text (also shown, on standard error, for a command line that is not understood).
 extern const char* const kUsage;
 
 }  // namespace ketlo::ketmsg

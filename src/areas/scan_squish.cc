@@ -1,6 +1,8 @@
 // The Squish index scan.
 #include "areas/scan_squish.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "areas/personal.h"
@@ -16,24 +18,34 @@ bool squish_index_walk(const std::string& base_path, uint32_t lastread_uid, bool
   out = SquishIndexScan{};
   const int fd = file_open(base_path + ".sqi", FileAccess::read);
   if (fd < 0) return false;
-  std::vector<uint8_t> piece(kSquishScanPieceRecords * kSquishIndexRecordSize);
+  // Not zeroed: every byte used is read first.
+  constexpr size_t kReadBytes = kSquishScanReadRecords * kSquishIndexRecordSize;
+  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadBytes);
+  // Counted in locals: stores through `out` could alias the bytes read, which would make the
+  // compiler reload them for every record.
   uint32_t greatest = 0;
+  int32_t count = 0, lastread = 0;
   for (;;) {
-    const long got = file_read(fd, piece.data(), piece.size());
+    const long got = file_read(fd, buffer.get(), kReadBytes);
     const size_t records = got > 0 ? static_cast<size_t>(got) / kSquishIndexRecordSize : 0;
-    if (records == 0) break;
-    for (size_t i = 0; i < records; ++i) {
-      const SquishIndexRecord record =
-          SquishIndexRecord::decode(&piece[i * kSquishIndexRecordSize]);
-      if (record.uid == 0xFFFFFFFF || record.uid <= greatest) break;
-      greatest = record.uid;
-      ++out.count;
-      if (record.uid <= lastread_uid)
-        out.lastread = out.count;
-      else if (personal && squish_hash_is_user(record.hash))
-        out.hits.push_back(record.uid);
+    for (size_t piece = 0; piece < records; piece += kSquishScanPieceRecords) {
+      const size_t end = std::min(records, piece + kSquishScanPieceRecords);
+      for (size_t i = piece; i < end; ++i) {
+        const SquishIndexRecord record =
+            SquishIndexRecord::decode(buffer.get() + i * kSquishIndexRecordSize);
+        if (record.uid == 0xFFFFFFFF || record.uid <= greatest) break;
+        greatest = record.uid;
+        ++count;
+        if (record.uid <= lastread_uid)
+          lastread = count;
+        else if (personal && squish_hash_is_user(record.hash))
+          out.hits.push_back(record.uid);
+      }
     }
+    if (records < kSquishScanReadRecords) break;  // a short read is the end of the file
   }
+  out.count = count;
+  out.lastread = lastread;
   file_close(fd);
   return true;
 }

@@ -11,8 +11,10 @@
 
 namespace ketlo {
 
-// The index is read in pieces of this many records.
+// The index is judged in pieces of this many records (a damaged record ends its piece)...
 inline constexpr size_t kSquishScanPieceRecords = 100;
+// ...and read this many at a time (48 KB, most areas in one read).
+inline constexpr size_t kSquishScanReadRecords = 41 * kSquishScanPieceRecords;
 
 // What one walk of the index found.
 struct SquishIndexScan {

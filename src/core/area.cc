@@ -19,6 +19,12 @@ int compare_aka(const AreaRecord& a, const AreaRecord& b) {
   return address_compare(akas[a.aka % kMaxAkas], akas[b.aka % kMaxAkas]);
 }
 
+std::string tag_key(const std::string& tag) {
+  std::string key = tag;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 void link_before(AreaList& list, AreaRecord* record, AreaRecord* before) {
   record->next = before;
   record->prev = before->prev;
@@ -30,14 +36,14 @@ void link_before(AreaList& list, AreaRecord* record, AreaRecord* before) {
 }
 
 void link_at_end(AreaList& list, AreaRecord* record) {
-  AreaRecord* last = list.head;
-  while (last && last->next) last = last->next;
+  AreaRecord* last = list.tail;
   record->prev = last;
   record->next = nullptr;
   if (last)
     last->next = record;
   else
     list.head = record;
+  list.tail = record;
 }
 
 }  // namespace
@@ -71,8 +77,9 @@ void area_list_reset() {
     delete record;
     record = next;
   }
-  list.head = nullptr;
+  list.head = list.tail = nullptr;
   list.sort_keys.clear();
+  list.by_tag.clear();
 }
 
 std::unique_ptr<AreaRecord> area_new() {
@@ -82,14 +89,16 @@ std::unique_ptr<AreaRecord> area_new() {
 AreaRecord* area_insert(std::unique_ptr<AreaRecord> record) {
   AreaList& list = area_list();
   if (record->kind == 0) report_box("No type!!");
-  for (AreaRecord* existing = list.head; existing; existing = existing->next) {
-    if (compare_nocase(existing->tag, record->tag) != 0) continue;
+  const std::string key = tag_key(record->tag);
+  if (auto found = list.by_tag.find(key); found != list.by_tag.end()) {
+    AreaRecord* existing = found->second;
     if (area_format(existing->base_type) == AreaFormat::msg &&
         area_format(record->base_type) == AreaFormat::squish)
       existing->base_type = static_cast<uint16_t>((existing->base_type & 0xFF00) | kAreaSquish);
     return existing;
   }
   AreaRecord* added = record.release();
+  list.by_tag.emplace(key, added);
   if (!list.sort_keys.empty()) {
     for (AreaRecord* existing = list.head; existing; existing = existing->next) {
       if (area_compare(*added, *existing) < 0) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/area_type.h"
 #include "core/marklist.h"
@@ -48,9 +49,13 @@ struct AreaRecord {
 };
 
 // The list itself and the sort keys that order it (at most 5 of the letters A D G N T).
+// The last record and the records by tag (lower case) are kept beside it, so that reading a
+// configuration of thousands of areas does not walk the list for every area.
 struct AreaList {
   AreaRecord* head = nullptr;
   std::string sort_keys;
+  AreaRecord* tail = nullptr;
+  std::unordered_map<std::string, AreaRecord*> by_tag;
 };
 
 AreaList& area_list();

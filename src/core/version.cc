@@ -1,19 +1,17 @@
 #include "core/version.h"
 
-#ifndef KETLO_BUILD_DATE
-#define KETLO_BUILD_DATE __DATE__
-#define KETLO_BUILD_TIME __TIME__
-#endif
+#include "core/build_date.h"
 
 namespace ketlo {
 
 void print_version(std::FILE* out) {
   std::fprintf(out, "%s\n", kVersionText);
-  std::fprintf(out, "Compiled on %s at %s\n\n", KETLO_BUILD_DATE, KETLO_BUILD_TIME);
+  std::fprintf(out, "Compiled on %s at %s\n\n", kBuildDate, kBuildTime);
   std::fprintf(out,
-               "Ketlo is free software: you may use, copy and change it under the terms of the\n"
-               "licence it is distributed with. It comes WITHOUT ANY WARRANTY, without even the\n"
-               "implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.\n");
+               "Ketlo is free software under the MIT License (the LICENSE file that comes with\n"
+               "it): you may use, copy, change and pass it on. It comes WITHOUT ANY WARRANTY,\n"
+               "without even the implied warranty of MERCHANTABILITY or FITNESS FOR A\n"
+               "PARTICULAR PURPOSE.\n");
 }
 
 }  // namespace ketlo

@@ -99,4 +99,14 @@ bool attributes_parse(std::string_view words, uint32_t& attr, uint32_t& attr2) {
   return true;
 }
 
+std::string attribute_words() {
+  std::string words;
+  for (const AttributeName& entry : kNames) {
+    if (!words.empty()) words += ' ';
+    words += entry.name;
+    if (entry.flags_word) words += std::string(" ") + entry.flags_word;
+  }
+  return words;
+}
+
 }  // namespace ketlo

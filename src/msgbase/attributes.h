@@ -15,4 +15,8 @@ std::string format_attributes(uint32_t attr, uint32_t attr2);
 // (and attr/attr2 unchanged) when a word is neither.
 bool attributes_parse(std::string_view words, uint32_t& attr, uint32_t& attr2);
 
+// Every word attributes_parse takes, blank-separated, in table order ("pvt cra rcv … f/a fil
+// …"), for the message that answers a word it does not take.
+std::string attribute_words();
+
 }  // namespace ketlo

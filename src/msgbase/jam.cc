@@ -26,6 +26,7 @@
 #include "msgbase/dates.h"
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
+#include "msgbase/jam_records.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -34,45 +35,14 @@
 namespace ketlo {
 namespace {
 
-constexpr uint32_t kNoCrc = 0xFFFFFFFF;
+constexpr uint32_t kNoCrc = kJamNoCrc;
 constexpr int64_t kMaxOffset = 0xFFFFFFFFll - 0x10000;  // room for one more header
 
-// ---- Base header: 1024 bytes at offset 0 of .jhr.
-//   0 char[4] "JAM\0"   4 date created   8 modification counter   12 active messages
-//  16 password CRC     20 base message number   24..1023 reserved (0)
-constexpr size_t kBaseHeaderSize = 1024;
-
-struct BaseHeader {
-  bool signature_ok = true;
-  uint32_t date_created = 0;
-  uint32_t mod_counter = 0;
-  uint32_t active_msgs = 0;
-  uint32_t password_crc = kNoCrc;
-  uint32_t base_msg_num = 1;
-};
-
+// ---- Base header, index record and last-read record: msgbase/jam_records.h.
+constexpr size_t kBaseHeaderSize = kJamBaseHeaderSize;
+constexpr size_t kIndexRecordSize = kJamIndexRecordSize;
+constexpr size_t kLastreadSize = kJamLastreadSize;
 constexpr uint8_t kSignature[4] = {'J', 'A', 'M', 0};
-
-BaseHeader decode_base_header(const uint8_t* p) {
-  BaseHeader h;
-  h.signature_ok = std::memcmp(p, kSignature, 4) == 0;
-  h.date_created = get_u32(p + 4);
-  h.mod_counter = get_u32(p + 8);
-  h.active_msgs = get_u32(p + 12);
-  h.password_crc = get_u32(p + 16);
-  h.base_msg_num = get_u32(p + 20);
-  return h;
-}
-
-void encode_base_header(const BaseHeader& h, uint8_t* p) {
-  std::memset(p, 0, kBaseHeaderSize);
-  std::memcpy(p, kSignature, 4);
-  put_u32(p + 4, h.date_created);
-  put_u32(p + 8, h.mod_counter);
-  put_u32(p + 12, h.active_msgs);
-  put_u32(p + 16, h.password_crc);
-  put_u32(p + 20, h.base_msg_num);
-}
 
 // ---- Message header: 76 bytes in .jhr, followed by `subfield_length` bytes of subfields.
 //   0 char[4] "JAM\0"   4 u16 revision (1)   6 u16 reserved   8 subfield length
@@ -195,16 +165,12 @@ constexpr KludgeSubfield kKludgeSubfields[] = {
 };
 
 // ---- Index record: u32 addressee CRC, u32 header offset. All 0xFF: no message.
-constexpr size_t kIndexRecordSize = 8;
 
 struct IndexRecord {
   uint32_t to_crc = kNoCrc;
   uint32_t header_offset = kNoCrc;
   bool empty() const { return to_crc == kNoCrc && header_offset == kNoCrc; }
 };
-
-// ---- Last-read record: user CRC, user identifier, last-read message, highest read message.
-constexpr size_t kLastreadSize = 16;
 
 // ---- Attribute mapping between MsgHeader::attr and the JAM attributes, both directions.
 struct AttrPair {
@@ -551,7 +517,7 @@ class JamArea final : public MsgArea {
 
   std::string base_path_;
   int jhr_ = -1, jdt_ = -1, jdx_ = -1, jlr_ = -1;
-  BaseHeader base_;
+  JamBaseHeader base_;
   IndexCache cache_;
   JamIndexStats stats_;
   int64_t lastread_record_ = -1;
@@ -578,7 +544,7 @@ int JamArea::open_files() {
   jhr_ = file_open(base_path_ + ".jhr", FileAccess::read_write, kFileCreate);
   if (jhr_ < 0) return fail(kErrCantOpen);
   if (file_length(jhr_) == 0) {
-    base_ = BaseHeader{};
+    base_ = JamBaseHeader{};
     base_.date_created = time_now();
     if (write_base_header() != 0) return -1;
   } else if (read_base_header() != 0) {
@@ -595,7 +561,7 @@ int JamArea::open_files() {
 int JamArea::read_base_header() {
   uint8_t buffer[kBaseHeaderSize];
   if (!read_exact(jhr_, 0, buffer, sizeof buffer)) return -1;
-  BaseHeader h = decode_base_header(buffer);
+  JamBaseHeader h = decode_jam_base_header(buffer);
   if (!h.signature_ok) return fail(kErrBadSignature);
   base_ = h;
   return 0;
@@ -603,7 +569,7 @@ int JamArea::read_base_header() {
 
 int JamArea::write_base_header() {
   uint8_t buffer[kBaseHeaderSize];
-  encode_base_header(base_, buffer);
+  encode_jam_base_header(base_, buffer);
   return write_exact(jhr_, 0, buffer, sizeof buffer) ? 0 : -1;
 }
 
@@ -1041,15 +1007,13 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
       long got = file_read_at(jlr_, i * kLastreadSize, record, kLastreadSize);
       if (got == 0) break;
       if (got != static_cast<long>(kLastreadSize)) return fail(kErrRead);
-      if (get_u32(record) != user_crc) continue;
+      if (decode_jam_lastread(record).user_crc != user_crc) continue;
       lastread_record_ = i;
       return 0;
     }
     int64_t end = file_length(jlr_);
     if (end < 0 || end % kLastreadSize != 0) return fail(kErrSeek);
-    std::memset(record, 0, kLastreadSize);
-    put_u32(record, user_crc);
-    put_u32(record + 4, user_crc);
+    encode_jam_lastread({user_crc, user_crc, 0, 0}, record);
     if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kLastreadSize)) return -1;
   }
   return fail(kErrRead);
@@ -1058,18 +1022,13 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
 int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
   uint8_t record[kLastreadSize];
   if (lastread_find(user_crc, record) != 0) return -1;
-  uint32_t last_read = get_u32(record + 8);
-  uint32_t highest_read = get_u32(record + 12);
-  return which ? last_read : std::max(last_read, highest_read);
+  return decode_jam_lastread(record).value(which);
 }
 
 int JamArea::lastread_set(uint32_t last_read, uint32_t highest_read, uint32_t user_crc) {
   uint8_t record[kLastreadSize];
   if (lastread_record_ < 0 && lastread_find(user_crc, record) != 0) return -1;
-  put_u32(record, user_crc);
-  put_u32(record + 4, user_crc);
-  put_u32(record + 8, last_read);
-  put_u32(record + 12, highest_read);
+  encode_jam_lastread({user_crc, user_crc, last_read, highest_read}, record);
   const uint64_t at = static_cast<uint64_t>(lastread_record_) * kLastreadSize;
   return write_exact(jlr_, at, record, kLastreadSize) ? 0 : -1;
 }

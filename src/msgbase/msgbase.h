@@ -11,6 +11,9 @@
 //   formats.h       the four format entry points that area_open dispatches to
 //   exact_io.h/.cc  whole reads and writes of records and texts for the format units
 //   uid_list.h/.cc  the identifiers of every message of an open area, in message order
+//   jam_records.h/.cc  the JAM base header, index record size and last-read record layout
+//   jam_scan.h/.cc  a JAM base's counts and last-read record read without opening it
+//   squish_index.h/.cc  the Squish index cut to the messages there are, base closed
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.

@@ -147,10 +147,6 @@ void SquishMessageHeader::encode(uint8_t* p) const {
   put_text(p + 218, 20, date_text);
 }
 
-SquishIndexRecord SquishIndexRecord::decode(const uint8_t* p) {
-  return SquishIndexRecord{get_u32(p), get_u32(p + 4), get_u32(p + 8)};
-}
-
 void SquishIndexRecord::encode(uint8_t* p) const {
   put_u32(p, frame);
   put_u32(p + 4, uid);

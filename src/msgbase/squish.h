@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/address.h"
+#include "core/bytes.h"
 #include "msgbase/dates.h"
 
 namespace ketlo {
@@ -118,7 +119,10 @@ struct SquishIndexRecord {
   uint32_t uid = 0;
   uint32_t hash = 0;
 
-  static SquishIndexRecord decode(const uint8_t* bytes);
+  // Inline: the new-mail scan decodes every record of every index.
+  static SquishIndexRecord decode(const uint8_t* bytes) {
+    return SquishIndexRecord{get_u32(bytes), get_u32(bytes + 4), get_u32(bytes + 8)};
+  }
   void encode(uint8_t* bytes) const;
   bool operator==(const SquishIndexRecord&) const = default;
 };

@@ -1,15 +1,14 @@
 #include "platform/file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
-#include <vector>
+
+#include "platform/name_cache.h"
 
 namespace ketlo {
 namespace {
@@ -33,58 +32,59 @@ int open_flags(FileAccess access, int flags) {
   return result;
 }
 
-// The entry of `dir` whose name equals `name` ignoring case, or empty.
-std::string find_nocase(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
-
 bool exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+// resolve_name for a path known not to exist under its own spelling. Only the last component
+// is looked for in its directory's (cached) listing; the directory itself is resolved the same
+// way when it does not exist as spelt. A miss thus costs one stat of the directory.
+std::string resolve_missing(const std::string& path) {
+  if (path.size() > 1 && path.back() == '/')
+    return resolve_name(path.substr(0, path.size() - 1)) + '/';
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return path;
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string real_dir = dir;
+  std::optional<std::string> match = find_name_nocase(dir, name);
+  if (!match) {
+    // The directory itself may be spelt in another case.
+    real_dir = resolve_name(dir);
+    if (real_dir == dir) return path;
+    match = find_name_nocase(real_dir, name);
+  }
+  if (!match || match->empty()) return path;
+  if (slash == std::string::npos) return *match;
+  return (real_dir == "/" ? "" : real_dir) + '/' + *match;
+}
+
+// Runs op on the path as spelt and, when that finds nothing, on the spelling that exists: a
+// file that exists as named (the usual case) costs no look-up at all.
+template <typename Op>
+auto on_existing(const std::string& path, Op op) {
+  auto result = op(path);
+  if (result >= 0 || errno != ENOENT || path.empty()) return result;
+  const std::string real = resolve_missing(path);
+  return real == path ? result : op(real);
 }
 
 }  // namespace
 
 std::string resolve_name(const std::string& path) {
   if (path.empty() || exists(path)) return path;
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    parts.push_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  std::string resolved = path[0] == '/' ? "/" : "";
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part.empty()) continue;
-    std::string candidate = resolved + part;
-    if (!exists(candidate) && part != "." && part != "..") {
-      std::string match = find_nocase(resolved.empty() ? "." : resolved, part);
-      if (match.empty()) return path;
-      candidate = resolved + match;
-    }
-    resolved = candidate;
-    if (i + 1 < parts.size()) resolved += '/';
-  }
-  return resolved;
+  return resolve_missing(path);
 }
 
 int file_open(const std::string& path, FileAccess access, int flags) {
-  // An existing file of another case is the file meant (DOS names carry no case).
-  const std::string real = (flags & kFileExactName) ? path : resolve_name(path);
-  return ::open(real.c_str(), open_flags(access, flags), 0644);
+  const int mode = open_flags(access, flags);
+  const auto open_as = [mode](const std::string& name) { return ::open(name.c_str(), mode, 0644); };
+  if (flags & kFileExactName) return open_as(path);
+  // An existing file of another case is the file meant (DOS names carry no case): before
+  // creating one, look for it; otherwise only when the name as spelt is missing.
+  if (flags & kFileCreate) return open_as(resolve_name(path));
+  return on_existing(path, open_as);
 }
 
 int file_close(int fd) {
@@ -173,19 +173,29 @@ int file_commit(int fd) {
 #endif
 }
 
+namespace {
+
+// stat of the file at path, found as file_open finds it; false when there is none.
+bool stat_existing(const std::string& path, struct stat& st) {
+  return on_existing(path, [&st](const std::string& name) { return ::stat(name.c_str(), &st); }) ==
+         0;
+}
+
+}  // namespace
+
 bool file_exists(const std::string& path) {
-  return exists(resolve_name(path));
+  struct stat st {};
+  return stat_existing(path, st);
 }
 
 bool is_directory(const std::string& path) {
   struct stat st {};
-  return ::stat(resolve_name(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat_existing(path, st) && S_ISDIR(st.st_mode);
 }
 
 int64_t file_size(const std::string& path) {
   struct stat st {};
-  if (::stat(resolve_name(path).c_str(), &st) != 0) return -1;
-  return st.st_size;
+  return stat_existing(path, st) ? st.st_size : -1;
 }
 
 int file_delete(const std::string& path) {
@@ -214,8 +224,7 @@ int make_directory(const std::string& path) {
 
 time_t file_time(const std::string& path) {
   struct stat st {};
-  if (::stat(resolve_name(path).c_str(), &st) != 0) return -1;
-  return st.st_mtime;
+  return stat_existing(path, st) ? st.st_mtime : -1;
 }
 
 int file_set_time(const std::string& path, time_t when) {

@@ -15,10 +15,9 @@
 #include "msgbase/msg.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
-#include "platform/file.h"
+#include "msgbase/squish_index.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
-#include "reader/identity.h"
 #include "reader/info_screen.h"
 #include "reader/message_list.h"
 #include "reader/message_view.h"
@@ -31,6 +30,7 @@
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/writers.h"
+#include "writer/identity.h"
 
 namespace ketlo {
 namespace {
@@ -76,10 +76,8 @@ int32_t first_number(MsgArea* handle) {
 bool shorten_squish_index(AreaRecord& area, MsgArea*& handle) {
   if (area_close(handle) != 0) note("Error closing area!");
   handle = nullptr;
-  const int fd = file_open(area.path + ".sqi", FileAccess::read_write);
-  const int64_t length = int64_t(area.high_msg) * int64_t(kSquishIndexRecordSize);
-  if (fd < 0 || file_truncate(fd, length) != 0) notice("Error cleaning index!");
-  if (fd >= 0) file_close(fd);
+  if (squish_index_shorten(area.path, static_cast<uint32_t>(std::max(area.high_msg, 0))) != 0)
+    notice("Error cleaning index!");
   handle = open_area(area);
   if (!handle) report_with_extended_info("Error re-opening area!");
   return handle != nullptr;

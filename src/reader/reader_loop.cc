@@ -18,7 +18,6 @@
 #include "reader/end_of_area_box.h"
 #include "reader/find_in_text.h"
 #include "reader/goto_dialog.h"
-#include "reader/identity.h"
 #include "reader/info_screen.h"
 #include "reader/link_text.h"
 #include "reader/mark_thread.h"
@@ -34,6 +33,7 @@
 #include "ui/status.h"
 #include "ui/ui_settings.h"
 #include "ui/writers.h"
+#include "writer/identity.h"
 
 namespace ketlo {
 

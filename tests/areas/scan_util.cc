@@ -11,10 +11,10 @@
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
-#include "reader/identity.h"
 #include "report_capture.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_settings.h"
+#include "writer/identity.h"
 
 namespace ketlo::testing {
 namespace {

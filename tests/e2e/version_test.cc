@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -20,6 +21,12 @@ TEST(Version, PrintsTheVersionFirstAndLeavesTheTerminalAlone) {
   EXPECT_NE(output.find(" at "), std::string::npos);
   EXPECT_NE(output.find("\n\n"), std::string::npos);
   EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no escape sequence may be written";
+  // The notice names the licence that the LICENSE file holds.
+  EXPECT_NE(output.find("MIT License"), std::string::npos) << output;
+  std::ifstream licence(std::string(KETLO_SOURCE_DIR) + "/LICENSE");
+  std::string first_line;
+  std::getline(licence, first_line);
+  EXPECT_EQ(first_line, "MIT License");
 }
 
 }  // namespace

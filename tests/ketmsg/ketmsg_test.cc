@@ -106,30 +106,44 @@ TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
   EXPECT_EQ(listed.out.substr(0, 16), "2\t2\tA\tB\ttwo\tloc\t");
   Result missing = ketmsg(dir, {"delete", area, "1"});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err, "File/Message doesn't exist\n");
+  EXPECT_EQ(missing.err, dir.file("local") + ": File/Message doesn't exist\n");
 }
 
+// Errors of the base name it; command lines that are not understood end with 2 before any
+// base is touched.
 TEST(KetmsgErrors, BadCommandLinesAndMissingAreas) {
   TempDir dir;
+  const std::string post = "msg:" + dir.file("new");
   struct Case {
     std::vector<std::string> words;
     int code;
     std::string err_start;
   } cases[] = {
-      {{"list", "msg:" + dir.file("none")}, 1, "File/Message doesn't exist\n"},
-      {{"show", "msg:" + fixture("msg/echo"), "2"}, 1, "File/Message doesn't exist\n"},
-      {{"list", "hudson:1"}, 1, "Can't open Hudson base files\n"},
+      {{"list", "msg:" + dir.file("none")}, 1, dir.file("none") + ": File/Message doesn't exist\n"},
+      {{"show", "msg:" + fixture("msg/echo"), "2"},
+       1,
+       fixture("msg/echo") + ": File/Message doesn't exist\n"},
+      {{"list", "hudson:1", "--hudson", dir.file("nowhere")},
+       1,
+       dir.file("nowhere") + " board 1: Can't open"},
       {{"list"}, 2, "usage: ketmsg"},
       {{"list", "zip:" + dir.path()}, 2, "unknown format \"zip\""},
       {{"list", dir.path()}, 2, "missing FORMAT:"},
       {{"show", "msg:" + dir.path(), "x"}, 2, "bad message number \"x\""},
-      {{"post", "msg:" + dir.path(), "--to", "B"}, 2, "post needs --from and --to"},
-      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--attr", "zz"},
-       1,
-       "unknown attribute"},
-      {{"post", "msg:" + dir.path(), "--from", "A", "--to", "B", "--orig", "x"},
-       1,
-       "bad address \"x\""},
+      {{"post", post, "--to", "B"}, 2, "post needs --from and --to"},
+      {{"post", post, "--from", "A", "--to", "B", "--attr", "pvt zz"},
+       2,
+       "unknown attribute in \"pvt zz\"; the words are:\npvt cra rcv snt f/a fil "},
+      {{"post", post, "--from", "A", "--to", "B", "--orig", "x"}, 2, "bad address \"x\""},
+      {{"post", post, "--from", "A", "--to", "B", "--kind", "echomail"},
+       2,
+       "post to a netmail or echomail area needs --orig ADDR"},
+      {{"post", post, "--from", "A", "--to", "B", "--kind", "netmail", "--dest", "2:5020/1"},
+       2,
+       "post to a netmail or echomail area needs --orig ADDR"},
+      {{"post", post, "--from", "A", "--to", "B", "--origin", "Home"},
+       2,
+       "--origin needs --orig ADDR"},
       {{"--zone", "0", "list", "msg:" + dir.path()}, 2, "bad zone \"0\""},
       {{"list", "msg:" + dir.path(), "--kind", "fax"}, 2, "unknown kind \"fax\""},
   };
@@ -137,6 +151,47 @@ TEST(KetmsgErrors, BadCommandLinesAndMissingAreas) {
     Result run = ketmsg(dir, c.words);
     EXPECT_EQ(run.code, c.code) << c.words[0] << " " << run.err;
     EXPECT_EQ(run.err.substr(0, c.err_start.size()), c.err_start) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new"))) << "a refused post wrote nothing";
+}
+
+TEST(KetmsgInformation, HelpDocumentsTheListColumnsAndVersionNamesTheProgram) {
+  TempDir dir;
+  Result help = ketmsg(dir, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("usage: ketmsg", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("number, unique id, from, to, subject, attributes"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  Result version = ketmsg(dir, {"list", "--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo/386 1.12+\nCompiled on ", 0), 0u) << version.out;
+}
+
+// --origin ends the text as an echomail message of the reader ends: the tear line and an
+// origin line of at most 79 characters; without it the text is stored as given.
+TEST(KetmsgPost, OriginAddsTheTearAndOriginLines) {
+  TempDir dir;
+  const std::string area = "squish:" + dir.file("echo");
+  const std::string long_origin(90, 'o');
+  struct Case {
+    std::string input, origin, tail;
+  } cases[] = {
+      {"Text\n", "My Point", "Text\n--- Ketlo/386 1.12+\n * Origin: My Point (2:5020/1.7)\n"},
+      {"No line end", "Home", "No line end\n--- Ketlo/386 1.12+\n * Origin: Home (2:5020/1.7)\n"},
+      {"Text\n", long_origin, "\n * Origin: " + std::string(79 - 11 - 13, 'o') + " (2:5020/1.7)\n"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input + c.origin);
+    Result posted = ketmsg(dir,
+                           {"post", area, "--kind", "echomail", "--from", "A", "--to", "All",
+                            "--subject", "S", "--orig", "2:5020/1.7", "--origin", c.origin},
+                           c.input);
+    ASSERT_EQ(posted.code, 0) << posted.err;
+    Result shown = ketmsg(dir, {"show", area, std::to_string(++number), "--kind", "echomail"});
+    ASSERT_GE(shown.out.size(), c.tail.size());
+    EXPECT_EQ(shown.out.substr(shown.out.size() - c.tail.size()), c.tail);
   }
 }
 

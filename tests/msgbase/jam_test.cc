@@ -10,6 +10,7 @@
 
 #include "core/bytes.h"
 #include "msgbase/dates.h"
+#include "msgbase/jam_scan.h"
 #include "msgbase/jam_util.h"
 #include "msgbase/squish_util.h"
 #include "platform/clock.h"
@@ -490,6 +491,25 @@ TEST_F(JamTest, LastreadRecordsPerUser) {
   dir_.write("area.jlr", std::string(20, '\0'));
   EXPECT_EQ(jam_lastread_get(area_, sysop, 1), -1);
   EXPECT_EQ(file_size(base_ + ".jlr"), 20);
+}
+
+// The base-closed reading of the new-mail scan takes its fields where the unit writes them.
+TEST_F(JamTest, ClosedBaseScanReadsWhatTheUnitWrote) {
+  ASSERT_NE(open(), nullptr);
+  post_many(3);
+  ASSERT_EQ(jam_lastread_set(area_, 0, 0, jam_crc("Guest")), 0);
+  ASSERT_EQ(jam_lastread_set(area_, 2, 3, jam_crc("Sysop")), 0);
+  area_close(area_);
+  area_ = nullptr;
+  JamScanCounts counts;
+  ASSERT_TRUE(jam_scan_counts(base_, counts));
+  EXPECT_EQ(counts.active, 3u);
+  EXPECT_EQ(counts.base, 1u);
+  EXPECT_EQ(counts.index_records, 3);
+  EXPECT_EQ(jam_scan_lastread(base_, jam_crc("Sysop"), 1), 2u);
+  EXPECT_EQ(jam_scan_lastread(base_, jam_crc("Sysop"), 0), 3u);
+  EXPECT_EQ(jam_scan_lastread(base_, jam_crc("Nobody"), 0), 0u);
+  EXPECT_FALSE(jam_scan_counts(dir_.file("missing"), counts));
 }
 
 TEST_F(JamTest, ModificationCounterFollowsEveryWriteSession) {

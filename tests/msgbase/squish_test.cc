@@ -9,7 +9,9 @@
 
 #include "core/bytes.h"
 #include "msgbase/control.h"
+#include "msgbase/squish_index.h"
 #include "msgbase/squish_util.h"
+#include "platform/file.h"
 
 namespace ketlo::testing {
 namespace {
@@ -648,5 +650,15 @@ TEST(SquishLimitsApi, RefusesAreasOfOtherFormats) {
   EXPECT_EQ(area_close(msg_area), 0);
 }
 
+// The reader cuts an index another program left too long while the base is closed.
+TEST(SquishIndexShorten, CutsToTheMessagesAndReportsAMissingIndex) {
+  TempDir dir;
+  open_layer_with_locks(dir.path());
+  dir.write("area.sqi", std::string(5 * kSquishIndexRecordSize, 'x'));
+  EXPECT_EQ(squish_index_shorten(dir.file("area"), 3), 0);
+  EXPECT_EQ(file_size(dir.file("area.sqi")), int64_t{3 * kSquishIndexRecordSize});
+  EXPECT_EQ(squish_index_shorten(dir.file("missing"), 3), -1);
+  EXPECT_EQ(msgbase_error(), kErrCantOpen);
+}
 }  // namespace
 }  // namespace ketlo::testing

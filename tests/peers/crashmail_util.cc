@@ -39,8 +39,8 @@ std::string crashmail_root() {
 }
 
 const char* crashmail_missing() {
-  return "crashmail is not installed: run tests/peers/setup-crashmail.sh $KETLO_PEERS (needs "
-         "qemu-user-static and apt access)";
+  return "peer program crashmail missing: run make peers (needs qemu-user-static and apt "
+         "access), or point KETLO_PEERS at where it is unpacked";
 }
 
 CrashmailSite::CrashmailSite(const std::string& dir, const std::vector<CrashmailArea>& areas)

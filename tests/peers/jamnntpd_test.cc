@@ -191,8 +191,8 @@ std::string write_config(const TempDir& dir, const std::string& root, const std:
 TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
   std::string root = jamnntpd_root();
   if (root.empty())
-    GTEST_SKIP() << "jamnntpd is not installed: run tests/peers/setup-jamnntpd.sh into "
-                    "$KETLO_PEERS (make peers)";
+    GTEST_SKIP() << "peer program jamnntpd missing: run make peers, or point KETLO_PEERS at "
+                    "where it is unpacked";
   if (!file_exists(std::string(KETLO_BINARY_DIR) + "/ketmsg"))
     GTEST_SKIP() << "ketmsg was not built";
   if (!enter_private_network())

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/directory.h"
 #include "temp_dir.h"
@@ -64,6 +67,37 @@ TEST(File, FindsExistingNamesIgnoringCase) {
   file_close(fd);
   EXPECT_EQ(list_directory(dir.file("Mail")).size(), 1u);
   EXPECT_EQ(resolve_name(dir.file("nothing/here")), dir.file("nothing/here"));
+}
+
+// The listings behind the look-ups are kept; every change of the directory must show, also
+// one made within the same clock tick as the listing (a fresh directory) and one made after a
+// listing of a directory that had not changed for a while (the listing is then kept).
+TEST(File, CaseLookupsSeeEveryChangeOfTheDirectory) {
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled directory" : "fresh directory");
+    TempDir dir;
+    dir.write("AREA.SQD", "");
+    if (settled) sleep(3);
+    EXPECT_EQ(resolve_name(dir.file("area.sql")), dir.file("area.sql"));  // missing
+    EXPECT_EQ(resolve_name(dir.file("area.sqd")), dir.file("AREA.SQD"));
+    dir.write("AREA.SQL", "x");
+    EXPECT_EQ(resolve_name(dir.file("area.sql")), dir.file("AREA.SQL"));
+    ASSERT_EQ(file_rename(dir.file("AREA.SQL"), dir.file("Area.Sql")), 0);
+    EXPECT_EQ(resolve_name(dir.file("AREA.sql")), dir.file("Area.Sql"));
+    ASSERT_EQ(file_delete(dir.file("Area.Sql")), 0);
+    EXPECT_EQ(resolve_name(dir.file("area.sql")), dir.file("area.sql"));
+    // A directory replaced by another of the same name is read afresh.
+    std::filesystem::remove_all(dir.path());
+    ASSERT_EQ(make_directory(dir.path()), 0);
+    EXPECT_EQ(resolve_name(dir.file("area.sqd")), dir.file("area.sqd"));
+    dir.write("area.SQD", "");
+    EXPECT_EQ(resolve_name(dir.file("AREA.sqd")), dir.file("area.SQD"));
+    // A directory spelt in another case is resolved on the way.
+    ASSERT_EQ(make_directory(dir.file("Sub")), 0);
+    dir.write("Sub/LastRead", "");
+    EXPECT_EQ(resolve_name(dir.file("SUB/lastread")), dir.file("Sub/LastRead"));
+    EXPECT_EQ(resolve_name(dir.file("sub/")), dir.file("Sub/"));
+  }
 }
 
 TEST(File, DeleteRenameTouchTimeAndSpace) {

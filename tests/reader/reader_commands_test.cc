@@ -13,11 +13,11 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
-#include "reader/identity.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_results.h"
 #include "reader/reader_view_util.h"
 #include "ui/colours.h"
+#include "writer/identity.h"
 
 namespace ketlo::testing {
 namespace {

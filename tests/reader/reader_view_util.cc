@@ -10,7 +10,6 @@
 #include "reader/anchor.h"
 #include "reader/bookmark.h"
 #include "reader/find_in_text.h"
-#include "reader/identity.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
 #include "ui/colours.h"
@@ -19,6 +18,7 @@
 #include "ui/screen_stack.h"
 #include "ui/status.h"
 #include "ui/ui_settings.h"
+#include "writer/identity.h"
 
 namespace ketlo::testing {
 

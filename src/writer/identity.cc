@@ -1,5 +1,5 @@
 // Choosing the name and address to write with.
-#include "reader/identity.h"
+#include "writer/identity.h"
 
 #include <cstdio>
 #include <string>

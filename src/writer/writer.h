@@ -1,0 +1,18 @@
+// The writer: everything between a writing command and the stored message — the header
+// screen, the starting text, the editors, the save menu and storing. It stands beside the
+// reader and the other screen rooms on message/ and ui/; the reader reaches it through the
+// writing entry points only.
+//
+// Files of this folder:
+//   identity.h/.cc          the name and address the user writes with, and their choosers
+//   header_entry.h/.cc      the header screen: edit_header, show_header, draw_header_frame,
+//                           the "Special" panel
+//   attributes_screen.h/.cc edit_attributes: the attribute toggles, on the header screen or alone
+//   match_aka.h/.cc         the sender address that fits the recipient (AKAFORCE, AKA matching)
+//   recipient_macros.h/.cc  recipient macros: expand_macro, pick_macro
+//   recipient_lookup.h/.cc  lookup_recipient: the recipient from the nodelist
+//   select_list.h/.cc       select_from_list: the small pick-list window of the header screen
+//   paragraph.h/.cc         quote_prefix, wrap_paragraph: the paragraph rules of the editor
+//   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor
+//   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
+#pragma once
