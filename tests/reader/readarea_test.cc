@@ -12,9 +12,11 @@
 #include "config/keyfile.h"
 #include "config/user_menu.h"
 #include "core/memory.h"
+#include "core/reader_results.h"
 #include "core/report.h"
 #include "layer_util.h"
 #include "message/area_recount.h"
+#include "message/charset.h"
 #include "message/lastread.h"
 #include "message/message_load.h"
 #include "msgbase/msgbase.h"
@@ -26,7 +28,6 @@
 #include "reader/area_lock_retry.h"
 #include "reader/bookmark.h"
 #include "reader/reader_hooks.h"
-#include "reader/reader_results.h"
 #include "temp_dir.h"
 #include "ui/colours.h"
 #include "ui/keys.h"
@@ -52,6 +53,7 @@ void reset_reader_state() {
   reset_key_tables();
   reset_status();
   reset_load_hooks();
+  charset_reset();
   reset_reader_hooks();
   reset_bookmark();
   reset_anchors();

@@ -1,0 +1,14 @@
+# ketnl: compiles a raw nodelist into the FD-style indexes the look-ups read, and looks names
+# and addresses up in them from the command line (apps/ketnl).
+file(GLOB KETNL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/apps/ketnl/*.cc)
+add_executable(ketnl ${KETNL_SOURCES})
+target_link_libraries(ketnl PRIVATE ketlo)
+install(TARGETS ketnl RUNTIME DESTINATION bin)
+
+# The nodelist tests run ketnl; the tests' targets are made after this file is read.
+function(ketlo_ketnl_test_dependency)
+  if(TARGET nodelist_tests)
+    add_dependencies(nodelist_tests ketnl)
+  endif()
+endfunction()
+cmake_language(DEFER CALL ketlo_ketnl_test_dependency)
