@@ -50,8 +50,8 @@ TextLines message_lines(int count) {
 }
 
 void script(ScriptConsole& console) {
-  const int cycle[] = {'a', 'b', 'c', ' ', kKeyEnter, kKeyBackspace, kKeyDown, kKeyUp, kKeyPgDn,
-                       kKeyPgUp};
+  const int cycle[] = {'a',           'b',      'c',    ' ',      kKeyEnter,
+                       kKeyBackspace, kKeyDown, kKeyUp, kKeyPgDn, kKeyPgUp};
   for (int i = 0; i < kKeysPerRun; ++i) console.add_key(cycle[i % 10]);
   console.add_key(kKeyF2);
 }
@@ -80,9 +80,9 @@ void BM_EditorKey(benchmark::State& state) {
     console.reset();
     state.ResumeTiming();
   }
-  state.counters["per_key"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kKeysPerRun,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kKeysPerRun,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EditorKey)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 

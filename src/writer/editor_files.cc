@@ -23,8 +23,8 @@ namespace {
 std::string g_last_import;
 
 Window open_window(int top, int left, int bottom, int right) {
-  Window w = window_new(top, left, bottom, right, colour(colour_box_frame),
-                        colour(colour_box_text), 0, 1, ' ');
+  Window w = window_new(top, left, bottom, right, colour(colour_box_frame), colour(colour_box_text),
+                        0, 1, ' ');
   window_open(w);
   return w;
 }
@@ -34,8 +34,8 @@ Window open_window(int top, int left, int bottom, int right) {
 bool ask_file_name(std::string_view prompt, int right, int length, std::string& name) {
   Window w = open_window(9, 2, 14, right);
   window_text(w, 1, 1, prompt);
-  int end = line_edit(12, 4, name, length, length, "", colour(colour_input),
-                      colour(colour_box_text));
+  int end =
+      line_edit(12, 4, name, length, length, "", colour(colour_input), colour(colour_box_text));
   window_close(w);
   return end == line_edit_enter;
 }

@@ -558,9 +558,8 @@ size_t EditorText::erase_lines(LinePos first, LinePos last) {
 }
 
 void EditorText::delete_quote() {
-  LinePos start = current_->kind() == kLineQuote && !current_->text.empty()
-                      ? current_
-                      : std::next(current_);
+  LinePos start =
+      current_->kind() == kLineQuote && !current_->text.empty() ? current_ : std::next(current_);
   LinePos last = lines_.end();
   for (LinePos line = start; line != lines_.end(); ++line) {
     if (line->kind() != kLineQuote && !line->text.empty()) break;

@@ -113,8 +113,10 @@ void draw_text(const EditorText& text) {
     std::string_view shown = line->text;
     shown.remove_prefix(std::min(shift, shown.size()));
     write_clear(screen_row, 0, attribute, shown);
-    if (marks && (line->flags & kLineParagraphEnd) && shown.size() < static_cast<size_t>(screen_cols()))
-      put_char(screen_row, static_cast<int>(shown.size()), colour(colour_edit_mark), kParagraphMark);
+    if (marks && (line->flags & kLineParagraphEnd) &&
+        shown.size() < static_cast<size_t>(screen_cols()))
+      put_char(screen_row, static_cast<int>(shown.size()), colour(colour_edit_mark),
+               kParagraphMark);
     ++line;
   }
 }
@@ -215,35 +217,93 @@ EditHistory::Scope scope_of(int code) {
 // Runs a command that only moves or changes the text. False when the code is none of them.
 bool text_command(EditorText& text, int code) {
   switch (code) {
-    case cmd_edit_line_start: text.line_start(); break;
-    case cmd_edit_line_end: text.line_end(); break;
-    case cmd_edit_text_start: text.text_start(); break;
-    case cmd_edit_text_end: text.text_end(); break;
-    case cmd_edit_screen_top: text.screen_top(); break;
-    case cmd_edit_screen_bottom: text.screen_bottom(); break;
-    case cmd_edit_up: text.up(); break;
-    case cmd_edit_down: text.down(); break;
-    case cmd_edit_right: text.right(); break;
-    case cmd_edit_left: text.left(); break;
-    case cmd_edit_page_up: text.page_up(); break;
-    case cmd_edit_page_down: text.page_down(); break;
-    case cmd_edit_word_left: text.word_left(); break;
-    case cmd_edit_word_right: text.word_right(); break;
-    case cmd_edit_newline: text.newline(); break;
-    case cmd_edit_delete_char: text.delete_char(); break;
-    case cmd_edit_backspace: text.backspace(); break;
-    case cmd_edit_tab: text.tab(); break;
-    case cmd_edit_insert_toggle: text.toggle_insert(); break;
-    case cmd_edit_delete_eol: text.delete_eol(); break;
-    case cmd_edit_delete_word_left: text.delete_word_left(); break;
-    case cmd_edit_delete_word_right: text.delete_word_right(); break;
-    case cmd_edit_delete_line: text.delete_line(); break;
-    case cmd_edit_undelete_line: text.undelete_line(); break;
-    case cmd_edit_duplicate_line: text.duplicate_line(); break;
-    case cmd_edit_delete_quote: text.delete_quote(); break;
-    case cmd_edit_block_mark: text.block_mark(); break;
-    case cmd_edit_block_unmark: text.block_unmark(); break;
-    case cmd_edit_block_delete: text.block_delete(); break;
+    case cmd_edit_line_start:
+      text.line_start();
+      break;
+    case cmd_edit_line_end:
+      text.line_end();
+      break;
+    case cmd_edit_text_start:
+      text.text_start();
+      break;
+    case cmd_edit_text_end:
+      text.text_end();
+      break;
+    case cmd_edit_screen_top:
+      text.screen_top();
+      break;
+    case cmd_edit_screen_bottom:
+      text.screen_bottom();
+      break;
+    case cmd_edit_up:
+      text.up();
+      break;
+    case cmd_edit_down:
+      text.down();
+      break;
+    case cmd_edit_right:
+      text.right();
+      break;
+    case cmd_edit_left:
+      text.left();
+      break;
+    case cmd_edit_page_up:
+      text.page_up();
+      break;
+    case cmd_edit_page_down:
+      text.page_down();
+      break;
+    case cmd_edit_word_left:
+      text.word_left();
+      break;
+    case cmd_edit_word_right:
+      text.word_right();
+      break;
+    case cmd_edit_newline:
+      text.newline();
+      break;
+    case cmd_edit_delete_char:
+      text.delete_char();
+      break;
+    case cmd_edit_backspace:
+      text.backspace();
+      break;
+    case cmd_edit_tab:
+      text.tab();
+      break;
+    case cmd_edit_insert_toggle:
+      text.toggle_insert();
+      break;
+    case cmd_edit_delete_eol:
+      text.delete_eol();
+      break;
+    case cmd_edit_delete_word_left:
+      text.delete_word_left();
+      break;
+    case cmd_edit_delete_word_right:
+      text.delete_word_right();
+      break;
+    case cmd_edit_delete_line:
+      text.delete_line();
+      break;
+    case cmd_edit_undelete_line:
+      text.undelete_line();
+      break;
+    case cmd_edit_duplicate_line:
+      text.duplicate_line();
+      break;
+    case cmd_edit_delete_quote:
+      text.delete_quote();
+      break;
+    case cmd_edit_block_mark:
+      text.block_mark();
+      break;
+    case cmd_edit_block_unmark:
+      text.block_unmark();
+      break;
+    case cmd_edit_block_delete:
+      text.block_delete();
+      break;
     case cmd_edit_block_copy:
       if (!text.block_copy()) beep();
       break;
@@ -401,8 +461,8 @@ TextBlocks editor_lines_to_text(TextLines& lines) {
 std::optional<TextBlocks> run_internal_editor(TextLines lines, AreaRecord& area_record,
                                               MsgArea* area, MessageRecord& record,
                                               int start_line) {
-  std::optional<TextLines> edited = edit_text(std::move(lines), area_record, area, record,
-                                              start_line);
+  std::optional<TextLines> edited =
+      edit_text(std::move(lines), area_record, area, record, start_line);
   if (!edited) return std::nullopt;
   set_cursor_shape(kCursorHidden);
   return editor_lines_to_text(*edited);

@@ -52,31 +52,48 @@ TEST_F(EditorCommandTest, CommandsAsKeySequencesGiveTheseTexts) {
       {"paragraphs", "", {"abc", kKeyEnter, "def"}, "abc\rdef\r"},
       {"tab types blanks to the next multiple of three", "", {"abcd", kKeyTab, "x"}, "abcd  x\r"},
       {"overwrite mode replaces", "abcdef", {kKeyIns, "XY"}, "XYcdef\r"},
-      {"backspace at a line start joins the paragraphs", "abc\rdef",
-       {kKeyDown, kKeyBackspace}, "abc def\r"},
-      {"delete at a paragraph end joins with a blank", "abc\rdef",
-       {kKeyEnd, kKeyDel}, "abc def\r"},
-      {"enter in the middle splits", "abcdef", {kKeyRight, kKeyRight, kKeyRight, kKeyEnter},
+      {"backspace at a line start joins the paragraphs",
+       "abc\rdef",
+       {kKeyDown, kKeyBackspace},
+       "abc def\r"},
+      {"delete at a paragraph end joins with a blank", "abc\rdef", {kKeyEnd, kKeyDel}, "abc def\r"},
+      {"enter in the middle splits",
+       "abcdef",
+       {kKeyRight, kKeyRight, kKeyRight, kKeyEnter},
        "abc\rdef\r"},
       {"delete to the line end", "hello world", {kKeyRight, kKeyRight, alt_key('k')}, "he\r"},
       {"delete word left", "hello big world", {kKeyEnd, kKeyCtrlBackspace}, "hello big \r"},
       {"delete word right", "hello big world", {kKeyCtrlDel}, "big world\r"},
-      {"word moves", "one two three", {kKeyCtrlRight, kKeyCtrlRight, "X", kKeyCtrlLeft, "Y"},
+      {"word moves",
+       "one two three",
+       {kKeyCtrlRight, kKeyCtrlRight, "X", kKeyCtrlLeft, "Y"},
        "one two YXthree\r"},
-      {"delete and undelete a line", "one\rtwo\rthree",
-       {kDeleteLine, kKeyDown, alt_key('r')}, "two\rone\rthree\r"},
+      {"delete and undelete a line",
+       "one\rtwo\rthree",
+       {kDeleteLine, kKeyDown, alt_key('r')},
+       "two\rone\rthree\r"},
       {"duplicate a line", "one\rtwo", {alt_key('2')}, "one\rone\rtwo\r"},
       {"the last line is only emptied", "one", {kDeleteLine}, "\r"},
-      {"zap quotes from the cursor", "Hi\r JD> one\r JD> two\r\rBye",
-       {kKeyDown, alt_key('z')}, "Hi\rBye\r"},
-      {"block copy below the cursor line", "a\rb\rc",
-       {alt_key('l'), kKeyDown, alt_key('l'), kKeyDown, alt_key('c')}, "a\rb\rc\ra\rb\r"},
+      {"zap quotes from the cursor",
+       "Hi\r JD> one\r JD> two\r\rBye",
+       {kKeyDown, alt_key('z')},
+       "Hi\rBye\r"},
+      {"block copy below the cursor line",
+       "a\rb\rc",
+       {alt_key('l'), kKeyDown, alt_key('l'), kKeyDown, alt_key('c')},
+       "a\rb\rc\ra\rb\r"},
       {"block move", "a\rb\rc", {alt_key('l'), kKeyDown, kKeyDown, alt_key('m')}, "b\rc\ra\r"},
-      {"block copy refused inside the block", "a\rb\rc",
-       {alt_key('l'), kKeyDown, alt_key('l'), kKeyUp, alt_key('c')}, "a\rb\rc\r"},
-      {"block marked upwards and deleted", "a\rb\rc\rd",
-       {kKeyDown, kKeyDown, alt_key('l'), kKeyUp, alt_key('l'), alt_key('d')}, "a\rd\r"},
-      {"unmarked block is not deleted", "a\rb", {alt_key('l'), alt_key('u'), alt_key('d')},
+      {"block copy refused inside the block",
+       "a\rb\rc",
+       {alt_key('l'), kKeyDown, alt_key('l'), kKeyUp, alt_key('c')},
+       "a\rb\rc\r"},
+      {"block marked upwards and deleted",
+       "a\rb\rc\rd",
+       {kKeyDown, kKeyDown, alt_key('l'), kKeyUp, alt_key('l'), alt_key('d')},
+       "a\rd\r"},
+      {"unmarked block is not deleted",
+       "a\rb",
+       {alt_key('l'), alt_key('u'), alt_key('d')},
        "a\rb\r"},
       {"text end and start", "a\rb\rc", {kKeyCtrlEnd, "Z", kKeyCtrlHome, "A"}, "Aa\rb\rZc\r"},
   });
@@ -101,8 +118,7 @@ TEST_F(EditorTest, TypingPastTheEdgeWrapsTheLastWordAndKeepsTheParagraphJoined) 
 
 TEST_F(EditorTest, QuotedParagraphsStayQuotedAsTheyAreRewrapped) {
   std::string quote = " JD> " + repeat("quoted ", 10);
-  std::optional<TextLines> lines =
-      edit(quote, {kKeyEnd, repeat(" more", 8).c_str(), kSave});
+  std::optional<TextLines> lines = edit(quote, {kKeyEnd, repeat(" more", 8).c_str(), kSave});
   ASSERT_TRUE(lines.has_value());
   ASSERT_GT(lines->size(), 1u);
   for (const TextLine& line : *lines) {
@@ -113,8 +129,8 @@ TEST_F(EditorTest, QuotedParagraphsStayQuotedAsTheyAreRewrapped) {
   }
 
   // Enter inside a quoted line: two quoted lines, the cursor behind the prefix on the second.
-  std::optional<TextLines> split =
-      edit(" JD> first second", {kKeyCtrlRight, kKeyCtrlRight, kKeyCtrlRight, kKeyEnter, "X", kSave});
+  std::optional<TextLines> split = edit(
+      " JD> first second", {kKeyCtrlRight, kKeyCtrlRight, kKeyCtrlRight, kKeyEnter, "X", kSave});
   ASSERT_TRUE(split.has_value());
   EXPECT_EQ(message_text(*split), " JD> first \r JD> Xsecond\r");
   EXPECT_EQ(split->back().kind(), kLineQuote);
@@ -142,10 +158,13 @@ TEST_F(EditorCommandTest, UndoTakesBackAWordAtATimeAndRedoDoesItAgain) {
       {"undo then redo", "", {"hello world", kUndo, kRedo}, "hello world\r"},
       {"a line command", "one\rtwo", {kDeleteLine, kUndo}, "one\rtwo\r"},
       {"a paragraph split", "abcdef", {kKeyRight, kKeyEnter, kUndo}, "abcdef\r"},
-      {"a block deletion", "a\rb\rc", {alt_key('l'), kKeyDown, alt_key('l'), alt_key('d'), kUndo},
+      {"a block deletion",
+       "a\rb\rc",
+       {alt_key('l'), kKeyDown, alt_key('l'), alt_key('d'), kUndo},
        "a\rb\rc\r"},
-      {"a rewrap past the edge", repeat("word ", 15), {kKeyEnd, "more more more", kUndo,
-                                                        kUndo, kUndo},
+      {"a rewrap past the edge",
+       repeat("word ", 15),
+       {kKeyEnd, "more more more", kUndo, kUndo, kUndo},
        repeat("word ", 15) + "\r"},
       {"new typing forgets what was undone", "", {"abc", kUndo, "x", kRedo}, "x\r"},
       {"nothing to undo", "same", {kUndo, kRedo}, "same\r"},
@@ -187,8 +206,8 @@ TEST_F(EditorTest, AbortAsksFirstWhenConfirmationIsOn) {
 TEST_F(EditorTest, TheSaveMenuTogglesTheProcessingFlagsAndQuittingItGoesBackToEditing) {
   config().option_flags |= opt_save_menu;
   // Sign on, quit the menu, type, save from the menu.
-  std::optional<TextLines> lines = edit("", {kSave, kKeyDown, kKeyEnter, kKeyEnd, kKeyEnter, "x",
-                                             kSave, kKeyHome, kKeyEnter});
+  std::optional<TextLines> lines =
+      edit("", {kSave, kKeyDown, kKeyEnter, kKeyEnd, kKeyEnter, "x", kSave, kKeyHome, kKeyEnter});
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(message_text(*lines), "x\r");
   EXPECT_EQ(record_.state & (kStateSign | kStateEncrypt | kStateSpellcheck), kStateSign);
@@ -197,8 +216,8 @@ TEST_F(EditorTest, TheSaveMenuTogglesTheProcessingFlagsAndQuittingItGoesBackToEd
   // Esc in the menu goes back to editing too; the menu command works without the option.
   config().option_flags &= ~opt_save_menu;
   record_.state = 0;
-  lines = edit("", {alt_key('s'), kKeyEsc, "y", alt_key('s'), kKeyDown, kKeyDown, kKeyEnter,
-                    kKeyUp, kKeyUp, kKeyEnter});
+  lines = edit("", {alt_key('s'), kKeyEsc, "y", alt_key('s'), kKeyDown, kKeyDown, kKeyEnter, kKeyUp,
+                    kKeyUp, kKeyEnter});
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(message_text(*lines), "y\r");
   EXPECT_EQ(record_.state, kStateEncrypt);
