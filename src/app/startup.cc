@@ -69,6 +69,7 @@ void start_up(const CommandLine& command_line) {
 
   screen_init();
   install_screen_handlers();
+  keep_reports(true);
   detect_multitasker();
   tzset();
   set_cursor_shape(kCursorHidden);
@@ -86,6 +87,7 @@ void start_up(const CommandLine& command_line) {
   if (command_line.pause_at_start) pause_for_a_key();
   const int lines = config().startup_lines;
   if (lines != 0 && lines != screen_rows()) set_screen_lines(lines);
+  keep_reports(false);
 }
 
 int shut_down() {
@@ -103,6 +105,7 @@ int shut_down() {
   msgbase_close();
   flush_keys();
   screen_release();
+  print_kept_reports();
   return code;
 }
 

@@ -43,6 +43,7 @@ struct ConfigKeyword {
 struct StringSetting {
   std::string Config::*field;  // null for the area sort keys, which the area list keeps
   size_t max;
+  bool is_path = false;  // a relative one is taken from the configuration directory
 };
 
 // The six CRC tables in their search order.

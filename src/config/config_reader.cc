@@ -60,6 +60,14 @@ std::string in_config_dir(const std::string& config_dir, const char* name) {
   return config_dir.empty() ? std::string(name) : config_dir + "/" + name;
 }
 
+// A relative path in the configuration is taken from the configuration directory, so that a
+// set-up named by -c works from wherever the program is started.
+std::string from_config_dir(std::string_view path) {
+  const std::string& dir = config().config_dir;
+  if (path.empty() || path.front() == '/' || dir.empty()) return std::string(path);
+  return (std::filesystem::path(dir) / path).string();
+}
+
 // Index of an own address among those defined, or -1.
 int find_own_address(const NetAddress& address) {
   const OwnAddresses& own = own_addresses();
@@ -154,10 +162,11 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
     return;
   }
   area->tag = std::string(tag);
-  area->path = without_trailing_separator(cut(path, 79));
-
   std::string_view options = words.rest_of_line();
   uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
+  // A Hudson area's "path" is its board number.
+  const std::string area_path = without_trailing_separator(cut(path, 79));
+  area->path = format == kAreaHudson ? area_path : from_config_dir(area_path);
   area_attribute_options(*area, options);
   area_option_string(*area, options);
   area->kind = kind;
@@ -297,8 +306,9 @@ void startup_mode_line(std::string_view word) {
 void write_name_line(std::string_view word) {
   if (word.empty()) return;
   Config& settings = config();
-  if (settings.output_files.empty()) settings.print_file = cut(word, 119);
-  settings.output_files.push_back(cut(word, 119));
+  const std::string file = from_config_dir(cut(word, 119));
+  if (settings.output_files.empty()) settings.print_file = file;
+  settings.output_files.push_back(file);
 }
 
 // The rules are kept here and applied to the areas once the character-set translation exists.
@@ -364,15 +374,13 @@ void display_code_page_line(std::string_view word) {
 
 void include_line(std::string_view word) {
   if (word.empty()) return;
-  std::filesystem::path path(word);
-  if (path.is_relative() && !config().config_dir.empty())
-    path = std::filesystem::path(config().config_dir) / path;
+  const std::string path = from_config_dir(word);
   if (g_reader.include_depth >= kMaxIncludeDepth) {
     report_formatted("Includes nested too deeply: %.*s (line %d)!", int(word.size()), word.data(),
                      g_reader.line_number);
     return;
   }
-  read_config_file(path.string(), true);
+  read_config_file(path, true);
 }
 
 // ---- The keyword tables --------------------------------------------------------------------
@@ -428,6 +436,7 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
       const StringSetting& setting = string_setting(keyword.value);
       std::string& field = setting.field ? settings.*setting.field : area_list().sort_keys;
       field = cut(without_trailing_separator(value.next()), setting.max);
+      if (setting.is_path) field = from_config_dir(field);
       return;
     }
     case KeywordKind::option:

@@ -6,7 +6,7 @@ namespace ketlo {
 namespace {
 
 AreaRecord* step(AreaRecord* area, int code) {
-  return code == kReadNextWithMail ? area->next : area->prev;
+  return code == kReaderNextAreaUnread ? area->next : area->prev;
 }
 
 }  // namespace
@@ -31,12 +31,12 @@ void run_main_loop(const MainLoopSteps& steps) {
   int result = -3;
   for (;;) {
     AreaRecord* found = nullptr;
-    if (result == kReadNextWithMail || result == kReadPreviousWithMail)
+    if (result == kReaderNextAreaUnread || result == kReaderPrevAreaUnread)
       found = next_area_with_mail(area, result, steps);
     area = found ? found : steps.select_area(last);
     if (!area) return;
     result = steps.readarea(area);
-    if (result == kReadLeaveProgram) return;
+    if (result == kReaderQuit) return;
     last = area;
   }
 }

@@ -8,15 +8,9 @@
 #include <string>
 
 #include "core/area.h"
+#include "core/reader_results.h"
 
 namespace ketlo {
-
-// Reader results the main loop acts on.
-enum : int {
-  kReadLeaveProgram = -23,
-  kReadNextWithMail = -28,
-  kReadPreviousWithMail = -29,
-};
 
 struct MainLoopSteps {
   // The area selection screen (normal mode) with the highlight on `last`; none to leave.
@@ -33,11 +27,12 @@ struct MainLoopSteps {
   std::function<void(const std::string& text)> status;
 };
 
-// The area after (code -28) or before (-29) `area` that the listing shows and that has unread
-// messages; none at the end of the list or when ESC is pressed.
+// The area after (kReaderNextAreaUnread) or before (kReaderPrevAreaUnread) `area` that the listing
+// shows and that has unread messages; none at the end of the list or when ESC is pressed.
 AreaRecord* next_area_with_mail(AreaRecord* area, int code, const MainLoopSteps& steps);
 
-// Alternates between selection and reading until the selection gives none or the reader -23.
+// Alternates between selection and reading until the selection gives none or the reader
+// kReaderQuit.
 void run_main_loop(const MainLoopSteps& steps);
 
 }  // namespace ketlo

@@ -417,7 +417,9 @@ int HudsonArea::build_list(bool writer_at_work) {
   std::vector<BoardEntry> list;
   uint16_t count = board_count(board_);
   if (count > 0) {
-    uint64_t records = file_size_of(kIndexFile) / kHudsonIndexSize;
+    // Header record numbers are 16-bit: entries beyond them name nothing, however long a
+    // damaged (or sparse) msgidx.bbs is.
+    uint64_t records = std::min<uint64_t>(file_size_of(kIndexFile) / kHudsonIndexSize, kMaxRecords);
     std::vector<uint8_t> raw(records * kHudsonIndexSize);
     if (!raw.empty() && !read_at(kIndexFile, 0, raw.data(), raw.size())) return -1;
     for (uint64_t i = 0; i < records; ++i) {

@@ -503,7 +503,10 @@ class JamArea final : public MsgArea {
   int header_read(uint32_t offset, MsgHeaderRecord& out);
   int header_write(uint32_t offset, const MsgHeaderRecord& record,
                    const std::vector<uint8_t>* subfields = nullptr);
-  bool message_exists(uint64_t number);
+  enum class Slot { kFree, kTaken, kMessage };  // no record / a record but no message / one
+  Slot slot(uint64_t number);
+  uint64_t header_slots();
+  uint64_t walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out);
   int read_existing(uint32_t number, IndexRecord& index, MsgHeaderRecord& record);
   int resolve_number(int32_t requested, uint32_t& number);
   int load_message(JamMessage& m, bool with_subfields);
@@ -644,12 +647,44 @@ int JamArea::header_write(uint32_t offset, const MsgHeaderRecord& record,
 
 // A message exists when its index record is not all 0xFF, its header reads with a valid
 // signature and revision, and it is not deleted.
-bool JamArea::message_exists(uint64_t number) {
+JamArea::Slot JamArea::slot(uint64_t number) {
   IndexRecord index;
   MsgHeaderRecord record;
-  if (index_read(number, index) != 0 || index.empty()) return false;
-  if (header_read(index.header_offset, record) != 0) return false;
-  return !(record.attributes & kJamDeleted);
+  if (index_read(number, index) != 0) return Slot::kTaken;
+  if (index.empty()) return Slot::kFree;
+  if (header_read(index.header_offset, record) != 0) return Slot::kTaken;
+  return record.attributes & kJamDeleted ? Slot::kTaken : Slot::kMessage;
+}
+
+// The most headers .jhr has room for: a bound on the index records that can name a header.
+uint64_t JamArea::header_slots() {
+  const int64_t length = file_length(jhr_);
+  if (length <= static_cast<int64_t>(kBaseHeaderSize)) return 0;
+  return (static_cast<uint64_t>(length) - kBaseHeaderSize) / kMsgHeaderSize;
+}
+
+// Walks from n up to `last` (or down to `first`) to the first message. A record that is
+// neither free nor a message needs a header of its own (a deleted message keeps it), so a walk
+// that has met more of them than .jhr has room for headers is in damage — a zero-filled or
+// sparse index of gigabytes — and stops instead of reading half a billion records. Free
+// records (a packer that keeps the numbers leaves them) cost nothing.
+uint64_t JamArea::walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out) {
+  uint64_t budget = header_slots();
+  ran_out = false;
+  while (true) {
+    const Slot at = slot(n);
+    if (at == Slot::kMessage) return n;
+    if (at == Slot::kTaken && budget-- == 0) {
+      ran_out = true;
+      return 0;
+    }
+    if (direction == kUidAtLeast && n < last)
+      ++n;
+    else if (direction == kUidAtMost && n > first)
+      --n;
+    else
+      return 0;
+  }
 }
 
 uint32_t JamArea::op_uid_to_number(uint32_t uid, int direction) {
@@ -666,18 +701,18 @@ uint32_t JamArea::op_uid_to_number(uint32_t uid, int direction) {
     if (direction != kUidAtMost) return no_message();
     n = last;
   }
-  while (true) {
-    if (message_exists(n)) {
-      set_msgbase_error(kErrNone);
-      return static_cast<uint32_t>(n);
-    }
-    if (direction == kUidAtLeast && n < last)
-      ++n;
-    else if (direction == kUidAtMost && n > first)
-      --n;
-    else
-      return no_message();
-  }
+  if (header_slots() == 0) return no_message();
+  bool ran_out = false;
+  uint64_t found = walk(n, first, last, direction, ran_out);
+  // Damage lies most often at the end of the index (a file grown with zeros), and up to the
+  // number of headers .jhr can hold every number may still name one: the walk down starts
+  // again there.
+  const uint64_t below = first + header_slots() - 1;
+  if (found == 0 && ran_out && direction == kUidAtMost && n > below)
+    found = walk(below, first, last, direction, ran_out);
+  if (found == 0) return no_message();
+  set_msgbase_error(kErrNone);
+  return static_cast<uint32_t>(found);
 }
 
 // Reads the index record and header of a message that is meant to exist.
@@ -737,11 +772,13 @@ int JamArea::load_message(JamMessage& m, bool with_subfields) {
   m.text_length = text_end <= static_cast<uint64_t>(text_file)
                       ? r.text_length
                       : static_cast<uint32_t>(std::max<int64_t>(0, text_file - r.text_offset));
+  if (m.text_length > kMaxMessageText) return fail(kErrBadFile);
   if (!with_subfields || r.subfield_length == 0) return 0;
   uint64_t start = static_cast<uint64_t>(m.header_offset) + kMsgHeaderSize;
   int64_t header_file = file_length(jhr_);
   if (header_file < 0 || start + r.subfield_length > static_cast<uint64_t>(header_file))
     return fail(kErrRead);
+  if (r.subfield_length > kMaxMessageControl) return fail(kErrBadFile);
   std::vector<uint8_t> area(r.subfield_length);
   if (!read_exact(jhr_, start, area.data(), area.size())) return -1;
   read_subfields(area, h, m.control);

@@ -458,7 +458,11 @@ class MsgDirArea final : public MsgArea {
     int64_t file_bytes = file_length(f.fd);
     int64_t behind = file_bytes - static_cast<int64_t>(kMsgHeaderSize + text_start);
     if (behind < 0) behind = 0;  // the file shrank since it was read
-    f.text_bytes = static_cast<uint32_t>(std::min<int64_t>(behind, UINT32_MAX));
+    if (behind > static_cast<int64_t>(kMaxMessageText)) {
+      set_msgbase_error(kErrBadFile);
+      return -1;
+    }
+    f.text_bytes = static_cast<uint32_t>(behind);
     size_t tail_probe = std::min<size_t>(f.text_bytes, kTailProbe);
     std::string tail(tail_probe, '\0');
     long tail_got =

@@ -101,6 +101,13 @@ enum : int { kUidExact = 0, kUidAtLeast = 1, kUidAtMost = 2 };
 
 inline constexpr size_t kHeaderTextMax = 100;  // bytes of from, to, subject, domains, …
 
+// The largest text and control information of one message that the layer hands out. Callers
+// size their buffers by msg_text_length, and a damaged length inside a large (or sparse) file
+// passes every check against the file's size; a stored length beyond these is damage (code 2)
+// rather than an allocation of gigabytes. Chosen far above any message a network carries.
+inline constexpr uint32_t kMaxMessageText = 64u << 20;
+inline constexpr uint32_t kMaxMessageControl = 1u << 20;
+
 // The format-independent message header. Texts hold at most kHeaderTextMax bytes (ftsc_date
 // at most 19); every format cuts what it reads to these limits.
 struct MsgHeader {

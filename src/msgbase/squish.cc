@@ -443,6 +443,14 @@ bool SquishArea::write_index(uint32_t number, const SquishIndexRecord& record) {
 
 bool SquishArea::load_index() {
   std::vector<uint32_t> uids, frames;
+  // Every message has a frame with its header in .sqd: a count beyond what that file holds is
+  // damage, also when a (sparse) index of gigabytes has room for it.
+  const int64_t data = sqd_length() - static_cast<int64_t>(kSquishBaseHeaderSize);
+  if (num_msg > std::max<int64_t>(data, 0) /
+                    static_cast<int64_t>(kSquishFrameHeaderSize + kSquishMessageHeaderSize)) {
+    set_msgbase_error(kErrRead);
+    return false;
+  }
   // A damaged count must not reserve more than the file can hold.
   int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
   const size_t room =
@@ -928,6 +936,10 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
   m->text_total =
       m->frame_header.msg_length - kSquishMessageHeaderSize - m->frame_header.control_length;
   m->text_length = m->text_total;
+  if (m->text_total > kMaxMessageText || m->frame_header.control_length > kMaxMessageControl) {
+    set_msgbase_error(kErrBadFile);
+    return nullptr;
+  }
   if (mode != kMsgHeaderOnly && !load_parts(*m)) return nullptr;
   cur_msg = number;
   cur_frame_ = record.frame;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/reader_results.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "msgbase/hudson.h"
@@ -12,7 +13,6 @@
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
 #include "reader/reader_hooks.h"
-#include "reader/reader_results.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/status.h"
@@ -29,7 +29,8 @@ bool escape_waiting() {
 
 // Squish and Hudson number their messages by position, so numbers close up behind a delete.
 bool numbers_close_up(const AreaRecord& record) {
-  return record.base_type & (kAreaSquish | kAreaHudson);
+  const AreaFormat format = area_format(record.base_type);
+  return format == AreaFormat::squish || format == AreaFormat::hudson;
 }
 
 void delete_one(AreaRecord& record, MsgArea* area, uint32_t uid) {

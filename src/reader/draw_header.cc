@@ -120,7 +120,8 @@ void draw_subject_row(const MsgHeader& header) {
     wide_value(3, header.subject);
     return;
   }
-  if ((header.area_type & kAreaJam) && (!header.subject.empty() || (attach && request))) {
+  if (area_format(header.area_type) == AreaFormat::jam &&
+      (!header.subject.empty() || (attach && request))) {
     label(3, "Subj :");
     wide_value(3, jam_subject(header));
     return;

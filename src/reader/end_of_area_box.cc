@@ -1,8 +1,8 @@
 // The end-of-area box.
 #include "reader/end_of_area_box.h"
 
+#include "core/reader_results.h"
 #include "platform/key_codes.h"
-#include "reader/reader_results.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/window.h"

@@ -1,13 +1,13 @@
 // The message view: draws a loaded message (header, reply links, the "[Marked]" flag, the
 // status line) and runs the reader's command loop on it until a command asks the area reader
-// loop for something (a reader result, reader/reader_results.h).
+// loop for something (a reader result, core/reader_results.h).
 #pragma once
 #include <cstdint>
 
 #include "core/area.h"
+#include "core/reader_results.h"
 #include "message/message.h"
 #include "msgbase/msgbase.h"
-#include "reader/reader_results.h"
 
 namespace ketlo {
 

@@ -7,6 +7,7 @@
 
 #include "config/commands.h"
 #include "config/user_menu.h"
+#include "core/reader_results.h"
 #include "message/area_recount.h"
 #include "message/lastread.h"
 #include "message/message_load.h"
@@ -22,7 +23,6 @@
 #include "reader/message_list.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
-#include "reader/reader_results.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"

@@ -10,7 +10,7 @@
 namespace ketlo {
 
 // Runs the loop on the message shown (whose number is the area's current message) and
-// returns a reader result (reader/reader_results.h). Commands whose screens are not part of
+// returns a reader result (core/reader_results.h). Commands whose screens are not part of
 // the program yet (writing, moving, printing, outside programs, look-ups, the message list,
 // search) are read and ignored. mode is kReaderNormal or kReaderPersonal.
 int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/report.h"
 #include "platform/clock.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -71,6 +72,7 @@ void message_box(std::string_view text, int wait, int exit_code, int save) {
   clear_screen(0x07);
   screen_flush();
   screen_release();
+  print_kept_reports();
   std::exit(exit_code);
 }
 

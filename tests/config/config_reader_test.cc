@@ -18,6 +18,12 @@ namespace {
 using testing::captured_reports;
 using testing::TempDir;
 
+AreaRecord* tagged(const std::string& tag) {
+  for (AreaRecord* a = area_list().head; a; a = a->next)
+    if (a->tag == tag) return a;
+  return nullptr;
+}
+
 class ConfigLineTest : public testing::ConfigFixture {
  protected:
   void line(std::string text, int number = 7) { config_line(text, number); }
@@ -25,11 +31,7 @@ class ConfigLineTest : public testing::ConfigFixture {
     OwnAddresses& own = own_addresses();
     address_from_text(address, own.list[own.count++], -1);
   }
-  AreaRecord* area(const std::string& tag) {
-    for (AreaRecord* a = area_list().head; a; a = a->next)
-      if (a->tag == tag) return a;
-    return nullptr;
-  }
+  AreaRecord* area(const std::string& tag) { return tagged(tag); }
   int area_count() {
     int n = 0;
     for (AreaRecord* a = area_list().head; a; a = a->next) ++n;
@@ -467,6 +469,35 @@ TEST_F(ReadConfigTest, IncludesNestAndAreReadAtTheirLine) {
   EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
   // The line number is the one inside the included file.
   EXPECT_EQ(captured_reports(), (std::vector<std::string>{"Unknown keyword: BADWORD on line 2!"}));
+}
+
+// Whatever the current directory, a set-up named by -c finds its own files; absolute paths,
+// commands and Hudson board numbers stay as written.
+TEST_F(ReadConfigTest, RelativePathsAreTakenFromTheConfigurationDirectory) {
+  dir.write("ketlo.cfg",
+            "ECHOAREA \"s\" S bases/s -$\n"
+            "ECHOAREA \"a\" A /mail/a -J\n"
+            "ECHOAREA \"h\" H 12 -H\n"
+            "HUDSONPATH hudson/\n"
+            "ECHOLOG echotoss.log\n"
+            "CFMFILE receipt.txt\n"
+            "EDITOR vi\n"
+            "WRITENAME out.txt\n"
+            "SQUISHCFG squish/squish.cfg\n");
+  std::filesystem::create_directory(dir.file("squish"));
+  dir.write("squish/squish.cfg", "EchoArea SQIMPORT /mail/imported -$\n");
+  read_config(dir.path(), nullptr);
+  EXPECT_TRUE(captured_reports().empty());
+  const Config& c = config();
+  EXPECT_EQ(tagged("S")->path, dir.file("bases/s"));
+  EXPECT_EQ(tagged("A")->path, "/mail/a");
+  EXPECT_EQ(tagged("H")->path, "12");
+  EXPECT_EQ(c.hudson_path, dir.file("hudson"));
+  EXPECT_EQ(c.echotoss_log, dir.file("echotoss.log"));
+  EXPECT_EQ(c.receipt_template, dir.file("receipt.txt"));
+  EXPECT_EQ(c.editor, "vi");
+  EXPECT_EQ(c.print_file, dir.file("out.txt"));
+  EXPECT_NE(tagged("SQIMPORT"), nullptr);  // the tosser's file was found and read
 }
 
 TEST_F(ReadConfigTest, AnIncludeOfItselfStops) {

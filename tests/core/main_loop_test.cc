@@ -72,7 +72,7 @@ TEST_F(MainLoopTest, LeavesOnNoSelectionOrLeaveCode) {
 
   read_.clear();
   selections_ = {"C"};
-  results_ = {kReadLeaveProgram};
+  results_ = {kReaderQuit};
   run_main_loop(steps_);
   EXPECT_EQ(read_, std::vector<std::string>{"C"});
 }
@@ -83,7 +83,7 @@ TEST_F(MainLoopTest, NextWithMailSkipsReadAndHiddenAreasAndCountsUnscanned) {
   hidden_ = "C";
   set_counts("D", 1, 2, false);
   selections_ = {"A"};
-  results_ = {kReadNextWithMail, kReadLeaveProgram};
+  results_ = {kReaderNextAreaUnread, kReaderQuit};
   run_main_loop(steps_);
   EXPECT_EQ(read_, (std::vector<std::string>{"A", "D"}));
   EXPECT_EQ(counted_, std::vector<std::string>{"D"});
@@ -93,7 +93,7 @@ TEST_F(MainLoopTest, NextWithMailSkipsReadAndHiddenAreasAndCountsUnscanned) {
 TEST_F(MainLoopTest, NothingFoundReturnsToSelectionOnTheAreaLeft) {
   for (const char* tag : {"A", "B", "C", "D"}) set_counts(tag, 2, 2);
   selections_ = {"B"};
-  results_ = {kReadNextWithMail};
+  results_ = {kReaderNextAreaUnread};
   run_main_loop(steps_);
   EXPECT_EQ(highlights_, (std::vector<std::string>{"A", "B"}));
 }
@@ -101,10 +101,10 @@ TEST_F(MainLoopTest, NothingFoundReturnsToSelectionOnTheAreaLeft) {
 TEST_F(MainLoopTest, PreviousAndEscape) {
   set_counts("A", 0, 1);
   set_counts("B", 1, 1);
-  EXPECT_EQ(next_area_with_mail(find("C"), kReadPreviousWithMail, steps_), find("A"));
+  EXPECT_EQ(next_area_with_mail(find("C"), kReaderPrevAreaUnread, steps_), find("A"));
   escape_ = true;
-  EXPECT_EQ(next_area_with_mail(find("C"), kReadPreviousWithMail, steps_), nullptr);
-  EXPECT_EQ(next_area_with_mail(nullptr, kReadNextWithMail, steps_), nullptr);
+  EXPECT_EQ(next_area_with_mail(find("C"), kReaderPrevAreaUnread, steps_), nullptr);
+  EXPECT_EQ(next_area_with_mail(nullptr, kReaderNextAreaUnread, steps_), nullptr);
 }
 
 TEST(Multitasker, KindFromFlags) {

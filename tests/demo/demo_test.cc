@@ -192,14 +192,17 @@ TEST(Demo, ConfigurationDefinesTheDescribedAreas) {
 
   ASSERT_FALSE(config().names.empty());
   EXPECT_EQ(config().names[0].name, kDemoUser);
-  EXPECT_EQ(config().hudson_path, d.hudson_path);
+  // Relative paths are taken from the configuration directory; a Hudson board stays a number.
+  const auto in_demo = [](const std::string& path) { return kDemoDir + "/" + path; };
+  EXPECT_EQ(config().hudson_path, in_demo(d.hudson_path));
   size_t i = 0;
   for (const AreaRecord* area = area_list().head; area; area = area->next, ++i) {
     ASSERT_LT(i, d.areas.size()) << area->tag;
     EXPECT_EQ(area->tag, d.areas[i].tag);
     EXPECT_EQ(area->description, d.areas[i].description);
     EXPECT_EQ(area->base_type, d.areas[i].base_type) << area->tag;
-    EXPECT_EQ(area->path, d.areas[i].path);
+    const bool board = (area->base_type & kAreaHudson) != 0;
+    EXPECT_EQ(area->path, board ? d.areas[i].path : in_demo(d.areas[i].path));
   }
   EXPECT_EQ(i, d.areas.size());
   config_reset();

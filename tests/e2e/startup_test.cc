@@ -30,6 +30,29 @@ TEST_F(StartupTest, MissingConfigurationShowsTheBoxAndEndsWith254) {
   session.send_keys("Enter");
   EXPECT_EQ(session.wait_exit(), 254);
   EXPECT_EQ(session.stty_after(), session.stty_before());
+  // The box went with the screen; the error stays on the terminal.
+  EXPECT_NE(session.capture().find("Darn! I can't open " + dir.file("ketlo.cfg") + "!"),
+            std::string::npos)
+      << session.capture();
+}
+
+TEST_F(StartupTest, BadLinesAndTheFatalErrorArePrintedAgainAfterTheScreen) {
+  TempDir dir;
+  dir.write("ketlo.cfg", "BADONE value\nNAME \"Test User\"\nBADTWO value\n");
+  TmuxSession session(kProgram + " -c" + dir.path(), "/");
+  for (const char* box : {"Unknown keyword: BADONE on line 1!",
+                          "Unknown keyword: BADTWO on line 3!", "No areas defined!"}) {
+    ASSERT_TRUE(session.wait_for(box)) << session.capture();
+    session.send_keys("Enter");
+  }
+  EXPECT_EQ(session.wait_exit(), 254);
+  ASSERT_TRUE(session.wait_for("No areas defined!")) << session.capture();
+  const std::string after = session.capture();
+  const size_t one = after.find("Unknown keyword: BADONE on line 1!");
+  const size_t two = after.find("Unknown keyword: BADTWO on line 3!");
+  ASSERT_NE(one, std::string::npos) << after;
+  EXPECT_LT(one, two);
+  EXPECT_LT(two, after.find("No areas defined!"));
 }
 
 TEST_F(StartupTest, UnreadableKeyFileIsFatal) {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/reader_results.h"
 #include "message/area_recount.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/reader_hooks.h"
-#include "reader/reader_results.h"
 #include "reader/reader_view_util.h"
 
 namespace ketlo::testing {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/reader_results.h"
 #include "message/message_load.h"
 #include "nodelist/fdx_compile.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
 #include "reader/reader_hooks.h"
-#include "reader/reader_results.h"
 #include "reader/reader_view_util.h"
 #include "ui/colours.h"
 #include "writer/identity.h"
