@@ -12,8 +12,8 @@ namespace ketlo {
 
 void show_entry_details(const NodelistEntry& entry, int row) {
   const int top = std::clamp(row - 1, 0, std::max(screen_rows() - 6, 0));
-  Window box = window_new(top, 0, top + 4, 79, colour(colour_box_frame), colour(colour_box_text),
-                          0, 1, ' ');
+  Window box =
+      window_new(top, 0, top + 4, 79, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   window_open(box);
   const uint8_t text = colour(colour_box_text);
   write_formatted(top + 1, 1, text, " %-65.65s %6lu BPS ", entry.system_name.c_str(),

@@ -17,9 +17,13 @@ namespace ketlo {
 namespace {
 
 // The page holds rows - 3 entries: the window's frame and the status line take the rest.
-int page_size() { return std::max(screen_rows() - 3, 1); }
+int page_size() {
+  return std::max(screen_rows() - 3, 1);
+}
 // How far the page start moves for PgUp and for the full last page.
-int page_step() { return std::max(screen_rows() - 4, 0); }
+int page_step() {
+  return std::max(screen_rows() - 4, 0);
+}
 
 struct Pick {
   NodelistHandle handle;
@@ -60,9 +64,12 @@ bool build_page(Pick& p) {
     bool at_end = false;
     while (static_cast<int>(p.page.size()) < page_size() && !at_end) {
       rc = nodelist_next(p.handle, &entry);
-      if (rc == kNodelistPastLast) at_end = true;
-      else if (rc < 0) return false;
-      else p.page.push_back(entry);
+      if (rc == kNodelistPastLast)
+        at_end = true;
+      else if (rc < 0)
+        return false;
+      else
+        p.page.push_back(entry);
     }
     if (refilled) p.start_row = std::max(static_cast<int>(p.page.size()) - from_start, 0);
     if (!at_end || refilled) return true;
@@ -76,9 +83,15 @@ bool rebuild_from_start(Pick& p, bool (*move)(const NodelistHandle&)) {
   return nodelist_back(p.handle, nullptr) >= 0 && move(p.handle) && build_page(p);
 }
 
-bool stay(const NodelistHandle&) { return true; }
-bool one_back(const NodelistHandle& handle) { return step_back(handle, 1); }
-bool page_back(const NodelistHandle& handle) { return step_back(handle, page_step()); }
+bool stay(const NodelistHandle&) {
+  return true;
+}
+bool one_back(const NodelistHandle& handle) {
+  return step_back(handle, 1);
+}
+bool page_back(const NodelistHandle& handle) {
+  return step_back(handle, page_step());
+}
 bool one_on(const NodelistHandle& handle) {
   const int rc = nodelist_next(handle, nullptr);
   return rc >= 0 || rc == kNodelistPastLast;
@@ -105,8 +118,8 @@ void place_window(Pick& p) {
 void draw_page(const Pick& p) {
   for (size_t j = 0; j < p.page.size(); ++j) {
     const NodelistEntry& e = p.page[j];
-    const uint8_t attribute = static_cast<int>(j) == p.highlight ? colour(colour_list_bar)
-                                                                 : colour(colour_list_text);
+    const uint8_t attribute =
+        static_cast<int>(j) == p.highlight ? colour(colour_list_bar) : colour(colour_list_text);
     write_formatted(p.window.top + static_cast<int>(j) + 1, 1, attribute,
                     "%-25.25s  %-30.30s  %-19.19s", e.sysop.c_str(), e.system_name.c_str(),
                     format_address(e.address).c_str());
@@ -129,12 +142,16 @@ std::optional<NodelistEntry> choose(Pick& p) {
     bool ok = true;
     switch (key) {
       case kKeyUp:
-        if (p.highlight > 0) --p.highlight;
-        else ok = rebuild_from_start(p, one_back);
+        if (p.highlight > 0)
+          --p.highlight;
+        else
+          ok = rebuild_from_start(p, one_back);
         break;
       case kKeyDown:
-        if (p.highlight < last_row) ++p.highlight;
-        else ok = rebuild_from_start(p, one_on);
+        if (p.highlight < last_row)
+          ++p.highlight;
+        else
+          ok = rebuild_from_start(p, one_on);
         break;
       case kKeyPgUp:
         ok = rebuild_from_start(p, page_back);

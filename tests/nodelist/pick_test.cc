@@ -27,8 +27,8 @@ std::string sixty_nodes() {
   text += "Host,280,Host_280,Town,Hal_Zhost,1-1,9600,CM\r\n";
   for (int n = 1; n <= 60; ++n) {
     char line[100];
-    std::snprintf(line, sizeof line, ",%d,System_%02d,Town_%02d,Sam_Node%02d,49-%02d,9600,CM,XA\r\n",
-                  n, n, n, n, n);
+    std::snprintf(line, sizeof line,
+                  ",%d,System_%02d,Town_%02d,Sam_Node%02d,49-%02d,9600,CM,XA\r\n", n, n, n, n, n);
     text += line;
   }
   return text;
