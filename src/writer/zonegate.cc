@@ -12,8 +12,8 @@
 namespace ketlo {
 
 int ask_zonegate(const MsgHeader& header, int show) {
-  Window window = window_new(1, 1, 3, 78, colour(colour_box_frame), colour(colour_box_text), 0, 1,
-                             ' ');
+  Window window =
+      window_new(1, 1, 3, 78, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
   if (show) {
     window_open(window);
     window_text(window, 0, 1,

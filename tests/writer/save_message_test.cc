@@ -102,18 +102,24 @@ TEST_P(StoreTest, StoredMessageReadsBackWhole) {
 
 TEST_P(StoreTest, StoredInTheAreasOutputCharacterSet) {
   record_.charset_out = "UTF-8";
-  MsgHeader h = composed("Gr\x81\xE1" "e");  // CP437: u umlaut, sharp s
+  MsgHeader h = composed(
+      "Gr\x81\xE1"
+      "e");  // CP437: u umlaut, sharp s
   MessageRecord record;
   header_copy(h, record.header);
   const TextBlocks body = body_of("K\x84se\r");
-  ASSERT_EQ(save_message(area_, record_, record, body, "\x01MSGID: 2:280/1 1", 0, kSaveNormal),
-            0);
+  ASSERT_EQ(save_message(area_, record_, record, body, "\x01MSGID: 2:280/1 1", 0, kSaveNormal), 0);
   std::optional<StoredMessage> back = load(area_, area_->cur_msg);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->header.subject, "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(back->header.subject,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
   EXPECT_EQ(back->text, "K\xC3\xA4se\r");
   EXPECT_TRUE(ctrl_has(back->control, "CHRS: UTF-8 4"));
-  EXPECT_EQ(record.header.subject, "Gr\x81\xE1" "e") << "the caller's record stays as typed";
+  EXPECT_EQ(record.header.subject,
+            "Gr\x81\xE1"
+            "e")
+      << "the caller's record stays as typed";
   EXPECT_EQ(body.text(), "K\x84se\r");
 }
 
@@ -219,8 +225,7 @@ TEST_P(StoreTest, NetmailOriginalIsDeletedWhenTheSettingSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, StoreTest,
                          ::testing::Values(Format{"Msg", kAreaMsg}, Format{"Squish", kAreaSquish},
-                                           Format{"Jam", kAreaJam},
-                                           Format{"Hudson", kAreaHudson}),
+                                           Format{"Jam", kAreaJam}, Format{"Hudson", kAreaHudson}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class StoreOnAFullDisk : public ScreenTest, public ::testing::WithParamInterface<Format> {};
@@ -247,9 +252,9 @@ TEST_P(StoreOnAFullDisk, LeavesNoMessageAndOffersTheRescueFile) {
   MessageRecord message;
   header_copy(composed("too big"), message.header);
   console().type("y");
-  EXPECT_EQ(save_message(area, record, message, body_of(text), "\x01MSGID: 2:280/1 1", 0,
-                         kSaveNormal),
-            -1);
+  EXPECT_EQ(
+      save_message(area, record, message, body_of(text), "\x01MSGID: 2:280/1 1", 0, kSaveNormal),
+      -1);
   EXPECT_EQ(area->num_msg, before);
   area_close(area);
   area = area_open(record.path, kAreaOpenOrCreate, record.base_type);
@@ -270,8 +275,7 @@ TEST_P(StoreOnAFullDisk, LeavesNoMessageAndOffersTheRescueFile) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, StoreOnAFullDisk,
                          ::testing::Values(Format{"Msg", kAreaMsg}, Format{"Squish", kAreaSquish},
-                                           Format{"Jam", kAreaJam},
-                                           Format{"Hudson", kAreaHudson}),
+                                           Format{"Jam", kAreaJam}, Format{"Hudson", kAreaHudson}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TakeToLine, Cases) {
