@@ -35,6 +35,7 @@
 #include "ui/ui_settings.h"
 #include "ui/writers.h"
 #include "writer/identity.h"
+#include "writer/recipient_lookup.h"
 
 namespace ketlo {
 
@@ -130,6 +131,18 @@ int32_t bookmark_go(Reading& r) {
   return number_or_stay(number_of_uid(r.area, bookmark().uid));
 }
 
+// The sender's address, the To name or the From name of the message looked up in the nodelist,
+// with the pick list; what the user picks is only shown.
+void lookup_in_nodelist(const MsgHeader& header, int code) {
+  MessageRecord scratch;
+  scratch.header.to = code == cmd_read_lookup_from_address ? format_address(header.orig)
+                      : code == cmd_read_lookup_to_name    ? header.to
+                                                           : header.from;
+  screen_push();
+  lookup_recipient(scratch, current_identity().aka, 1);
+  screen_pop();
+}
+
 // The scrolling commands and the move each makes.
 struct ScrollCommand {
   int16_t command;
@@ -192,6 +205,11 @@ int32_t act(Reading& r, int code) {
     case cmd_read_help:
       show_help(1);
       return kReaderStay;
+    case cmd_read_lookup_from_address:
+    case cmd_read_lookup_to_name:
+    case cmd_read_lookup_from_name:
+      lookup_in_nodelist(r.message.header, code);
+      return kReaderStay;
     case cmd_read_find_text:
       find_text(r);
       return kReaderStay;
@@ -232,24 +250,6 @@ void redraw_after_resize() {
   draw_body(g_shown->body);
 }
 
-// Makes a reader the one in front for as long as it runs.
-class InFront {
- public:
-  explicit InFront(Reading& reading) : previous_(g_shown) {
-    g_shown = &reading;
-    set_screen_resize_hook(redraw_after_resize);
-  }
-  ~InFront() {
-    g_shown = previous_;
-    if (!g_shown) set_screen_resize_hook(nullptr);
-  }
-  InFront(const InFront&) = delete;
-  InFront& operator=(const InFront&) = delete;
-
- private:
-  Reading* previous_;
-};
-
 }  // namespace
 
 void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaRecord& record) {
@@ -276,7 +276,7 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
 int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode) {
   Reading r{message, area, record, mode, area->cur_msg, {}};
   body_attach(r.body, message.lines);
-  InFront in_front(r);
+  InFront in_front(g_shown, r, redraw_after_resize);
   for (;;) {
     draw_body(r.body);
     const int code = get_key(true, kContextMessageReader);
