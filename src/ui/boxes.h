@@ -28,6 +28,10 @@ inline constexpr BoxOptions kBoxPleaseWait{.wait = 0, .save = false};
 // message_box(text, {.exit_code = kFatalExitCode}) for fatal errors.
 void message_box(std::string_view text, const BoxOptions& options = {});
 
+// "Not available yet" in a box that closes by itself after a second: the answer of a key whose
+// room is not built yet.
+void not_available();
+
 // Asks the question in a box titled " Confirm.. "; 1 when the answer is "Y" or "y", else 0.
 int confirm(std::string_view text);
 
