@@ -79,7 +79,7 @@ void message_box(std::string_view text, const BoxOptions& options) {
 }
 
 void not_available() {
-  message_box("Not available yet", 6, 0, 1);
+  message_box("Not available yet", {.wait = kBoxOneSecond});
 }
 
 int confirm(std::string_view text) {
