@@ -1,9 +1,11 @@
 // The fidoconfig of the Linux tossers (hpt and its family): its area lines with their formats,
 // descriptions, groups and own addresses, its Address and Sysop lines, include files, `set`
-// variables with [NAME] expansion, EchoAreaDefaults and CommentChar.
+// variables with [NAME] expansion, if/ifdef/ifndef/elseif/else/endif, EchoAreaDefaults and
+// CommentChar.
 //
 // The whole file is read first and the areas are inserted afterwards, so that an area's -a
 // address may name an Address line that stands further down.
+#include <fnmatch.h>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -84,6 +86,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The text without the double quotes around it, if it has them.
+std::string unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    text = text.substr(1, text.size() - 2);
+  return std::string(text);
+}
+
 NetAddress address_of(std::string_view text) {
   NetAddress address;
   address_from_text(text, address, -1);
@@ -103,9 +112,13 @@ class FidoconfigReader {
 
  private:
   void line(std::string_view text, const std::string& file);
+  bool condition_line(const std::vector<std::string>& words, std::string_view line);
+  bool condition(std::string_view expression) const;
+  bool active() const { return branches_.empty() || branches_.back().active; }
   std::string_view without_comment(std::string_view text) const;
   std::string expanded(std::string_view text) const;
   std::string variable(std::string_view name) const;
+  bool variable_defined(std::string_view name) const;
   void set_variable(std::string_view definition);
   void area_line(const std::vector<std::string>& words, uint16_t kind, const std::string& file);
 
@@ -113,7 +126,17 @@ class FidoconfigReader {
   std::string label_;
   int depth_ = 0;
   char comment_char_ = '#';
-  std::vector<std::pair<std::string, std::string>> variables_;
+  // The two names that configurations test to tell their readers and systems apart.
+  std::vector<std::pair<std::string, std::string>> variables_ = {{"module", "ketlo"},
+                                                                 {"OS", "UNIX"}};
+  // One per open if: whether its lines are read, whether one of its branches was, and whether
+  // the lines around it are.
+  struct Branch {
+    bool active;
+    bool taken;
+    bool outer_active;
+  };
+  std::vector<Branch> branches_;
   std::vector<std::string> echo_defaults_;
   std::vector<NetAddress> addresses_;
   std::string sysop_;
@@ -158,6 +181,12 @@ std::string FidoconfigReader::variable(std::string_view name) const {
   return value ? value : "";
 }
 
+bool FidoconfigReader::variable_defined(std::string_view name) const {
+  for (const auto& [defined, value] : variables_)
+    if (equals_nocase(defined, name)) return true;
+  return std::getenv(std::string(name).c_str()) != nullptr;
+}
+
 // Every [NAME] becomes the value of the variable (set in the file, else in the environment,
 // else nothing); a "[" without its "]" stays as it is.
 std::string FidoconfigReader::expanded(std::string_view text) const {
@@ -182,10 +211,7 @@ void FidoconfigReader::set_variable(std::string_view definition) {
   if (name.empty()) return;
   std::string value;
   if (equals != std::string_view::npos) {
-    std::string_view rest = trimmed(definition.substr(equals + 1));
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
-      rest = rest.substr(1, rest.size() - 2);
-    value = std::string(rest);
+    value = unquoted(trimmed(definition.substr(equals + 1)));
   }
   variables_.emplace_back(name[0], std::move(value));
 }
@@ -193,7 +219,7 @@ void FidoconfigReader::set_variable(std::string_view definition) {
 void FidoconfigReader::line(std::string_view text, const std::string& file) {
   const std::string line = expanded(without_comment(text));
   std::vector<std::string> words = words_of(line);
-  if (words.empty()) return;
+  if (words.empty() || condition_line(words, line) || !active()) return;
   const std::string& keyword = words[0];
   if (equals_nocase(keyword, "EchoArea")) {
     std::vector<std::string> with_defaults(words.begin(),
@@ -215,7 +241,7 @@ void FidoconfigReader::line(std::string_view text, const std::string& file) {
   } else if (equals_nocase(keyword, "Sysop")) {
     LineScanner rest(line);
     rest.next(" \t");
-    sysop_ = std::string(trimmed(rest.rest_of_line()));
+    sysop_ = unquoted(trimmed(rest.rest_of_line()));
   } else if (equals_nocase(keyword, "set")) {
     LineScanner rest(line);
     rest.next(" \t");
@@ -227,6 +253,56 @@ void FidoconfigReader::line(std::string_view text, const std::string& file) {
   } else if (equals_nocase(keyword, "CommentChar")) {
     if (words.size() > 1 && !words[1].empty()) comment_char_ = words[1][0];
   }
+}
+
+// if, ifdef, ifndef, elseif, else and endif; true when the line was one of them. The lines of
+// a branch not taken are passed over, includes and variables among them.
+bool FidoconfigReader::condition_line(const std::vector<std::string>& words,
+                                      std::string_view line) {
+  const std::string& keyword = words[0];
+  LineScanner after(line);
+  after.next(" \t");
+  const std::string_view rest = trimmed(after.rest_of_line());
+  const std::string name = words.size() > 1 ? words[1] : std::string();
+  if (equals_nocase(keyword, "if") || equals_nocase(keyword, "ifdef") ||
+      equals_nocase(keyword, "ifndef")) {
+    bool value = equals_nocase(keyword, "if")      ? condition(rest)
+                 : equals_nocase(keyword, "ifdef") ? variable_defined(name)
+                                                   : !variable_defined(name);
+    value = value && active();
+    branches_.push_back({value, value, active()});
+    return true;
+  }
+  if (branches_.empty()) return false;
+  Branch& branch = branches_.back();
+  if (equals_nocase(keyword, "elseif")) {
+    branch.active = branch.outer_active && !branch.taken && condition(rest);
+    branch.taken = branch.taken || branch.active;
+  } else if (equals_nocase(keyword, "else")) {
+    branch.active = branch.outer_active && !branch.taken;
+    branch.taken = true;
+  } else if (equals_nocase(keyword, "endif")) {
+    branches_.pop_back();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A == B, A != B (equal without regard to case), A =~ B, A !~ B (B a pattern with * and ?);
+// the sides may stand in double quotes. A text without an operator is true when not empty.
+bool FidoconfigReader::condition(std::string_view expression) const {
+  static constexpr std::string_view kOperators[] = {"==", "!=", "=~", "!~"};
+  for (std::string_view op : kOperators) {
+    size_t at = expression.find(op);
+    if (at == std::string_view::npos) continue;
+    const std::string left = unquoted(trimmed(expression.substr(0, at)));
+    const std::string right = unquoted(trimmed(expression.substr(at + 2)));
+    const bool equal = op[1] == '=' ? equals_nocase(left, right)
+                                    : fnmatch(right.c_str(), left.c_str(), FNM_CASEFOLD) == 0;
+    return op[0] == '!' ? !equal : equal;
+  }
+  return !unquoted(expression).empty();
 }
 
 // KEYWORD TAG PATH options... links...: the tag and path are the first two words; of the

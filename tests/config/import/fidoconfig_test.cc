@@ -1,5 +1,6 @@
 // The fidoconfig reader: the configuration that hpt's own checker accepted, with the table of
-// areas it listed; the syntax of the file (includes, variables, comments, defaults, options);
+// areas it listed; the syntax of the file (includes, variables, conditions, comments,
+// defaults, options);
 // the kinds taken; ketlo.cfg's precedence; and the FIDOCONFIG keyword and variable.
 #include <gtest/gtest.h>
 
@@ -158,6 +159,44 @@ TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
   unsetenv("KETLO_TEST_SPOOL");
 }
 
+// One branch of each if is read; the others are passed over with their includes and
+// variables, nested ifs too.
+TEST_F(FidoconfigTest, ConditionsChooseOneBranch) {
+  unsetenv("KETLO_TEST_UNDEFINED");
+  import(
+      "set WHERE=home\n"
+      "if \"[WHERE]\" == \"HOME\"\n"
+      "  EchoArea IF.TAKEN /srv/a\n"
+      "elseif [WHERE] == home\n"
+      "  EchoArea ELSEIF.AFTER.A.TAKEN.ONE /srv/b\n"
+      "else\n"
+      "  EchoArea ELSE.AFTER.A.TAKEN.ONE /srv/c\n"
+      "endif\n"
+      "If [module] != ketlo\n"
+      "  EchoArea NOT.US /srv/d\n"
+      "  include missing.cfg\n"
+      "  set WHERE=away\n"
+      "ElseIf [OS] =~ un*\n"
+      "  EchoArea ON.UNIX /srv/e\n"
+      "EndIf\n"
+      "ifdef KETLO_TEST_UNDEFINED\n"
+      "  EchoArea UNDEFINED /srv/f\n"
+      "  if 1 == 1\n"
+      "    EchoArea NESTED.IN.SKIPPED /srv/g\n"
+      "  else\n"
+      "    EchoArea NESTED.ELSE.IN.SKIPPED /srv/h\n"
+      "  endif\n"
+      "else\n"
+      "  EchoArea IFDEF.ELSE /srv/i\n"
+      "endif\n"
+      "ifndef WHERE\n"
+      "  EchoArea IFNDEF /srv/j\n"
+      "endif\n"
+      "EchoArea STILL.[WHERE] /srv/k\n");
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
+  EXPECT_EQ(tags(), (std::vector<std::string>{"IF.TAKEN", "ON.UNIX", "IFDEF.ELSE", "STILL.home"}));
+}
+
 TEST_F(FidoconfigTest, NetmailAndLocalAreasNeedTheirOptions) {
   const std::string text =
       "NetmailArea NETMAIL /srv/net -b Msg\n"
@@ -184,7 +223,7 @@ TEST_F(FidoconfigTest, KetloCfgWins) {
             "FIDOCONFIG fido/config\n");
   std::filesystem::create_directories(dir.file("fido"));
   dir.write("fido/config",
-            "Sysop Sysop Test  \n"
+            "Sysop \"Sysop Test\"  \n"
             "Address 2:5020/999\n"
             "Address 2:5020/999.1\n"
             "EchoArea fido.general /srv/general -d \"General chat\"\n"
