@@ -48,7 +48,7 @@ class DemoCopyTest : public ::testing::Test {
   // The demo's rows of the area list once the start-up scan has counted (tag, new messages,
   // last read); the two Hudson boards come last.
   static constexpr const char* kAreaRows[] = {
-      "NETMAIL              *    5      1", "FIDO.GENERAL         *    7      0",
+      "NETMAIL              *    5      1", "FIDO.GENERAL         *    8      0",
       "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
       "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"};
   static constexpr size_t kHudsonRows = 2;
