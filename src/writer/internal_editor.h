@@ -9,7 +9,6 @@
 // before the program ends.
 #pragma once
 #include <optional>
-#include <string>
 
 #include "core/area.h"
 #include "message/message.h"
