@@ -61,9 +61,8 @@ int init_header(MsgArea* area, MessageRecord* original, int type, AreaRecord& ar
   }
   if (subject) h.subject = *subject;
   if (!step_available(static_cast<bool>(steps.edit_header))) return -1;
-  const int result =
-      steps.edit_header(area, current, netmail ? 1 : 0, netmail ? me.aka : 0, netmail ? 1 : 0,
-                        area_record);
+  const int result = steps.edit_header(area, current, netmail ? 1 : 0, netmail ? me.aka : 0,
+                                       netmail ? 1 : 0, area_record);
   return result == kHeaderAbandoned ? -1 : 0;
 }
 

@@ -192,7 +192,8 @@ std::string reply_hello_text(const MsgHeader& original, const MsgHeader& current
 void write_closing(const AreaRecord& area, const MsgHeader& original, const MsgHeader& current,
                    TextSink& sink) {
   const AreaTexts& texts = area_texts();
-  if (!texts.signoff.empty()) sink.emit("\r" + expand_text_macros(texts.signoff, original, &current));
+  if (!texts.signoff.empty())
+    sink.emit("\r" + expand_text_macros(texts.signoff, original, &current));
   if (area.kind == kKindEchomail)
     sink.emit(origin_block(current_identity().aka));
   else if (area.kind == kKindNetmail && option_set(opt_netmail_tearline))
