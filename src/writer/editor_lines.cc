@@ -25,8 +25,8 @@ void quote_continuation(TextLines& lines) {
   for (auto line = std::next(lines.begin()); line != lines.end(); ++line) {
     if (line->kind() == kLineQuote || line->text.empty()) continue;
     line->text.insert(0, prefix);
-    line->flags = static_cast<uint8_t>((line->flags & ~kLineKindMask) | kLineQuote |
-                                       kLineParagraphEnd);
+    line->flags =
+        static_cast<uint8_t>((line->flags & ~kLineKindMask) | kLineQuote | kLineParagraphEnd);
   }
 }
 

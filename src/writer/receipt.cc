@@ -38,8 +38,7 @@ std::optional<TextBlocks> receipt_text(const MsgHeader& asked, const MsgHeader& 
 
 }  // namespace
 
-void send_receipt(MsgArea* area, AreaRecord& area_record, const MsgHeader& asked,
-                  int32_t number) {
+void send_receipt(MsgArea* area, AreaRecord& area_record, const MsgHeader& asked, int32_t number) {
   MsgHeader original;
   if (!read_header(area, static_cast<uint32_t>(number), original)) header_copy(asked, original);
   MessageRecord receipt;

@@ -111,10 +111,10 @@ int write_message(MessageRecord* original, AreaRecord& area_record, MsgArea* are
   // editor's lines.
   TextLines lines;
   EditorLinesSink sink(lines);
-  const int start_line = type == kWriteNew || !original
-                             ? write_new_text(current, area_record, sink)
-                             : write_reply_text(*original, area_record, type, current, leading,
-                                                sink);
+  const int start_line =
+      type == kWriteNew || !original
+          ? write_new_text(current, area_record, sink)
+          : write_reply_text(*original, area_record, type, current, leading, sink);
   std::optional<TextBlocks> body =
       compose_body(current, area_record, area, std::move(lines), start_line);
   if (!body) return -1;

@@ -128,8 +128,7 @@ TEST_P(WriteMessageTest, NewNetmailGoesThroughTheZoneGate) {
   config().zonegate = 1;
   config().option_flags |= opt_netmail_intl | opt_netmail_tearline;
   AreaRecord net = area(kKindNetmail, "NETMAIL");
-  compose_steps().edit_header = [](MsgArea*, MessageRecord& r, int netmail, int, int,
-                                   AreaRecord&) {
+  compose_steps().edit_header = [](MsgArea*, MessageRecord& r, int netmail, int, int, AreaRecord&) {
     EXPECT_EQ(netmail, 1);
     r.header.to = "Far Away";
     r.header.dest = {1, 123, 456, 0};
@@ -238,8 +237,7 @@ TEST_P(WriteMessageTest, RefusalsWriteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriteMessageTest,
                          ::testing::Values(Format{"Msg", kAreaMsg}, Format{"Squish", kAreaSquish},
-                                           Format{"Jam", kAreaJam},
-                                           Format{"Hudson", kAreaHudson}),
+                                           Format{"Jam", kAreaJam}, Format{"Hudson", kAreaHudson}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
