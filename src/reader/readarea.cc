@@ -268,8 +268,11 @@ bool empty_area_screen(Visit& v) {
       case cmd_read_leave_area:
         close_quietly(v);
         return false;
-      // Entering a message and running an outside program arrive with the writer and the
-      // outside-program commands; until then their keys do nothing here.
+      // Entering a message arrives with the writer's commands; running an outside program with
+      // the outside-program commands.
+      case cmd_read_run_program:
+        not_available();
+        break;
       default:
         break;
     }
