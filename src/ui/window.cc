@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/screen.h"
+#include "ui/status.h"
 #include "ui/writers.h"
 
 namespace ketlo {
@@ -46,6 +47,10 @@ Window window_new(int top, int left, int bottom, int right, int frame_colour, in
 }
 
 void window_open(Window& w) {
+  if (covers_clock(w.top, w.left, w.bottom, w.right)) {
+    w.clock_was_free = clock_cells_free();
+    set_clock_cells_free(false);
+  }
   if (w.save == 1) {
     w.saved.clear();
     for (int r = w.top; r <= w.bottom; ++r) {
@@ -75,6 +80,8 @@ void window_close(Window& w) {
         put_char(r, c, static_cast<uint8_t>(cell >> 8), static_cast<uint8_t>(cell & 0xFF));
       }
     }
+    // What lay under the window is back, and with it the clock's right to its cells.
+    if (covers_clock(w.top, w.left, w.bottom, w.right)) set_clock_cells_free(w.clock_was_free);
   }
   w.saved.clear();
 }

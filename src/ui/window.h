@@ -21,7 +21,8 @@ struct Window {
   int frame_type = 0;
   std::vector<uint16_t> saved;  // the covered cells, while open with the save flag
   uint8_t fill = ' ';
-  int save = 0;  // 1: save the covered cells on open, restore them on close
+  int save = 0;                // 1: save the covered cells on open, restore them on close
+  bool clock_was_free = true;  // the status clock's state before the window covered it
 };
 
 Window window_new(int top, int left, int bottom, int right, int frame_colour, int text_colour,
