@@ -114,31 +114,41 @@ uint32_t new_serial() {
 
 }  // namespace
 
+// The bad message is reported on standard error; the listing goes on.
+int report_bad(uint32_t number, std::ostream& err) {
+  err << "message " << number << ": ";
+  return fail(err);
+}
+
 int command_list(const Options& options, std::ostream& out, std::ostream& err) {
   OpenArea area(options, kAreaOpenExisting);
   if (!area.get()) return fail(err);
+  MsgArea* a = area.get();
   int result = 0;
-  area.get()->cur_msg = 0;
+  a->cur_msg = 0;
   for (;;) {
-    uint32_t before = area.get()->cur_msg;
-    MsgHandle* message = msg_open(area.get(), kMsgRead, kMsgNext);
-    // -3 that finds nothing leaves cur_msg: the end. A message that is there but cannot be read
-    // is reported and skipped. Stopping whenever cur_msg does not move up ends every walk.
-    if (area.get()->cur_msg <= before) {
+    uint32_t before = a->cur_msg;
+    MsgHandle* message = msg_open(a, kMsgRead, kMsgNext);
+    // -3 that finds nothing leaves cur_msg. Squish and Hudson number their messages 1 to
+    // high_msg without gaps, so below high_msg that is a message that cannot be read, not the
+    // end: it is reported and the walk goes on behind it. Stopping whenever cur_msg does not
+    // move up ends every walk.
+    if (a->cur_msg <= before) {
       if (message) msg_close(message);
-      break;
+      if (message || before >= a->high_msg) break;
+      result = report_bad(before + 1, err);
+      a->cur_msg = before + 1;
+      continue;
     }
     if (!message) {
-      err << "message " << area.get()->cur_msg << ": ";
-      fail(err);
-      result = 1;
+      result = report_bad(a->cur_msg, err);
       continue;
     }
     Loaded loaded;
     if (load(message, loaded))
-      out << list_line(area.get(), loaded.header);
+      out << list_line(a, loaded.header);
     else
-      result = fail(err);
+      result = report_bad(a->cur_msg, err);
     msg_close(message);
   }
   if (msgbase_error() != kErrNone && msgbase_error() != kErrNoMessage) result = fail(err);

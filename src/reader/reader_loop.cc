@@ -16,6 +16,7 @@
 #include "platform/key_codes.h"
 #include "reader/body_view.h"
 #include "reader/bookmark.h"
+#include "reader/choose_charset.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
 #include "reader/end_of_area_box.h"
@@ -208,6 +209,8 @@ int32_t act(Reading& r, int code) {
       if (const int chosen = choose_address(); chosen >= 0)
         current_identity().aka = static_cast<uint16_t>(chosen);
       return kReaderStay;
+    case cmd_read_choose_charset:
+      return choose_read_charset(r.record) ? kReaderChooseCharset : kReaderStay;
     default:
       break;
   }

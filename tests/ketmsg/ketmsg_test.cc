@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,77 @@ TEST(KetmsgList, OneTabSeparatedLinePerMessage) {
       "1\t1\tPoint Six\tPoint Seven\tInter-zone point to point\tpvt fwd\t2026-12-06 07:07:06\n"
       "2\t2\tUplink Sysop\tSysop Test\tIntra-zone hello\tpvt\t2026-12-06 08:08:08\n");
   EXPECT_EQ(run.err, "");
+}
+
+// Overwrites bytes of a file in place.
+void patch(const std::string& path, int64_t offset, const std::string& bytes) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(offset);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The first field of every line: the numbers listed.
+std::vector<std::string> listed_numbers(const std::string& out) {
+  std::vector<std::string> numbers;
+  for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1)
+    numbers.push_back(out.substr(at, out.find('\t', at) - at));
+  return numbers;
+}
+
+// One unreadable message in the middle of a format that numbers without gaps: reported on
+// standard error, the others listed, exit 1.
+TEST(KetmsgList, GoesOnPastABadMessageAndExitsWith1) {
+  struct Case {
+    const char* format;
+    const char* fixture;  // folder whose files are copied
+    const char* area;     // the base inside the copy, or the Hudson board
+    void (*damage)(const std::string& copy);
+    const char* bad;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"squish",
+       "squish",
+       "echo",
+       [](const std::string& copy) {  // index record 2 pointing at frame 0
+         patch(copy + "/echo.sqi", 12, std::string(4, '\0'));
+       },
+       "2",
+       {"1", "3", "4", "5", "6"}},
+      {"hudson",
+       "hudson/peer",
+       "1",
+       [](const std::string& copy) {  // the header of message 2 numbered otherwise
+         const std::string index = read_file(copy + "/msgidx.bbs");
+         for (size_t record = 0; record * 3 < index.size(); ++record)
+           if (index.substr(record * 3, 3) == std::string("\x02\x00\x01", 3))
+             patch(copy + "/msghdr.bbs", static_cast<int64_t>(record * 187), "\xE7\x03");
+       },
+       "2",
+       {"1", "3", "4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const std::string copy = dir.file("copy");
+    std::filesystem::create_directory(copy);
+    for (const auto& entry : std::filesystem::directory_iterator(fixture(c.fixture)))
+      if (entry.is_regular_file())
+        copy_writable(entry.path(), copy + "/" + entry.path().filename().string());
+    c.damage(copy);
+    std::vector<std::string> words = {"list", std::string(c.format) + ":" + copy, "--kind",
+                                      "echomail"};
+    if (std::string(c.format) == "hudson") {
+      words[1] = std::string("hudson:") + c.area;
+      words.insert(words.end(), {"--hudson", copy});
+    } else {
+      words[1] += std::string("/") + c.area;
+    }
+    Result run = ketmsg(dir, words);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(std::string("message ") + c.bad + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(listed_numbers(run.out), c.listed) << run.out;
+  }
 }
 
 TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
