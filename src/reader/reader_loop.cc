@@ -248,24 +248,6 @@ void redraw_after_resize() {
   draw_body(g_shown->body);
 }
 
-// Makes a reader the one in front for as long as it runs.
-class InFront {
- public:
-  explicit InFront(Reading& reading) : previous_(g_shown) {
-    g_shown = &reading;
-    set_screen_resize_hook(redraw_after_resize);
-  }
-  ~InFront() {
-    g_shown = previous_;
-    if (!g_shown) set_screen_resize_hook(nullptr);
-  }
-  InFront(const InFront&) = delete;
-  InFront& operator=(const InFront&) = delete;
-
- private:
-  Reading* previous_;
-};
-
 }  // namespace
 
 void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaRecord& record) {
@@ -293,7 +275,7 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
 int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode) {
   Reading r{message, area, record, mode, area->cur_msg, {}};
   body_attach(r.body, message.lines);
-  InFront in_front(r);
+  InFront in_front(g_shown, r, redraw_after_resize);
   for (;;) {
     draw_body(r.body);
     const int code = get_key(true, kContextMessageReader);
