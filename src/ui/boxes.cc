@@ -76,6 +76,10 @@ void message_box(std::string_view text, int wait, int exit_code, int save) {
   std::exit(exit_code);
 }
 
+void not_available() {
+  message_box("Not available yet", 6, 0, 1);
+}
+
 int confirm(std::string_view text) {
   BoxColumns box = box_columns(text, kConfirmTitleRoom);
   Window w = open_box(12, box, 1);

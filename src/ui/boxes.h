@@ -15,6 +15,10 @@ namespace ketlo {
 // wait", (text, -1, 254, 1) for fatal errors.
 void message_box(std::string_view text, int wait, int exit_code, int save);
 
+// "Not available yet" in a box that closes by itself after a second: the answer of a key whose
+// room is not built yet.
+void not_available();
+
 // Asks the question in a box titled " Confirm.. "; 1 when the answer is "Y" or "y", else 0.
 int confirm(std::string_view text);
 
