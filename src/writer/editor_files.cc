@@ -23,8 +23,13 @@ namespace {
 std::string g_last_import;
 
 Window open_window(int top, int left, int bottom, int right) {
-  Window w = window_new(top, left, bottom, right, colour(colour_box_frame), colour(colour_box_text),
-                        0, 1, ' ');
+  Window w{.top = top,
+           .left = left,
+           .bottom = bottom,
+           .right = right,
+           .frame_colour = colour(colour_box_frame),
+           .text_colour = colour(colour_box_text),
+           .save = true};
   window_open(w);
   return w;
 }
@@ -48,7 +53,7 @@ bool has_wildcard(const std::string& name) {
 bool read_import(const std::string& name, int width, TextLines& imported) {
   TextFile* file = text_open(name);
   if (!file) {
-    message_box("Unable to open inputfile!", -1, 0, 1);
+    message_box("Unable to open inputfile!");
     return false;
   }
   Window w = open_window(10, 25, 14, 55);
@@ -107,7 +112,7 @@ void import_file(EditorText& text) {
   if (name.empty()) name = "*.*";
   struct stat st {};
   if (!has_wildcard(name) && ::stat(name.c_str(), &st) != 0) {
-    message_box("Cannot access file!", -1, 0, 1);
+    message_box("Cannot access file!");
     return;
   }
   // Masks and directories open the file picker, which is not built yet.
@@ -134,7 +139,7 @@ void write_text_to_file(const EditorText& text, bool block, bool raw) {
   }
   std::FILE* file = std::fopen(name.c_str(), mode);
   if (!file) {
-    message_box("Error opening " + name + "!", -1, 0, 1);
+    message_box("Error opening " + name + "!");
     return;
   }
   for (const TextLine& line : text.lines()) {
@@ -146,7 +151,7 @@ void write_text_to_file(const EditorText& text, bool block, bool raw) {
       std::fputc('\r', file);
     }
   }
-  if (std::fclose(file) != 0) message_box("Error writing to " + name + "!", -1, 0, 1);
+  if (std::fclose(file) != 0) message_box("Error writing to " + name + "!");
 }
 
 void reset_editor_files() {

@@ -24,6 +24,7 @@
 #include "ui/screen.h"
 #include "ui/status.h"
 #include "ui/writers.h"
+#include "writer/body_rescue.h"
 #include "writer/edit_history.h"
 #include "writer/editor_files.h"
 #include "writer/editor_text.h"
@@ -180,21 +181,18 @@ void on_hangup() {
 // Installs the editor for the hooks and takes it away on every way out.
 class EditorScope {
  public:
-  explicit EditorScope(Editor& editor) : previous_(g_editor), resize_(on_resize) {
-    g_editor = &editor;
+  explicit EditorScope(Editor& editor) : in_front_(g_editor, editor, on_resize) {
     set_hangup_hook(on_hangup);
   }
   ~EditorScope() {
     set_hangup_hook(nullptr);
-    g_editor = previous_;
     set_cursor_shape(kCursorHidden);
   }
   EditorScope(const EditorScope&) = delete;
   EditorScope& operator=(const EditorScope&) = delete;
 
  private:
-  Editor* previous_;
-  ResizeHookScope resize_;
+  InFront<Editor> in_front_;
 };
 
 // ---- Commands.
@@ -413,11 +411,6 @@ Outcome run_command(Editor& editor, int code) {
 }
 
 }  // namespace
-
-std::string rescue_file_path() {
-  const std::string& dir = config().config_dir;
-  return dir.empty() ? std::string("msgtxt.ket") : dir + "/msgtxt.ket";
-}
 
 std::optional<TextLines> edit_text(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                    MessageRecord& record, int start_line) {

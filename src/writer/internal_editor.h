@@ -9,7 +9,6 @@
 // before the program ends.
 #pragma once
 #include <optional>
-#include <string>
 
 #include "core/area.h"
 #include "message/message.h"
@@ -37,8 +36,5 @@ std::optional<TextBlocks> run_internal_editor(TextLines lines, AreaRecord& area_
 
 // The same joining alone (used by run_internal_editor; lines are consumed).
 TextBlocks editor_lines_to_text(TextLines& lines);
-
-// The rescue file: msgtxt.ket in the configuration directory.
-std::string rescue_file_path();
 
 }  // namespace ketlo

@@ -39,8 +39,13 @@ void draw_entries(const MessageRecord& record, int current, int from_editor) {
 int save_menu(MessageRecord& record, int from_editor) {
   int rows = screen_rows() / 2;
   int cols = screen_cols() / 2;
-  Window w = window_new(rows - 4, cols - 11, rows + 2, cols + 8, colour(colour_list_frame),
-                        colour(colour_list_text), 0, 1, ' ');
+  Window w{.top = rows - 4,
+           .left = cols - 11,
+           .bottom = rows + 2,
+           .right = cols + 8,
+           .frame_colour = colour(colour_list_frame),
+           .text_colour = colour(colour_list_text),
+           .save = true};
   window_open(w);
   int current = 0;
   int result = 1;

@@ -82,7 +82,7 @@ TEST_F(StatusTest, ClockDrawsNothingWhenSwitchedOffOrWhenTheOptionIsOff) {
 
 // The info screen's frame reaches the bottom-right corner: the clock waits for it to close.
 TEST_F(StatusTest, ClockNeverCoversAWindowAndComesBackWhenItCloses) {
-  Window info = window_new(0, 7, 24, 73, 0x70, 0x70, 0, 1, ' ');
+  Window info{.top = 0, .left = 7, .bottom = 24, .right = 73, .save = true};
   window_open(info);
   show_clock(true);
   EXPECT_EQ(character_at(24, 73), 0xD9);
@@ -93,7 +93,7 @@ TEST_F(StatusTest, ClockNeverCoversAWindowAndComesBackWhenItCloses) {
 
   // A frame left on the screen (the area list's, when it fills the screen) keeps the cells
   // until the bottom row is drawn afresh.
-  Window list = window_new(1, 0, 24, 79, 0x07, 0x07, 0, 0, kFillNone);
+  Window list{.top = 1, .left = 0, .bottom = 24, .right = 79, .fill = kFillNone};
   window_open(list);
   window_close(list);
   show_clock(true);
@@ -103,7 +103,7 @@ TEST_F(StatusTest, ClockNeverCoversAWindowAndComesBackWhenItCloses) {
   EXPECT_EQ(character_at(24, 72), 0xB3);
 
   // A window elsewhere leaves the clock alone.
-  Window box = window_new(11, 20, 15, 60, 0x70, 0x70, 0, 1, ' ');
+  Window box{.top = 11, .left = 20, .bottom = 15, .right = 60, .save = true};
   window_open(box);
   EXPECT_TRUE(clock_cells_free());
   window_close(box);
@@ -111,7 +111,7 @@ TEST_F(StatusTest, ClockNeverCoversAWindowAndComesBackWhenItCloses) {
 
 TEST_F(StatusTest, AScreenCopyPutsBackTheClockStateWithTheCells) {
   screen_push();
-  Window frame = window_new(0, 0, 24, 79, 0x07, 0x07, 0, 0, ' ');
+  Window frame{.top = 0, .left = 0, .bottom = 24, .right = 79};
   window_open(frame);
   EXPECT_FALSE(clock_cells_free());
   screen_pop();
