@@ -102,5 +102,17 @@ TEST_F(ReadingTest, ClockAtOnceAndAResizeRedrawsAtOnce) {
   EXPECT_EQ(session.wait_exit(), 0);
 }
 
+// In the C locale the frames are drawn with the terminal's line-drawing set: tmux keeps such
+// cells as the VT100 letters ("lqqk"), where a UTF-8 frame would be "┌──┐".
+TEST_F(ReadingTest, CLocaleDrawsFramesWithTheTerminalsLineDrawingSet) {
+  TmuxSession session("LC_ALL=C " + std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
+  ASSERT_TRUE(session.wait_for("FIDO.GENERAL")) << session.capture();
+  const std::string screen = session.capture();
+  EXPECT_NE(screen.find("lqqqqqqqqq"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\u2500"), std::string::npos) << screen;
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace ketlo
