@@ -92,10 +92,9 @@ char plain_picture(char32_t c) {
 // The character in `charset`, or empty when the set does not hold it.
 std::string in_charset(iconv_t cd, char32_t c) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return c < 0x80 ? std::string(1, char(c)) : "";
-  const unsigned char in_bytes[4] = {static_cast<unsigned char>(c & 0xFF),
-                                     static_cast<unsigned char>((c >> 8) & 0xFF),
-                                     static_cast<unsigned char>((c >> 16) & 0xFF),
-                                     static_cast<unsigned char>(c >> 24)};
+  const unsigned char in_bytes[4] = {
+      static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>((c >> 8) & 0xFF),
+      static_cast<unsigned char>((c >> 16) & 0xFF), static_cast<unsigned char>(c >> 24)};
   char out_bytes[16];
   char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(in_bytes));
   char* out = out_bytes;
@@ -131,12 +130,12 @@ std::string locale_charset() {
 bool is_utf8_codeset(std::string_view charset) {
   std::string plain;
   for (char c : charset)
-    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return plain == "utf8";
 }
 
-GlyphTable make_glyph_table(CodePageId page, const std::string& charset,
-                            const TerminalCaps& caps) {
+GlyphTable make_glyph_table(CodePageId page, const std::string& charset, const TerminalCaps& caps) {
   GlyphTable table;
   if (is_utf8_codeset(charset)) {
     for (int b = 0; b < 256; ++b)
@@ -152,7 +151,8 @@ GlyphTable make_glyph_table(CodePageId page, const std::string& charset,
   }
   iconv_t cd = iconv_open(charset.c_str(), "UTF-32LE");
   for (int b = 0; b < 256; ++b)
-    table.glyphs[b] = local_glyph(cd, code_page_to_unicode(page, static_cast<uint8_t>(b)), caps, acs);
+    table.glyphs[b] =
+        local_glyph(cd, code_page_to_unicode(page, static_cast<uint8_t>(b)), caps, acs);
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   return table;
 }

@@ -33,7 +33,6 @@ std::string locale_charset();
 
 bool is_utf8_codeset(std::string_view charset);
 
-GlyphTable make_glyph_table(CodePageId page, const std::string& charset,
-                            const TerminalCaps& caps);
+GlyphTable make_glyph_table(CodePageId page, const std::string& charset, const TerminalCaps& caps);
 
 }  // namespace ketlo

@@ -8,7 +8,7 @@
 namespace ketlo {
 namespace {
 
-constexpr int kLegacyMagic = 0432;    // numbers of 16 bits
+constexpr int kLegacyMagic = 0432;     // numbers of 16 bits
 constexpr int kExtendedMagic = 01036;  // numbers of 32 bits
 constexpr size_t kHeaderBytes = 12;
 

@@ -137,12 +137,12 @@ struct LocalCase {
 
 TEST(Glyphs, OtherLocalesGetTheirOwnCharactersAndLineDrawingOrPlainLines) {
   const LocalCase cases[] = {
-      {'A', "A", false, "A"},       {0x82, "\xe9", false, "\xe9"},  // é is in Latin-1
-      {0xC4, "q", true, "-"},       {0xCD, "q", true, "-"},         // ─ ═
-      {0xB3, "x", true, "|"},       {0xDA, "l", true, "+"},         // │ ┌
-      {0xBC, "j", true, "+"},       {0xC5, "n", true, "+"},         // ╝ ┼
-      {0xB1, "a", true, "#"},       {0x18, "^", false, "^"},        // ▒ ↑
-      {0x01, "?", false, "?"},                                      // ☺
+      {'A', "A", false, "A"},  {0x82, "\xe9", false, "\xe9"},  // é is in Latin-1
+      {0xC4, "q", true, "-"},  {0xCD, "q", true, "-"},         // ─ ═
+      {0xB3, "x", true, "|"},  {0xDA, "l", true, "+"},         // │ ┌
+      {0xBC, "j", true, "+"},  {0xC5, "n", true, "+"},         // ╝ ┼
+      {0xB1, "a", true, "#"},  {0x18, "^", false, "^"},        // ▒ ↑
+      {0x01, "?", false, "?"},                                 // ☺
   };
   const GlyphTable acs = make_glyph_table(CodePageId::cp437, "ISO-8859-1", vt100_caps());
   const GlyphTable plain = make_glyph_table(CodePageId::cp437, "ISO-8859-1", TerminalCaps{});
