@@ -28,6 +28,7 @@ void count_area(AreaRecord& area) {
 
 void run_program_loop() {
   install_reader_hooks();
+  install_area_picker();
   MainLoopSteps steps;
   steps.select_area = [](AreaRecord* last) { return select_area(area_list().head, 0, last); };
   steps.readarea = [](AreaRecord* area) { return readarea(*area); };

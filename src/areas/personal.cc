@@ -1,10 +1,9 @@
-// Personal mail found by the scans, and the personal-mail view it is shown in.
+// Personal mail found by the scans.
 #include "areas/personal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "config/config.h"
@@ -12,26 +11,20 @@
 #include "core/bytes.h"
 #include "core/reader_results.h"
 #include "core/report.h"
-#include "message/message.h"
-#include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "msgbase/jam.h"
+#include "msgbase/jam_records.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
-#include "reader/message_view.h"
-#include "ui/colours.h"
+#include "reader/personal_view.h"
 #include "ui/keyboard.h"
-#include "ui/screen.h"
-#include "ui/screen_stack.h"
 #include "ui/window.h"
-#include "ui/writers.h"
 
 namespace ketlo {
 namespace {
 
 // The JAM index is read in pieces of this many bytes (2000 records of 8 bytes).
 constexpr size_t kJamPieceBytes = 16000;
-constexpr size_t kJamIndexRecord = 8;
 
 // Calls test(name) for the user's names up to the first empty one; true at the first match.
 template <typename Test>
@@ -48,26 +41,6 @@ std::string formatted(const char* format, Args... args) {
   char text[200];
   std::snprintf(text, sizeof text, format, args...);
   return text;
-}
-
-// The received bit as stored before the view loads (and so marks) the message.
-bool stored_as_received(MsgArea* handle, uint32_t number) {
-  MsgHeader header;
-  return read_header(handle, number, header) && (header.attr & kAttrReceived);
-}
-
-// One showing of the loaded message; the view's result, or -1 when it is not to be shown.
-int32_t view_once(MessageRecord& message, AreaRecord& area, MsgArea* handle, bool skip) {
-  flush_keys();
-  if (!(message.state & kStateToUser) || skip) return kReaderNext;
-  clear_screen(colour(colour_text));
-  if (!area.marks) area.marks = std::make_unique<MarkList>();
-  const int32_t result = message_view(message, area, handle, kReaderPersonal);
-  if (area.marks->empty()) {
-    area.marks.reset();
-    area.visible.reset();
-  }
-  return result;
 }
 
 }  // namespace
@@ -88,35 +61,6 @@ bool name_is_user(std::string_view name) {
 
 bool name_begins_with_user(std::string_view stored) {
   return any_user_name([stored](const NameEntry& e) { return starts_with_nocase(stored, e.name); });
-}
-
-int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid) {
-  const uint32_t number = uid_to_number(handle, uid, kUidExact);
-  if (number == 0) return 0;
-  // Loading marks a message to the user as received; what counts is how it was stored.
-  const bool skip = option_set(opt_personal_skip_received) && stored_as_received(handle, number);
-  screen_push();
-  for (;;) {
-    std::unique_ptr<MessageRecord> message =
-        message_load(static_cast<int32_t>(number), handle, area, screen_cols());
-    if (!message) {
-      report_box(
-          formatted("Error reading msg #%d in %s", static_cast<int>(number), area.tag.c_str()));
-      screen_pop();
-      return kReaderNext;
-    }
-    const int32_t result = view_once(*message, area, handle, skip);
-    if (result != kReaderStay) {
-      screen_pop();
-      return result;
-    }
-  }
-}
-
-bool show_personal_hits(MsgArea* handle, AreaRecord& area, const std::vector<uint32_t>& uids) {
-  for (uint32_t uid : uids)
-    if (show_personal(handle, area, uid) == kReaderLeaveArea) return true;
-  return false;
 }
 
 bool personal_search_msg(MsgArea* handle, AreaRecord& area) {
@@ -157,24 +101,25 @@ std::vector<uint32_t> jam_personal_hits(MsgArea* handle, const AreaRecord& area)
     report_box(formatted("Error seeking JAM index (%s, errno %d)!", area.tag.c_str(), errno));
     return hits;
   }
-  if (record * int64_t{kJamIndexRecord} >= length) {
+  if (record * int64_t{kJamIndexRecordSize} >= length) {
     report_box(formatted("Seek too high - go away! (seek: %ld - len: %ld)",
-                         static_cast<long>(record * kJamIndexRecord), static_cast<long>(length)));
+                         static_cast<long>(record * kJamIndexRecordSize),
+                         static_cast<long>(length)));
     report_box(formatted("Indexhandle: %d", fd));
     return hits;
   }
   std::vector<uint8_t> piece(kJamPieceBytes);
   for (;;) {
-    const long got = file_read_at(fd, record * kJamIndexRecord, piece.data(), piece.size());
+    const long got = file_read_at(fd, record * kJamIndexRecordSize, piece.data(), piece.size());
     if (got < 0) {
       report_box(formatted("Error reading JAM index (%s, errno: %d)!", area.tag.c_str(), errno));
       break;
     }
-    const size_t records = static_cast<size_t>(got) / kJamIndexRecord;
+    const size_t records = static_cast<size_t>(got) / kJamIndexRecordSize;
     if (records == 0) break;
     for (size_t i = 0; i < records; ++i, ++record) {
       const auto uid = static_cast<uint32_t>(base + record);
-      if (jam_crc_is_user(get_u32(&piece[i * kJamIndexRecord])) &&
+      if (jam_crc_is_user(get_u32(&piece[i * kJamIndexRecordSize])) &&
           uid_to_number(handle, uid, kUidExact) != 0)
         hits.push_back(uid);
     }

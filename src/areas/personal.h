@@ -1,5 +1,6 @@
 // Personal mail: finding the unread messages addressed to one of the user's names while the
-// areas are scanned, and showing each one at once in the personal-mail view of the reader.
+// areas are scanned; each one is shown at once in the reader's personal-mail view
+// (reader/personal_view.h).
 //
 // The user's names are config().names up to the first empty one; each carries the two values
 // the indexes store for an addressee (the Squish hash and the JAM CRC), so that Squish and JAM
@@ -24,17 +25,6 @@ bool name_is_user(std::string_view name);
 // A stored name that begins with one of the user's names, ignoring case (Hudson's addressee
 // index keeps the name as typed, cut to 35 characters).
 bool name_begins_with_user(std::string_view stored);
-
-// Shows the message with this identifier of the open area in the personal-mail view and
-// returns the view's reader result: kReaderLeaveArea (-3) means the user wants the scan to
-// stop; any other result goes on to the next message found. 0 when no message has the
-// identifier; -1 after "Error reading msg #%d in %s" when it cannot be loaded. Messages not
-// addressed to the user (an index hash or CRC shared by another name) and, with
-// opt_personal_skip_received, messages received before are passed over (-1).
-int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid);
-
-// show_personal for each identifier in order until one gives -3; true when stopped so.
-bool show_personal_hits(MsgArea* handle, AreaRecord& area, const std::vector<uint32_t>& uids);
 
 // The personal searches of an open, counted area: the messages after the last-read position
 // (area.lastread) up to high_msg. *.MSG reads each header and shows its progress in a window

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "message/visibility.h"
 #include "msgbase/msgbase.h"
+#include "reader/personal_view.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/window.h"

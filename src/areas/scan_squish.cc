@@ -10,6 +10,7 @@
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 #include "platform/file.h"
+#include "reader/personal_view.h"
 
 namespace ketlo {
 

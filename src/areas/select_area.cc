@@ -11,6 +11,7 @@
 #include "config/commands.h"
 #include "config/config.h"
 #include "platform/key_codes.h"
+#include "ui/area_picker.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"
@@ -365,6 +366,10 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
 
 AreaListPosition& area_list_home() {
   return g_home;
+}
+
+void install_area_picker() {
+  set_area_picker([](AreaRecord* current) { return select_area(area_list().head, 1, current); });
 }
 
 void reset_area_selection() {

@@ -24,6 +24,9 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current);
 // The position the home screen keeps from call to call.
 AreaListPosition& area_list_home();
 
+// Wires pick mode over the whole area list in as the screens' area picker (ui/area_picker.h).
+void install_area_picker();
+
 // Back to the start of a run: home position, scan-done flag and speed-search text (tests).
 void reset_area_selection();
 

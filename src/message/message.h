@@ -18,6 +18,8 @@
 //   visibility.h/.cc      private-message visibility and the list of visible messages
 //   area_recount.h/.cc    an area's counters brought up to date from the open area
 //   lastread.h/.cc        the last-read pointers in each format's own file
+//   echo_toss.h/.cc       what the tosser is told after a message was stored: the echo-toss
+//                         log, the JAM lists, the netmail semaphore, the written flag
 //   charset.h/.cc         character-set translation of the messages read and written
 #pragma once
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "platform/lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <cerrno>
 
@@ -40,6 +41,14 @@ int byte_locked_elsewhere(int fd, int64_t offset) {
   fl.l_pid = 0;
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return -1;
   return fl.l_type == F_UNLCK ? 0 : 1;
+}
+
+int lock_whole_file(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : -1;
 }
 
 }  // namespace ketlo

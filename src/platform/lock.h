@@ -15,4 +15,9 @@ int unlock_byte(int fd, int64_t offset);
 // 1 when another process holds a lock on that byte, 0 when free, -1 on error.
 int byte_locked_elsewhere(int fd, int64_t offset);
 
+// Takes an advisory lock on the whole file, waiting while another holder has it: the
+// exclusive open of a file that readers must never see half-written (the echo-toss log).
+// It ends when the descriptor is closed. 0, or -1.
+int lock_whole_file(int fd);
+
 }  // namespace ketlo

@@ -15,4 +15,7 @@
 //   paragraph.h/.cc         quote_prefix, wrap_paragraph: the paragraph rules of the editor
 //   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
+//   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
+//   text_macros.h/.cc       expand_text_macros: the "%" words of those texts
+//   control_lines.h/.cc     make_control_lines and the run's MSGID serial; the tear text
 #pragma once

@@ -15,6 +15,7 @@
 #include "config/user_menu.h"
 #include "platform/key_codes.h"
 #include "screen_test_util.h"
+#include "ui/area_picker.h"
 #include "ui/colours.h"
 
 namespace ketlo {
@@ -253,6 +254,20 @@ TEST_F(SelectAreaTest, PickModeListsEverythingAndLeavesTheHomeScreenAlone) {
 
   // At home Esc is ignored and Alt-X leaves.
   EXPECT_EQ(select({kKeyEsc, alt_key('x')}), nullptr);
+}
+
+// The screens below the area selection reach pick mode through the wired picker.
+TEST_F(SelectAreaTest, WiredPickerIsPickMode) {
+  add_all({{"A"}, {"B"}, {"C"}});
+  set_area_picker({});
+  EXPECT_EQ(pick_area(area("A")), nullptr);
+  install_area_picker();
+  console().add_keys({kKeyDown, kKeyEnter});
+  EXPECT_EQ(pick_area(area("A")), area("B"));
+  console().add_keys({kKeyEsc});
+  EXPECT_EQ(pick_area(area("C")), nullptr);
+  EXPECT_EQ(area_list_home().highlight, 0);
+  set_area_picker({});
 }
 
 }  // namespace

@@ -1,14 +1,38 @@
 // The floors under the screens never include a screen room: a file of message/, msgbase/,
 // core/ or platform/ that includes ui/, reader/, writer/, search/, output/, nodelist/, areas/ or
-// app/ fails here with its name and line.
+// app/ fails here with its name and line. And the folders' include graph has no circle: a
+// folder that reaches itself through the folders it includes fails with the circle and one
+// include line of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Calls found(folder, included folder, "file:line") for each include of another folder of src/.
+template <typename Found>
+void for_each_folder_include(const std::filesystem::path& src, Found found) {
+  const std::regex include(R"re(^\s*#\s*include\s*"([a-z_]+)/)re");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::filesystem::path relative = entry.path().lexically_relative(src);
+    const std::string folder = relative.begin()->string();
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch match;
+    for (int number = 1; std::getline(in, line); ++number)
+      if (std::regex_search(line, match, include) && match[1] != folder)
+        found(folder, match[1].str(), relative.string() + ":" + std::to_string(number));
+  }
+}
 
 TEST(Layering, FloorsBelowTheScreensIncludeNoScreenRoom) {
   const std::filesystem::path src = std::filesystem::path(KETLO_SOURCE_DIR) / "src";
@@ -27,6 +51,36 @@ TEST(Layering, FloorsBelowTheScreensIncludeNoScreenRoom) {
     }
   }
   EXPECT_GT(files, 20);  // the folders were found
+}
+
+TEST(Layering, FoldersIncludeEachOtherWithoutACircle) {
+  const std::filesystem::path src = std::filesystem::path(KETLO_SOURCE_DIR) / "src";
+  std::map<std::string, std::map<std::string, std::string>> graph;  // folder -> folder -> where
+  for_each_folder_include(
+      src, [&graph](const std::string& from, const std::string& to, const std::string& where) {
+        graph[from].emplace(to, where);
+      });
+  ASSERT_TRUE(graph.contains("reader"));  // the folders were found
+
+  std::set<std::string> done;
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& folder) {
+    const auto on_path = std::find(path.begin(), path.end(), folder);
+    if (on_path != path.end()) {
+      std::string circle;
+      for (auto step = on_path; step != path.end(); ++step) {
+        const std::string& next = step + 1 == path.end() ? folder : *(step + 1);
+        circle += *step + " -> " + next + " (" + graph[*step][next] + ")\n";
+      }
+      ADD_FAILURE() << "folders include each other in a circle:\n" << circle;
+      return;
+    }
+    if (!done.insert(folder).second) return;
+    path.push_back(folder);
+    for (const auto& [next, where] : graph[folder]) visit(next);
+    path.pop_back();
+  };
+  for (const auto& [folder, includes] : graph) visit(folder);
 }
 
 }  // namespace

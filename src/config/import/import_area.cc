@@ -95,6 +95,13 @@ std::string imported_path(std::string_view word, bool remove_trailing_separator)
   return expand_path(word);
 }
 
+std::string lower_ascii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 std::string board_path(unsigned board) {
   return std::to_string(board);
 }
@@ -158,6 +165,10 @@ long BinaryFile::read_at(int64_t offset, void* buffer, size_t size) {
 
 bool BinaryFile::seek(int64_t offset) {
   return file_seek(fd_, offset, SEEK_SET) == offset;
+}
+
+bool BinaryFile::skip(int64_t bytes) {
+  return file_seek(fd_, bytes, SEEK_CUR) >= 0;
 }
 
 int64_t BinaryFile::length() {

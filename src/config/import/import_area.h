@@ -70,6 +70,9 @@ void insert_imported_area(const ImportedArea& found);
 // A path word of a tosser file: one trailing separator removed when asked, then expand_path.
 std::string imported_path(std::string_view word, bool remove_trailing_separator);
 
+// The tag of a binary record: A-Z lower-cased, the rest as it stands.
+std::string lower_ascii(std::string_view text);
+
 // The path of a Hudson area: its board number as decimal text.
 std::string board_path(unsigned board);
 
@@ -108,6 +111,8 @@ class BinaryFile {
   // The same at an absolute offset.
   long read_at(int64_t offset, void* buffer, size_t size);
   bool seek(int64_t offset);
+  // Moves on by this many bytes.
+  bool skip(int64_t bytes);
   int64_t length();
 
  private:

@@ -23,7 +23,12 @@ struct TosserReader {
 constexpr TosserReader kReaders[] = {
     {kSquishCfg, [] { import_squish_cfg(); }},
     {slot_areas_bbs, import_areas_bbs},
+    {slot_fastecho, import_fastecho},
+    {slot_gecho, import_gecho},
+    {slot_record_areas, import_record_area_file},
+    {slot_fmail, import_fmail},
     {slot_soup2sq, import_soup2sq},
+    {slot_areabase, import_areabase},
 };
 
 std::string& slot_path(int slot) {
