@@ -313,8 +313,7 @@ void redraw_after_resize() {
 
 // Steps 5 to 8 until the listing must be built again (rebuild or relist) or the screen is done.
 Next run_listing(AreaScreen& s) {
-  g_shown = &s;
-  ResizeHookScope in_front(redraw_after_resize);
+  InFront in_front(g_shown, s, redraw_after_resize);
   Next next = Next::screen;
   while (!s.done) {
     if (next == Next::rebuild || next == Next::relist) return next;

@@ -4,7 +4,7 @@
 //
 // Which codes the view returns today: every code below is returned by the reader commands,
 // except those marked "not yet", whose commands (writing, search, outside programs, body
-// replacement, character sets) arrive later; until then their keys do nothing and the view
+// replacement) arrive later; until then their keys do nothing and the view
 // never returns those codes. readarea may handle them already.
 #pragma once
 #include <cstdint>
@@ -33,7 +33,7 @@ enum ReaderResult : int32_t {
   kReaderUndelete = -41,          // undelete (Squish areas)
   kReaderRenumber = -42,          // renumber (*.MSG areas)
   kReaderReplaceBodyKeep = -43,   // replace the body, keep tear and origin lines (not yet)
-  kReaderChooseCharset = -44,     // choose the character set (not yet)
+  kReaderChooseCharset = -44,     // a character set was chosen: load the message again
 };
 
 // Modes of the message view.

@@ -28,6 +28,8 @@ constexpr size_t kStoredSubjectMax = 71;
 constexpr char kReplacement = '?';
 
 struct AssumedState {
+  bool entered = false;  // an area was entered: the set is for its messages
+  std::string area_tag;
   std::string name = "IBMPC";
   int level = 0;
 };
@@ -254,18 +256,8 @@ bool is_charset_word(std::string_view name) {
                      [&](const std::string& word) { return equals_nocase(word, name); });
 }
 
-}  // namespace
-
-std::string translate_text(std::string_view text, int level) {
-  return translate_with(current_charset_map(), text, level);
-}
-
-void translate_header(MsgHeader& header, int level) {
-  for (std::string* field : {&header.from, &header.to, &header.subject})
-    translate_field(current_charset_map(), *field, level);
-}
-
-int charset_read_level(std::string_view control) {
+// The level of a message read with this assumed set (its level found and kept on first use).
+int read_level(std::string_view control, AssumedState& s) {
   std::string name;
   int level = 0;
   bool from_chrs = false;
@@ -282,7 +274,6 @@ int charset_read_level(std::string_view control) {
       }
     }
   } else {
-    AssumedState& s = assumed();
     name = s.name;
     if (s.level == 0) {
       s.level = charset_level(s.name);
@@ -295,23 +286,59 @@ int charset_read_level(std::string_view control) {
   return find_read_map(name, level);
 }
 
+}  // namespace
+
+std::string translate_text(std::string_view text, int level) {
+  return translate_with(current_charset_map(), text, level);
+}
+
+void translate_header(MsgHeader& header, int level) {
+  for (std::string* field : {&header.from, &header.to, &header.subject})
+    translate_field(current_charset_map(), *field, level);
+}
+
+int charset_read_level(std::string_view control) {
+  return read_level(control, assumed());
+}
+
 void charset_enter_area(const AreaRecord& area) {
-  charset_assume(area.charset_in);
+  assumed() = AssumedState{true, area.tag, cut(area.charset_in, kAssumedNameMax), 0};
 }
 
 void charset_assume(std::string_view name) {
-  assumed() = AssumedState{cut(name, kAssumedNameMax), 0};
+  AssumedState& s = assumed();
+  s.name = cut(name, kAssumedNameMax);
+  s.level = 0;
 }
 
 const std::string& assumed_charset() {
   return assumed().name;
 }
 
+bool charset_area_entered(const AreaRecord& area) {
+  const AssumedState& s = assumed();
+  return s.entered && equals_nocase(s.area_tag, area.tag);
+}
+
+void charset_reset() {
+  assumed() = AssumedState{};
+}
+
 ReadTranslation::ReadTranslation(std::string_view control)
     : level_(charset_read_level(control)), map_(current_charset_map()) {}
 
+ReadTranslation::ReadTranslation(std::string_view control, const AreaRecord& area) {
+  if (charset_area_entered(area)) {
+    level_ = read_level(control, assumed());
+  } else {
+    AssumedState other{true, area.tag, cut(area.charset_in, kAssumedNameMax), 0};
+    level_ = read_level(control, other);
+  }
+  map_ = current_charset_map();
+}
+
 void ReadTranslation::field(std::string& text) const {
-  translate_field(map_, text, level_);
+  if (level_ != 0) translate_field(map_, text, level_);
 }
 
 void ReadTranslation::piece(std::string& text, bool last) {
@@ -403,6 +430,14 @@ void WriteTranslation::header(MsgHeader& header) const {
       field->resize(kTranslatedFieldMax);
     }
   }
+}
+
+std::string charset_for_writing(std::string_view name, TextBlocks& blocks, std::string_view control,
+                                MsgHeader& header) {
+  const WriteTranslation translation(name);
+  translation.header(header);
+  blocks.change_each([&](const std::string& text) { return translation.text(text); });
+  return translation.control(control);
 }
 
 }  // namespace ketlo

@@ -14,6 +14,7 @@
 
 #include "config/charset_maps.h"
 #include "core/area.h"
+#include "message/txtblock.h"
 #include "msgbase/msgbase.h"
 
 namespace ketlo {
@@ -35,10 +36,15 @@ void translate_header(MsgHeader& header, int level);
 int charset_read_level(std::string_view control);
 
 // The set assumed for messages of the open area that name none: the area's charset_in, set
-// when the area is opened, and the user's choice of the reader's character-set command.
+// when the area is opened (charset_enter_area), and the user's choice of the reader's
+// character-set command (charset_assume), which holds until another area is entered.
 void charset_enter_area(const AreaRecord& area);
 void charset_assume(std::string_view name);
 const std::string& assumed_charset();
+// True when the area is the one entered last, whose messages the assumed set is for.
+bool charset_area_entered(const AreaRecord& area);
+// No area entered, the assumed set "IBMPC" (start-up, tests).
+void charset_reset();
 
 // The translation of one message being read. A piece of text may end inside a UTF-8
 // character; its bytes wait for the next piece (or become one "?" at the end of the text).
@@ -47,6 +53,10 @@ class ReadTranslation {
   ReadTranslation() = default;
   // Chooses the set from the control information (charset_read_level).
   explicit ReadTranslation(std::string_view control);
+  // The same for a message of this area: a message that names no set is in the assumed set
+  // when the area is the one entered, else in the area's charset_in (a message of another area
+  // read for a moment, by a search or a copy, leaves the open area's choice alone).
+  ReadTranslation(std::string_view control, const AreaRecord& area);
 
   bool active() const { return level_ != 0; }
   int level() const { return level_; }
@@ -90,5 +100,13 @@ class WriteTranslation {
   std::string chrs_line_;
   CharsetMap map_;  // a copy: other loads replace the current map
 };
+
+// The conversion of a message being stored in the output set name (the area's charset_out, or
+// outgoing_charset() for a reply): From, To and Subject of the header and every text block are
+// converted in place from the local set, and the result is the control string to store: control
+// without its CHRS and CHARSET lines, followed by the one CHRS line of the set (none for ASCII
+// and for a set that cannot be written, which is then stored through the ASCII map).
+std::string charset_for_writing(std::string_view name, TextBlocks& blocks, std::string_view control,
+                                MsgHeader& header);
 
 }  // namespace ketlo

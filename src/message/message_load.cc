@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "config/line_scan.h"
 #include "core/report.h"
+#include "message/charset.h"
 #include "message/gateway_name.h"
 #include "message/visibility.h"
 #include "message/wrap.h"
@@ -19,8 +20,6 @@
 
 namespace ketlo {
 namespace {
-
-using Translation = std::function<void(std::string&)>;
 
 // Longest SEEN-BY, PATH or Via line shown.
 constexpr size_t kTailLineMax = 79;
@@ -111,14 +110,9 @@ class MessageReader {
       return;
     }
     record.control = control.data();
-    const LoadHooks& hooks = load_hooks();
-    if (hooks.choose_read_translation)
-      translate_ = hooks.choose_read_translation(record.control, area_record);
-    if (translate_) {
-      translate_(record.header.from);
-      translate_(record.header.to);
-      translate_(record.header.subject);
-    }
+    translation_ = ReadTranslation(record.control, area_record);
+    for (std::string* field : {&record.header.from, &record.header.to, &record.header.subject})
+      translation_.field(*field);
     take_piece(piece_, static_cast<size_t>(got));
   }
   ~MessageReader() { close_quietly(); }
@@ -172,7 +166,7 @@ class MessageReader {
       ended_ = true;
     }
     if (got == 0) ended_ = true;
-    if (translate_) translate_(piece);
+    translation_.piece(piece, ended_ || offset_ >= record_.text_length);
   }
 
   void close_quietly() {
@@ -182,7 +176,7 @@ class MessageReader {
 
   MessageRecord& record_;
   MsgHandle* handle_ = nullptr;
-  Translation translate_;
+  ReadTranslation translation_;
   std::string piece_;
   uint32_t offset_ = 0;
   int32_t number_ = 0;

@@ -25,12 +25,6 @@ struct LoadHooks {
   // message number). Empty: receipts cannot be sent yet, so the request bit is left on the
   // message instead of being cleared without a receipt.
   std::function<void(MsgArea*, AreaRecord&, const MsgHeader&, int32_t)> send_receipt;
-  // Character-set translation on reading: given a message's control information (its CHRS or
-  // CHARSET kludge) and the area (charset_in), the translation to apply to the header's From,
-  // To and Subject and to the text, or an empty one when none applies. Empty hook: the
-  // character maps are not there yet, and every message is shown as stored.
-  std::function<std::function<void(std::string&)>(std::string_view, const AreaRecord&)>
-      choose_read_translation;
 };
 LoadHooks& load_hooks();
 void reset_load_hooks();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -73,6 +74,13 @@ void TextBlocks::set_last(char c) {
     return;
   }
   block->text.back() = c;
+}
+
+void TextBlocks::change_each(const std::function<std::string(const std::string&)>& change) {
+  for (TxtBlock& block : blocks_) {
+    block.text = change(block.text);
+    block.capacity = std::max(block.capacity, block.used() + 1);
+  }
 }
 
 void TextBlocks::compact(uint32_t size) {

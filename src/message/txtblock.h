@@ -9,6 +9,7 @@
 // chain is made, not the allocator: a block's capacity counts its text and one terminator.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class TextBlocks {
   void drop_last();
   // Replaces the last character; a chain without text gets it appended.
   void set_last(char c);
+  // Replaces every block's text by what change makes of it (a character-set conversion); a
+  // block whose text grew takes the capacity of its new text and terminator.
+  void change_each(const std::function<std::string(const std::string&)>& change);
   // Merges the last block into the one before it when it holds fewer than size bytes.
   void compact(uint32_t size);
   // The whole text (for callers that need it in one piece).

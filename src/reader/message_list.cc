@@ -163,18 +163,6 @@ void redraw_after_resize() {
   g_shown->draw();
 }
 
-// Makes a list the screen in front for as long as it runs.
-class InFront {
- public:
-  explicit InFront(ListScreen& list) : hook_(redraw_after_resize) { g_shown = &list; }
-  ~InFront() { g_shown = nullptr; }
-  InFront(const InFront&) = delete;
-  InFront& operator=(const InFront&) = delete;
-
- private:
-  ResizeHookScope hook_;
-};
-
 // Squish and Hudson number their messages by position; *.MSG and JAM by identifier. The
 // visible set of hiding mode skips messages, so there the number is looked up.
 uint32_t ListScreen::shown_number(size_t index) const {
@@ -351,7 +339,7 @@ int32_t ListScreen::run(uint32_t opened_uid) {
 int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool brief) {
   const uint32_t uid = number > 0 ? number_to_uid(handle, static_cast<uint32_t>(number)) : 0;
   ListScreen screen(handle, area, brief);
-  InFront in_front(screen);
+  InFront in_front(g_shown, screen, redraw_after_resize);
   return screen.run(uid);
 }
 

@@ -60,7 +60,7 @@ int32_t show_personal(MsgArea* handle, AreaRecord& area, uint32_t uid) {
       return kReaderNext;
     }
     const int32_t result = view_once(*message, area, handle, skip);
-    if (result != kReaderStay) {
+    if (result != kReaderStay && result != kReaderChooseCharset) {
       screen_pop();
       return result;
     }

@@ -9,6 +9,7 @@
 #include "config/user_menu.h"
 #include "core/reader_results.h"
 #include "message/area_recount.h"
+#include "message/charset.h"
 #include "message/lastread.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
@@ -164,9 +165,9 @@ int32_t after_result(Visit& v, int32_t result) {
     case kReaderRenumber:
       next = renumber(v);
       break;
-    // Writing, search, the area texts, outside programs, replacing the body and choosing the
-    // character set arrive with their commands; the view does not return their codes yet, and
-    // any other code shows the current message again.
+    // Writing, search, the area texts, outside programs and replacing the body arrive with
+    // their commands; the view does not return their codes yet. Any other code (a new
+    // character set chosen among them) loads the current message again.
     default:
       break;
   }
@@ -340,7 +341,8 @@ int readarea(AreaRecord& area) {
       !shorten_squish_index(area, v.handle))
     return 0;
   // The area's greeting and origin texts are loaded here once the writer is part of the
-  // program.
+  // program; the set assumed for its messages is the area's own until the user picks one.
+  charset_enter_area(area);
   if (!empty_area_screen(v)) return 0;
   return read_messages(v);
 }

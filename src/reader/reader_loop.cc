@@ -14,6 +14,7 @@
 #include "platform/key_codes.h"
 #include "reader/body_view.h"
 #include "reader/bookmark.h"
+#include "reader/choose_charset.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
 #include "reader/end_of_area_box.h"
@@ -206,6 +207,8 @@ int32_t act(Reading& r, int code) {
       if (const int chosen = choose_address(); chosen >= 0)
         current_identity().aka = static_cast<uint16_t>(chosen);
       return kReaderStay;
+    case cmd_read_choose_charset:
+      return choose_read_charset(r.record) ? kReaderChooseCharset : kReaderStay;
     default:
       break;
   }
@@ -228,24 +231,6 @@ void redraw_after_resize() {
   draw_message_frame(g_shown->message, g_shown->area, g_shown->record);
   draw_body(g_shown->body);
 }
-
-// Makes a reader the one in front for as long as it runs.
-class InFront {
- public:
-  explicit InFront(Reading& reading) : previous_(g_shown) {
-    g_shown = &reading;
-    set_screen_resize_hook(redraw_after_resize);
-  }
-  ~InFront() {
-    g_shown = previous_;
-    if (!g_shown) set_screen_resize_hook(nullptr);
-  }
-  InFront(const InFront&) = delete;
-  InFront& operator=(const InFront&) = delete;
-
- private:
-  Reading* previous_;
-};
 
 }  // namespace
 
@@ -273,7 +258,7 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
 int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode) {
   Reading r{message, area, record, mode, area->cur_msg, {}};
   body_attach(r.body, message.lines);
-  InFront in_front(r);
+  InFront in_front(g_shown, r, redraw_after_resize);
   for (;;) {
     draw_body(r.body);
     const int code = get_key(true, kContextMessageReader);

@@ -1,6 +1,7 @@
 #include "ui/screen.h"
 
 #include <unistd.h>
+#include <utility>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,7 @@ struct ScreenState {
   std::vector<uint16_t> cells;
   ConsoleCursor cursor;
   uint64_t last_flush_ms = 0;
-  void (*resize_hook)() = nullptr;
+  ResizeHook resize_hook = nullptr;
 };
 
 ScreenState g_screen;
@@ -145,8 +146,8 @@ bool screen_check_resize() {
   return true;
 }
 
-void set_screen_resize_hook(void (*hook)()) {
-  g_screen.resize_hook = hook;
+ResizeHook set_screen_resize_hook(ResizeHook hook) {
+  return std::exchange(g_screen.resize_hook, hook);
 }
 
 void screen_suspend() {

@@ -58,17 +58,33 @@ void screen_flush_soon();
 // hook, a full repaint. True when that happened.
 bool screen_check_resize();
 // Called after the geometry changed, so that the screen in front can draw itself again for
-// the new size (the buffer keeps the old contents where they fit).
-void set_screen_resize_hook(void (*hook)());
+// the new size (the buffer keeps the old contents where they fit). Returns the hook it
+// replaces.
+using ResizeHook = void (*)();
+ResizeHook set_screen_resize_hook(ResizeHook hook);
 
-// Keeps `hook` as the resize hook while the screen that installs it is in front, and removes
-// it when that screen ends (also when it ends by an exception).
-class ResizeHookScope {
+// Makes `screen` the screen in front for as long as this lives: `shown` points at it and
+// `hook` (which draws *shown again) follows resizes. When it ends (also by an exception) the
+// screen that was in front before is in front again, with its own hook: a message list opened
+// from the reader hands the resizes back to that reader.
+template <typename Screen>
+class InFront {
  public:
-  explicit ResizeHookScope(void (*hook)()) { set_screen_resize_hook(hook); }
-  ~ResizeHookScope() { set_screen_resize_hook(nullptr); }
-  ResizeHookScope(const ResizeHookScope&) = delete;
-  ResizeHookScope& operator=(const ResizeHookScope&) = delete;
+  InFront(Screen*& shown, Screen& screen, ResizeHook hook)
+      : shown_(shown), previous_screen_(shown), previous_hook_(set_screen_resize_hook(hook)) {
+    shown_ = &screen;
+  }
+  ~InFront() {
+    shown_ = previous_screen_;
+    set_screen_resize_hook(previous_hook_);
+  }
+  InFront(const InFront&) = delete;
+  InFront& operator=(const InFront&) = delete;
+
+ private:
+  Screen*& shown_;
+  Screen* previous_screen_;
+  ResizeHook previous_hook_;
 };
 
 // Gives the terminal to a child program and takes it back (with a full repaint).

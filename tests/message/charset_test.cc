@@ -11,6 +11,7 @@
 #include "config/charset_table.h"
 #include "config/config.h"
 #include "message/charset.h"
+#include "message/txtblock.h"
 #include "report_capture.h"
 #include "temp_dir.h"
 
@@ -23,12 +24,12 @@ class CharsetTest : public ::testing::Test {
     config_reset();
     config().config_dir = dir.path();
     capture_reports();
-    charset_assume("IBMPC");
+    charset_reset();
   }
   void TearDown() override {
     set_report_handler(nullptr);
     config_reset();
-    charset_assume("IBMPC");
+    charset_reset();
   }
   static std::string chrs(const std::string& name, int level) {
     return "\x01"
@@ -180,6 +181,29 @@ TEST_F(CharsetTest, MessagesWithoutASetLineTakeTheAssumedSet) {
   EXPECT_EQ(read_as("", "\xE4"), "\x84");
   charset_assume("UTF-8");  // the reader's character-set command
   EXPECT_EQ(read_as("\x01MSGID: 2:1/1 1", "\xC3\xA4"), "\x84");
+}
+
+TEST_F(CharsetTest, AMessageOfAnotherAreaTakesThatAreasOwnSet) {
+  AreaRecord open_area, other;
+  open_area.tag = "OPEN";
+  open_area.charset_in = "LATIN-1";
+  other.tag = "OTHER";
+  other.charset_in = "CP850";
+  charset_enter_area(open_area);
+  charset_assume("MAC");  // the user's choice for the open area
+  const auto read_in = [](const AreaRecord& area, std::string text) {
+    ReadTranslation translation("", area);
+    translation.piece(text, true);
+    return text;
+  };
+  EXPECT_EQ(read_in(open_area, "\x8A"), "\x84");  // MAC a-umlaut
+  EXPECT_EQ(read_in(other, "\x84"), "\x84");      // CP850 a-umlaut is CP437's too
+  EXPECT_EQ(read_in(other, "\xD0"), "?");         // CP850 eth is not in CP437
+  EXPECT_EQ(assumed_charset(), "MAC");            // reading the other area changed nothing
+  EXPECT_TRUE(charset_area_entered(open_area));
+  EXPECT_FALSE(charset_area_entered(other));
+  charset_enter_area(open_area);  // entering again forgets the choice
+  EXPECT_EQ(read_in(open_area, "\xE4"), "\x84");
 }
 
 TEST_F(CharsetTest, Utf8CharactersTheDisplayPageLacksAreOneReplacementEach) {
@@ -338,6 +362,41 @@ TEST_F(CharsetTest, Utf8WrittenReadsBackTheSame) {
   std::string all;
   for (int c = 0x20; c < 0x100; ++c) all += static_cast<char>(c);
   EXPECT_EQ(read_as(chrs("UTF-8", 4), WriteTranslation("UTF-8").text(all)), all);
+}
+
+TEST_F(CharsetTest, CharsetForWritingConvertsHeaderAndEveryBlockAndKeepsOneChrsLine) {
+  config().display_code_page = CodePageId::cp866;
+  TextBlocks blocks(8, 4, 12);  // small blocks, so that the text spans several
+  blocks.append("\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r");
+  ASSERT_GT(blocks.blocks().size(), 1u);
+  MsgHeader header;
+  header.from = "\x88\xA2\xA0\xAD";
+  header.to = "All";
+  header.subject = "\x92\xA5\xE1\xE2";
+  const std::string control =
+      "\x01MSGID: 2:1/1 1\x01"
+      "CHRS: CP866 2\x01"
+      "CHARSET: CP866";
+  EXPECT_EQ(charset_for_writing("KOI8-R", blocks, control, header),
+            "\x01MSGID: 2:1/1 1\x01"
+            "CHRS: KOI8-R 2");
+  EXPECT_EQ(blocks.text(), "\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2!\r");
+  EXPECT_EQ(header.from, "\xE9\xD7\xC1\xCE");
+  EXPECT_EQ(header.subject, "\xF4\xC5\xD3\xD4");
+  for (const TxtBlock& block : blocks.blocks()) EXPECT_LT(block.used(), block.capacity);
+
+  // Into UTF-8 the text grows; the stored message reads back in the display page.
+  TextBlocks utf8(8, 4, 12);
+  utf8.append("\x8F\xE0\xA8\xA2\xA5\xE2\r");
+  MsgHeader plain;
+  EXPECT_EQ(charset_for_writing("UTF-8", utf8,
+                                "\x01"
+                                "CHRS: UTF-8 4",
+                                plain),
+            "\x01"
+            "CHRS: UTF-8 4");
+  EXPECT_EQ(utf8.text(), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r");
+  for (const TxtBlock& block : utf8.blocks()) EXPECT_LT(block.used(), block.capacity);
 }
 
 TEST_F(CharsetTest, TheOutgoingSetOfAnArea) {

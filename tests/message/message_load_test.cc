@@ -11,9 +11,11 @@
 
 #include "config/config.h"
 #include "core/report.h"
+#include "message/charset.h"
 #include "message/txtblock.h"
 #include "message/wrap.h"
 #include "msgbase/msgbase.h"
+#include "platform/codepage.h"
 #include "report_capture.h"
 #include "temp_dir.h"
 
@@ -64,6 +66,7 @@ class AreaFixture : public ::testing::Test {
   void SetUpArea(uint16_t format, uint16_t kind, uint16_t kind_bit) {
     config_reset();
     reset_load_hooks();
+    charset_reset();
     capture_reports();
     config().names = {NameEntry{"Other Name"}, NameEntry{kUser}};
     own_addresses().list[0] = kOwn;
@@ -472,6 +475,64 @@ TEST_P(LoadTest, WholeTextGoesIntoTextBlocks) {
     EXPECT_EQ(m->header.seenby_list.size(), 1u);
     EXPECT_EQ(m->uid, number_to_uid(area_, n));
   }
+}
+
+// "Privet" (hello) in the display page CP866, in KOI8-R and in UTF-8.
+constexpr const char* kPrivetCp866 = "\x8F\xE0\xA8\xA2\xA5\xE2";
+constexpr const char* kPrivetKoi8 = "\xF0\xD2\xC9\xD7\xC5\xD4";
+constexpr const char* kPrivetUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+
+TEST_P(LoadTest, HeaderAndTextAreShownInTheDisplayPage) {
+  config().display_code_page = CodePageId::cp866;
+  MsgHeader h = header_to("All");
+  h.from = kPrivetKoi8;
+  h.subject = std::string(kPrivetKoi8) + "!";
+  auto m = load(post(h, std::string(kPrivetKoi8) + "\r",
+                     "\x01"
+                     "CHRS: KOI8-R 2"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->header.from, kPrivetCp866);
+  EXPECT_EQ(m->header.subject, std::string(kPrivetCp866) + "!");
+  EXPECT_EQ(m->lines.back().text, kPrivetCp866);
+  EXPECT_EQ(m->control,
+            "\x01"
+            "CHRS: KOI8-R 2");  // the control information stays as stored
+
+  // A message without a set line is in the area's assumed set, in the whole-text load too.
+  record_.charset_in = "KOI8-R";
+  const uint32_t plain = post(header_to("All"), std::string(kPrivetKoi8) + "\r");
+  EXPECT_EQ(load(plain)->lines.back().text, kPrivetCp866);
+  EXPECT_EQ(
+      message_load_text(static_cast<int32_t>(plain), area_, record_, false)->text_blocks.text(),
+      std::string(kPrivetCp866) + "\r");
+  EXPECT_TRUE(captured_reports().empty());
+}
+
+// A UTF-8 body read in pieces that cut its characters wraps as the same text in the display
+// page does: every character takes one column.
+TEST_P(LoadTest, Utf8BodyWrapsByCharactersNotBytes) {
+  config().display_code_page = CodePageId::cp866;
+  std::string utf8, local;
+  for (int i = 1; utf8.size() < 3 * kLoadPieceBytes + 77; ++i) {
+    const bool end = i % 23 == 0;
+    utf8 += std::string(kPrivetUtf8) + (end ? "\r" : " ");
+    local += std::string(kPrivetCp866) + (end ? "\r" : " ");
+  }
+  auto m = load(post(header_to("All"), utf8,
+                     "\x01"
+                     "CHRS: UTF-8 4"),
+                72);
+  ASSERT_NE(m, nullptr);
+  TextLines whole = wrap_text(local, 72, true, false);
+  classify_lines(whole);
+  std::vector<Line> expected = {
+      {"\x01"
+       "CHRS: UTF-8 4",
+       0x48}};
+  for (const TextLine& line : whole) expected.push_back({line.text, line.flags});
+  EXPECT_EQ(lines_of(*m), expected);
+  EXPECT_EQ(m->lines.front().text.size(), 14u);
+  EXPECT_EQ(std::next(m->lines.begin())->text.size(), 69u);  // ten words of six and a blank
 }
 
 TEST_P(LoadTest, MissingMessageIsReportedWithTheLayersError) {

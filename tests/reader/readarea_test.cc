@@ -16,6 +16,7 @@
 #include "core/report.h"
 #include "layer_util.h"
 #include "message/area_recount.h"
+#include "message/charset.h"
 #include "message/lastread.h"
 #include "message/message_load.h"
 #include "msgbase/msgbase.h"
@@ -52,6 +53,7 @@ void reset_reader_state() {
   reset_key_tables();
   reset_status();
   reset_load_hooks();
+  charset_reset();
   reset_reader_hooks();
   reset_bookmark();
   reset_anchors();

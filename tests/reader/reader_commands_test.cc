@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "charset_file_util.h"
 #include "config/config.h"
 #include "core/reader_results.h"
+#include "message/charset.h"
 #include "message/message_load.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
@@ -301,6 +303,33 @@ TEST_F(ReaderCommands, ChoosersSetTheCurrentNameAndAddress) {
   EXPECT_EQ(current_identity().aka, 1);
   EXPECT_TRUE(console().showed(" Joe Sysop"));
   EXPECT_TRUE(console().showed(" 2:5020/9999.1"));
+}
+
+TEST_F(ReaderCommands, TheCharacterSetChosenReadsTheMessageAgain) {
+  config().config_dir = dir_.path();
+  dir_.write("readmaps.dat", map_file({map_record("MYSET", "IBMPC", 1, '*'),
+                                       map_record("IBMPC", "MYSET", 2, '-')}));
+  const uint32_t n = post(reader_header(),
+                          "Gr\xC3\xBC\xC3\x9F"
+                          "e\r");
+  console().add_keys({function_key(4), kKeyEsc, kKeyEsc});
+  EXPECT_EQ(view(n), kReaderLeaveArea);  // Esc in the list changes nothing
+  EXPECT_EQ(assumed_charset(), "IBMPC");
+
+  console().add_keys({function_key(4), kKeyEnd, kKeyEnter});
+  EXPECT_EQ(view(n), kReaderChooseCharset);
+  const std::vector<std::string> list = {" IBMPC    2 ", " MYSET    1 ", " ASCII    1 ",
+                                         " UTF-8    4 "};
+  for (const std::string& entry : list) EXPECT_TRUE(console().showed(entry)) << entry;
+  EXPECT_FALSE(console().showed(" MYSET    2 "));  // a map out of IBMPC is not for reading
+  EXPECT_EQ(assumed_charset(), "UTF-8");
+  EXPECT_EQ(load(n)->lines.back().text,
+            "Gr\x81\xE1"
+            "e");
+
+  console().add_keys({function_key(4), kKeyDown, kKeyEnter});
+  view(n);
+  EXPECT_EQ(load(n)->lines.back().text, std::string(8, '*'));  // level 1: every byte, CR too
 }
 
 TEST_F(ReaderCommands, ClearReceivedStoresAndShowsIt) {

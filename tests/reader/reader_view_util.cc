@@ -5,6 +5,7 @@
 #include "config/user_menu.h"
 #include "core/report.h"
 #include "layer_util.h"
+#include "message/charset.h"
 #include "message/message_load.h"
 #include "msgbase/dates.h"
 #include "reader/anchor.h"
@@ -37,6 +38,7 @@ void reset_reader_state() {
   reset_user_menu();
   reset_status();
   reset_load_hooks();
+  charset_reset();
   reset_reader_hooks();
   reset_bookmark();
   reset_current_identity();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/key_codes.h"
 #include "screen_test_util.h"
 #include "ui/keys.h"
@@ -114,6 +117,35 @@ TEST_F(KeyboardTest, ResizeWhileWaitingAdoptsTheNewGeometryAndCallsTheHook) {
   EXPECT_EQ(g_resized, 1);
   EXPECT_EQ(console().screen().columns, 100);
   set_screen_resize_hook(nullptr);
+}
+
+// Which screen a resize redrew, as the screens' hooks see it through their shown pointer.
+std::string* g_front = nullptr;
+std::vector<std::string> g_redrawn;
+void redraw_front() {
+  g_redrawn.push_back(g_front ? *g_front : "none");
+}
+
+TEST_F(KeyboardTest, AScreenInFrontHandsTheResizesBackToTheOneBehindIt) {
+  g_redrawn.clear();
+  auto resize_and_read = [this](int columns) {
+    console().add_resize(columns, 25);
+    console().add_key('k');
+    get_key(false, 0);
+  };
+  std::string reader = "reader", list = "list";
+  {
+    InFront<std::string> reading(g_front, reader, redraw_front);
+    {
+      InFront<std::string> listing(g_front, list, redraw_front);
+      resize_and_read(90);
+    }
+    EXPECT_EQ(g_front, &reader);
+    resize_and_read(100);
+  }
+  EXPECT_EQ(g_front, nullptr);
+  resize_and_read(80);  // no screen in front: no hook
+  EXPECT_EQ(g_redrawn, (std::vector<std::string>{"list", "reader"}));
 }
 
 TEST_F(KeyboardTest, WaitingWithoutAKeyInTheScriptFailsLoudly) {
