@@ -18,4 +18,8 @@
 //   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
 //   text_macros.h/.cc       expand_text_macros: the "%" words of those texts
 //   control_lines.h/.cc     make_control_lines and the run's MSGID serial; the tear text
+//   save_message.h/.cc      save_message: the one write path; take_to_line, show_extended_error
+//   body_rescue.h/.cc       offer_body_save: the typed body kept in msgtxt.ket
+//   zonegate.h/.cc          route_via_zonegate, ask_zonegate, is_zonegated
+//   link_reply.h/.cc        link_reply, and the original linked or deleted after a reply
 #pragma once
