@@ -11,6 +11,8 @@
 //   user_list.h/.cc      source 2: a sorted plain user list of fixed-length lines
 //   raw_nodelist.h/.cc   reading a raw weekly nodelist (and the private lists) for ketnl
 //   fdx_compile.h/.cc    writing nodelist.fdx and userlist.fdx from a raw nodelist (ketnl)
+//   nodelist_pick.h/.cc  the pick list around the place a search lands, and the quiet check
+//   entry_details.h/.cc  the details box of one entry
 //
 // Only one handle is open at a time; the sources keep their file state in module variables.
 // Ketlo has no V7 reader: a configured V7 nodelist directory therefore means "no look-ups".

@@ -35,6 +35,7 @@
 #include "ui/ui_settings.h"
 #include "ui/writers.h"
 #include "writer/identity.h"
+#include "writer/recipient_lookup.h"
 
 namespace ketlo {
 
@@ -130,6 +131,18 @@ int32_t bookmark_go(Reading& r) {
   return number_or_stay(number_of_uid(r.area, bookmark().uid));
 }
 
+// The sender's address, the To name or the From name of the message looked up in the nodelist,
+// with the pick list; what the user picks is only shown.
+void lookup_in_nodelist(const MsgHeader& header, int code) {
+  MessageRecord scratch;
+  scratch.header.to = code == cmd_read_lookup_from_address ? format_address(header.orig)
+                      : code == cmd_read_lookup_to_name    ? header.to
+                                                           : header.from;
+  screen_push();
+  lookup_recipient(scratch, current_identity().aka, 1);
+  screen_pop();
+}
+
 // The scrolling commands and the move each makes.
 struct ScrollCommand {
   int16_t command;
@@ -191,6 +204,11 @@ int32_t act(Reading& r, int code) {
       return kReaderStay;
     case cmd_read_help:
       show_help(1);
+      return kReaderStay;
+    case cmd_read_lookup_from_address:
+    case cmd_read_lookup_to_name:
+    case cmd_read_lookup_from_name:
+      lookup_in_nodelist(r.message.header, code);
       return kReaderStay;
     case cmd_read_find_text:
       find_text(r);

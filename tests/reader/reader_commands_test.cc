@@ -13,6 +13,7 @@
 #include "core/reader_results.h"
 #include "message/charset.h"
 #include "message/message_load.h"
+#include "nodelist/fdx_compile.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
@@ -359,6 +360,35 @@ TEST_F(ReaderCommands, PersonalViewIgnoresNormalOnlyCommandsAndEndsWithEsc) {
   EXPECT_EQ(view(2, kReaderPersonal), kReaderNext);
   console().add_keys({kKeySpace, kKeySpace});
   EXPECT_EQ(view(1, kReaderPersonal), kReaderPageNextPersonal);
+}
+
+TEST_F(ReaderCommands, NodelistLookUpsShowTheListForTheSenderAddressAndTheNames) {
+  TempDir index;
+  const std::string raw = std::string(KETLO_TEST_DATA) + "/nodelist/NODELIST.359";
+  ASSERT_EQ(fdx_compile(raw, index.path(), 0).error, "");
+  open_area(kAreaMsg, kKindNetmail);  // netmail keeps the sender's address as stored
+  config().fd_nodelist_dir = index.path();
+  MsgHeader header = reader_header("Otto Under", "Hello");
+  header.from = "Heidi Hub";
+  header.orig = {2, 280, 1, 5};
+  const uint32_t n = post(header, "Text\r");
+  // F7 the sender's address, Shift-F7 the From name, Ctrl-F7 the To name; each list is left
+  // with Esc or Enter, and the message is shown again as it was.
+  constexpr int kF7 = kKeyF1 + 6, kShiftF7 = 256 + 0x5A, kCtrlF7 = 256 + 0x64;
+  console().add_keys({kF7, kKeyEsc, kShiftF7, kKeyEnter, kCtrlF7, kKeyEsc, kKeyEsc});
+  EXPECT_EQ(view(n), kReaderLeaveArea);
+  auto highlighted = [&](size_t k) {
+    const ScreenImage& s = console().at_key()[k];
+    for (int row = 0; row < s.rows; ++row)
+      if (s.character(row, 0) == 0xB3 && s.attribute(row, 5) == colour(colour_list_bar))
+        return s.line(row).substr(1, 25);
+    return std::string();
+  };
+  EXPECT_EQ(highlighted(1).substr(0, 11), "Alpha Gamma");  // 2:280/1.5
+  EXPECT_EQ(highlighted(3).substr(0, 9), "Heidi Hub");
+  EXPECT_EQ(highlighted(5).substr(0, 10), "Otto Under");
+  EXPECT_EQ(console().at_key()[6].line(5).substr(0, 4), "Text");
+  EXPECT_EQ(load(n)->header.to, "Otto Under");  // what was picked is only shown
 }
 
 }  // namespace
