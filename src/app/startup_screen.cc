@@ -14,7 +14,13 @@ constexpr uint8_t kText = 0x07;
 constexpr int kPanelWidth = 28;
 
 void open_plain(int top, int left, int bottom, int right, uint8_t fill) {
-  Window window = window_new(top, left, bottom, right, kFrame, kText, 0, 0, fill);
+  Window window{.top = top,
+                .left = left,
+                .bottom = bottom,
+                .right = right,
+                .frame_colour = kFrame,
+                .text_colour = kText,
+                .fill = fill};
   window_open(window);
 }
 

@@ -64,7 +64,13 @@ bool name_begins_with_user(std::string_view stored) {
 }
 
 bool personal_search_msg(MsgArea* handle, AreaRecord& area) {
-  Window progress = window_new(17, 5, 19, 73, 0x70, 0x70, 0, 1, ' ');
+  Window progress{.top = 17,
+                  .left = 5,
+                  .bottom = 19,
+                  .right = 73,
+                  .frame_colour = 0x70,
+                  .text_colour = 0x70,
+                  .save = true};
   window_open(progress);
   bool stopped = false;
   const bool skip_received = option_set(opt_personal_skip_received);

@@ -93,10 +93,15 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
   if (only_unscanned && scan_done()) return 0;
   if (!personal && !only_unscanned) forget_counts(head);
 
-  Window window =
-      window_new(11, 9, 15, 69, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = 11,
+                .left = 9,
+                .bottom = 15,
+                .right = 69,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
-  window_title(window, 0, " Scanning.. ", 0);
+  window_title(window, kTitleLeft, " Scanning.. ", 0);
   std::vector<HudsonHit> hudson_hits;
   if (!msgbase_settings().hudson_path.empty()) {
     show_step(window, " Analyse Hudson base..");

@@ -68,15 +68,15 @@ bool widen_empty_listing() {
   set_scan_done(false);
   switch (config().startup_view) {
     case kListTaggedUnread:
-      message_box("No more new messages in tagged areas..", -1, 0, 1);
+      message_box("No more new messages in tagged areas..");
       config().startup_view = kListTagged;
       return true;
     case kListUnread:
-      message_box("No more areas with unread messages..", -1, 0, 1);
+      message_box("No more areas with unread messages..");
       config().startup_view = kListAll;
       return true;
     case kListTagged:
-      message_box("No tagged areas found..", -1, 0, 1);
+      message_box("No tagged areas found..");
       config().startup_view = kListAll;
       return true;
     default:
@@ -95,8 +95,13 @@ void keep_in_view(AreaScreen& s) {
 
 void draw_frame(AreaScreen& s) {
   clear_screen(colour(colour_list_text));
-  Window frame = window_new(1, 0, s.rows + 2, kListRight, colour(colour_list_frame),
-                            colour(colour_list_text), 0, 0, kFillNone);
+  Window frame{.top = 1,
+               .left = 0,
+               .bottom = s.rows + 2,
+               .right = kListRight,
+               .frame_colour = colour(colour_list_frame),
+               .text_colour = colour(colour_list_text),
+               .fill = kFillNone};
   window_open(frame);
   write_text(0, 0, colour(colour_area_header), kHeader);
   speed_search(0, nullptr, 0, s.pick);

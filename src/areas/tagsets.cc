@@ -33,10 +33,15 @@ std::string stored_description(std::string text) {
 bool edit_description(std::string& description) {
   const int middle_row = screen_rows() / 2;
   const int middle_col = screen_cols() / 2;
-  Window window = window_new(middle_row - 2, middle_col - 30, middle_row + 2, middle_col + 30,
-                             colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = middle_row - 2,
+                .left = middle_col - 30,
+                .bottom = middle_row + 2,
+                .right = middle_col + 30,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
-  window_title(window, 0, " Description", 0);
+  window_title(window, kTitleLeft, " Description", 0);
   int result = line_edit(middle_row, middle_col - 28, description, 55, 55, "", colour(colour_input),
                          colour(colour_box_text));
   window_close(window);
@@ -100,13 +105,13 @@ void tagset_save_dialog() {
   if (number < 0) return;
   std::string description = tagset_description(number);
   if (!edit_description(description)) return;
-  if (tagset_save(number, description) != 0) message_box("Error opening file!", -1, 0, 1);
+  if (tagset_save(number, description) != 0) message_box("Error opening file!");
 }
 
 void tagset_load_dialog() {
   int number = tagset_pick();
   if (number < 0) return;
-  if (tagset_load(number) != 0) message_box("Error reading tagfile!", -1, 0, 1);
+  if (tagset_load(number) != 0) message_box("Error reading tagfile!");
 }
 
 }  // namespace ketlo

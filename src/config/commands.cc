@@ -69,6 +69,8 @@ constexpr CommandWord kCommands[] = {
     {cmd_edit_write_block_raw, 0x9C46B7CF, "EDITWRITERAWBLOCK"},
     {cmd_edit_write_block, 0x258390C4, "EDITWRITEFMTBLOCK"},
     {cmd_edit_delete_file, 0x017B923B, "EDITFILEDELETE"},
+    {cmd_edit_undo, 0x5A810680, "EDITUNDO"},
+    {cmd_edit_redo, 0xCB03D1D8, "EDITREDO"},
     {cmd_read_line_up, 0x67F4C238, "READUP"},
     {cmd_read_line_down, 0xF9B40B20, "READDOWN"},
     {cmd_read_text_top, 0xE28FD3F8, "READBEGTEXT"},

@@ -1,7 +1,7 @@
 // Command codes: what a bound key stands for in the screen of its context.
 //
 // Every bindable command is a negative code in the range of its context: -1 to -19 area
-// selection, -100 to -145 internal editor, -200 to -264 message reader, -300 to -322 message
+// selection, -100 to -147 internal editor, -200 to -264 message reader, -300 to -322 message
 // list. A code has an effect only in the screen of its context; elsewhere it is ignored like an
 // unknown key. The key file names commands by words; the words are found through their
 // keyword_crc (core/crc32.h), as the table below holds them.
@@ -80,6 +80,9 @@ enum CommandCode : int16_t {
   cmd_edit_write_block_raw = -143,
   cmd_edit_write_block = -144,
   cmd_edit_delete_file = -145,
+  // Of our own: undo and redo of the last edits.
+  cmd_edit_undo = -146,
+  cmd_edit_redo = -147,
 
   // Message reader (context MessageReader).
   cmd_read_line_up = -200,

@@ -12,8 +12,13 @@ namespace ketlo {
 
 void show_entry_details(const NodelistEntry& entry, int row) {
   const int top = std::clamp(row - 1, 0, std::max(screen_rows() - 6, 0));
-  Window box =
-      window_new(top, 0, top + 4, 79, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window box{.top = top,
+             .left = 0,
+             .bottom = top + 4,
+             .right = 79,
+             .frame_colour = colour(colour_box_frame),
+             .text_colour = colour(colour_box_text),
+             .save = true};
   window_open(box);
   const uint8_t text = colour(colour_box_text);
   write_formatted(top + 1, 1, text, " %-65.65s %6lu BPS ", entry.system_name.c_str(),

@@ -106,8 +106,13 @@ void place_window(Pick& p) {
   int top = screen_rows() / 2 - n / 2 - 1;
   if (top + n + 2 > screen_rows() - 2) --top;
   top = std::max(top, 0);
-  p.window = window_new(top, 0, top + n + 1, 79, colour(colour_list_frame),
-                        colour(colour_list_text), 0, 1, ' ');
+  p.window = Window{.top = top,
+                    .left = 0,
+                    .bottom = top + n + 1,
+                    .right = 79,
+                    .frame_colour = colour(colour_list_frame),
+                    .text_colour = colour(colour_list_text),
+                    .save = true};
   window_open(p.window);
   p.shown = true;
   p.shown_entries = n;

@@ -3,6 +3,7 @@
 namespace ketlo {
 namespace {
 Console* g_console = nullptr;
+void (*volatile g_hangup_hook)() = nullptr;
 }  // namespace
 
 Console* active_console() {
@@ -10,6 +11,20 @@ Console* active_console() {
 }
 void set_active_console(Console* console) {
   g_console = console;
+}
+
+void set_hangup_hook(void (*hook)()) {
+  g_hangup_hook = hook;
+}
+
+bool hangup_hook_set() {
+  return g_hangup_hook != nullptr;
+}
+
+void run_hangup_hook() {
+  void (*hook)() = g_hangup_hook;
+  g_hangup_hook = nullptr;
+  if (hook) hook();
 }
 
 }  // namespace ketlo

@@ -78,4 +78,14 @@ class Console {
 Console* active_console();
 void set_active_console(Console* console);
 
+// The hang-up rescue: when the terminal hangs up (SIGHUP, or its input ends) while a hook is
+// set, the terminal console runs the hook in the program's normal flow (at its next wait for
+// input, never inside the signal handler), so that the hook may save what the user typed;
+// then the program ends as the hang-up demands. The hook must not wait for keys or draw.
+// Without a hook SIGHUP ends the program at once, as the other fatal signals do.
+void set_hangup_hook(void (*hook)());
+bool hangup_hook_set();  // async-signal-safe
+// Runs the hook once, if one is set (the consoles call it).
+void run_hangup_hook();
+
 }  // namespace ketlo

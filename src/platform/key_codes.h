@@ -84,6 +84,11 @@ inline constexpr int kKeyF10 = 324;
 inline constexpr int kKeyF11 = 389;
 inline constexpr int kKeyF12 = 390;
 
+// The two ends of a paste from the terminal (bracketed paste): the keys between them are the
+// pasted text, to be taken as text and not as commands. No key name binds them.
+inline constexpr int kKeyPasteStart = 510;
+inline constexpr int kKeyPasteEnd = 511;
+
 enum class KeyModifier { none, shift, ctrl, alt };
 
 // The code of function key n (1-12) with a modifier; 0 for n outside 1-12.

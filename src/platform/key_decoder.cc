@@ -109,6 +109,10 @@ Parsed tilde_key(int n) {
       return {0, function_key(n - 11), 0};
     case 23:
       return {0, kKeyF11, 0};
+    case 200:
+      return {0, kKeyPasteStart, 0};
+    case 201:
+      return {0, kKeyPasteEnd, 0};
     case 24:
       return {0, kKeyF12, 0};
     // rxvt and the Linux console send Shift-F3 .. Shift-F10 as F13 .. F20 (their Shift-F1 and

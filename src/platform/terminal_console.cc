@@ -33,6 +33,7 @@ struct TerminalState {
   volatile sig_atomic_t wanted = 0;  // the program wants the terminal (not given back)
   volatile sig_atomic_t taken = 0;   // the terminal is in raw mode on the alternate screen
   volatile sig_atomic_t redraw = 0;  // the terminal was taken again or resized
+  volatile sig_atomic_t hangup = 0;  // SIGHUP came: the next wait ends the program
 };
 
 TerminalState g_state;
@@ -84,6 +85,28 @@ void on_fatal_signal(int signal_number) {
   ::raise(signal_number);
 }
 
+// SIGHUP with a hang-up hook: handled in the normal flow (hang_up, at the next wait for
+// input), so that the text being written can be saved first.
+void on_hangup_signal(int signal_number) {
+  if (!hangup_hook_set()) on_fatal_signal(signal_number);
+  int saved_errno = errno;
+  g_state.hangup = 1;
+  wake_up();
+  errno = saved_errno;
+}
+
+// The terminal is gone: save what can be saved, give the terminal back, die of the hang-up
+// (should SIGHUP be ignored, end all the same).
+[[noreturn]] void hang_up() {
+  run_hangup_hook();
+  give_back();
+  for (size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
+    if (kHandledSignals[i] == SIGHUP) ::sigaction(SIGHUP, &g_previous[i], nullptr);
+  }
+  ::raise(SIGHUP);
+  std::exit(128 + SIGHUP);
+}
+
 void on_stop_signal(int) {
   int saved_errno = errno;
   give_back();
@@ -133,6 +156,8 @@ void install_signal_handlers() {
       action.sa_handler = on_continue_signal;
     } else if (sig == SIGWINCH) {
       action.sa_handler = on_resize_signal;
+    } else if (sig == SIGHUP) {
+      action.sa_handler = on_hangup_signal;
     } else {
       action.sa_handler = on_fatal_signal;
     }
@@ -189,9 +214,9 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, const std::string& term)
   // Alternate screen, no autowrap (so that the last cell of the screen can be written), cursor
   // hidden, screen cleared.
   set_sequence(g_state.enter, &g_state.enter_length,
-               "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J");
+               "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J");
   // CAN first: it ends any sequence a signal may have cut in half.
-  std::string leave = "\x18\x1b[0m\x1b[?7h\x1b[?25h";
+  std::string leave = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?2004l";
   if (!linux_console) leave += "\x1b[0 q";
   if (linux_console) leave += "\x1b[H\x1b[2J";  // no alternate screen there
   leave += "\x1b[?1049l";
@@ -248,11 +273,8 @@ void TerminalConsole::read_input() {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // The terminal hung up: nobody can answer any more. Die of the hang-up signal (which gives
-  // the terminal back); should it be ignored, end all the same.
-  give_back();
-  ::raise(SIGHUP);
-  std::exit(128 + SIGHUP);
+  // The terminal hung up: nobody can answer any more.
+  hang_up();
 }
 
 int TerminalConsole::take_key() {
@@ -270,6 +292,7 @@ int TerminalConsole::take_key() {
 bool TerminalConsole::pump(int timeout_ms) {
   long long deadline = timeout_ms < 0 ? -1 : static_cast<long long>(monotonic_ms()) + timeout_ms;
   for (;;) {
+    if (g_state.hangup) hang_up();
     if (peeked_ == 0) peeked_ = take_key();
     if (peeked_ != 0) return true;
     long long now = static_cast<long long>(monotonic_ms());

@@ -23,7 +23,7 @@ void anchor_push(MsgArea* area) {
 
 uint32_t anchor_pop(MsgArea* area) {
   if (anchors().empty()) {
-    message_box("Anchor error!", -1, 0, 1);
+    message_box("Anchor error!");
     return 0;
   }
   const uint32_t uid = anchors().back();

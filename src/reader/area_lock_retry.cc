@@ -8,18 +8,12 @@
 #include "ui/keyboard.h"
 
 namespace ketlo {
-namespace {
-
-// message_box counts its pause in sixths of a second.
-constexpr int kOneSecond = 6;
-
-}  // namespace
 
 int area_lock_retry(MsgArea* area) {
   while (area_lock(area) != 0) {
-    message_box("Can't lock area! Wait for retry, <ESC> to abort", kOneSecond, 0, 1);
+    message_box("Can't lock area! Wait for retry, <ESC> to abort", {.wait = kBoxOneSecond});
     if (key_waiting() && get_key(false, 0) == kKeyEsc) {
-      message_box(std::string("Extended info: ") + msgbase_error_text(msgbase_error()), -1, 0, 1);
+      message_box(std::string("Extended info: ") + msgbase_error_text(msgbase_error()));
       return -1;
     }
   }

@@ -10,8 +10,13 @@
 namespace ketlo {
 
 int32_t end_of_area_box() {
-  Window window =
-      window_new(11, 12, 17, 68, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = 11,
+                .left = 12,
+                .bottom = 17,
+                .right = 68,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
   window_text(window, 0, 1, "           End of messages in this area!");
   window_text(window, 2, 1, "<right>, <enter> or '+' : next area with new mail");

@@ -53,8 +53,13 @@ void files_box(const MessageRecord& message) {
   const int n =
       std::min(static_cast<int>(std::max(attached.size(), requested.size())), screen_rows() - 6);
   const int a = screen_rows() / 2 - n / 2;
-  Window window = window_new(a - 2, kLeft, a + n + 2, kRight, colour(colour_form_frame),
-                             colour(colour_form_text), 0, 1, ' ');
+  Window window{.top = a - 2,
+                .left = kLeft,
+                .bottom = a + n + 2,
+                .right = kRight,
+                .frame_colour = colour(colour_form_frame),
+                .text_colour = colour(colour_form_text),
+                .save = true};
   window_open(window);
   draw_frame_additions(a - 2, a + n + 2);
   const uint8_t text = colour(colour_form_text);

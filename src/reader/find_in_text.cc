@@ -46,8 +46,13 @@ int mark_keyword(TextLines& lines, const std::string& keyword) {
 }
 
 int find_in_text(MessageRecord& message) {
-  Window window =
-      window_new(10, 10, 15, 70, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = 10,
+                .left = 10,
+                .bottom = 15,
+                .right = 70,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
   window_text(window, 0, 1, "Give the keyword to look for:");
   std::string keyword = last_keyword();

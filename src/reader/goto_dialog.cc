@@ -17,8 +17,13 @@ namespace {
 
 // Edits the number until Enter or ESC; false for ESC.
 bool ask_number(std::string& number) {
-  Window window =
-      window_new(12, 18, 14, 41, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = 12,
+                .left = 18,
+                .bottom = 14,
+                .right = 41,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
   window_text(window, 0, 1, "Goto message #");
   int result;
@@ -44,7 +49,7 @@ uint32_t goto_dialog(int digit, MsgArea* area, const AreaRecord& record) {
   const auto wanted = static_cast<uint32_t>(std::strtoul(number.c_str(), nullptr, 10));
   if (!message_exists(area, wanted)) return 0;
   if (message_visible(area, record, wanted)) return wanted;
-  message_box("That is a private message not from or to yourself", -1, 0, 1);
+  message_box("That is a private message not from or to yourself");
   restore_current(area, shown);
   return 0;
 }

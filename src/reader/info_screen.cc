@@ -177,7 +177,13 @@ std::string files_summary(const MessageRecord& message, const AreaRecord& area) 
 void info_screen(const MessageRecord* message, AreaRecord& area, MsgArea* handle) {
   MessageRecord empty;
   const MessageRecord& shown = message ? *message : empty;
-  Window window = window_new(0, 7, 24, 73, colour(colour_box_frame), text_colour(), 0, 1, ' ');
+  Window window{.top = 0,
+                .left = 7,
+                .bottom = 24,
+                .right = 73,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = text_colour(),
+                .save = true};
   window_open(window);
   draw_message_info(shown, area);
   draw_area_info(area, handle);

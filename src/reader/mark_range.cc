@@ -36,8 +36,14 @@ uint32_t number_in(const std::string& text) {
 // The two fields: Enter in the first moves on and ESC ends; in the second Enter or ESC ends
 // and Shift-Tab or Up goes back. The end is what the second field held when Enter left it.
 Range ask_range(bool mark) {
-  Window window = window_new(8, 21, 15, 47, colour(colour_box_frame), colour(colour_box_text),
-                             kFrameDouble, 1, ' ');
+  Window window{.top = 8,
+                .left = 21,
+                .bottom = 15,
+                .right = 47,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .frame_type = kFrameDouble,
+                .save = true};
   window_open(window);
   window_text(window, 1, 2, mark ? "Tag:" : "Untag:");
   window_text(window, 3, 2, "Starting msg #");

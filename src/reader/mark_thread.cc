@@ -21,7 +21,7 @@ namespace {
 void notice(const char* format, uint32_t number) {
   char text[64];
   std::snprintf(text, sizeof text, format, static_cast<unsigned long>(number));
-  message_box(text, -1, 0, 1);
+  message_box(text);
 }
 
 // Marks message `number` (identifier uid) once it opens and reads its links; false, after

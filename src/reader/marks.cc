@@ -28,7 +28,7 @@ bool add_mark(AreaRecord& area, uint32_t uid) {
   if (!area.marks) area.marks = std::make_unique<MarkList>();
   if (area.marks->contains(uid)) return true;
   if (area.marks->size() == MarkList::kCapacity - 1)
-    message_box("Cannot tag more than 16300 messages!", -1, 0, 1);
+    message_box("Cannot tag more than 16300 messages!");
   return area.marks->add(uid);
 }
 

@@ -69,10 +69,15 @@ void detail_view(MsgArea* handle, AreaRecord& area, uint32_t number, int line_ro
   if (!message) return;
   const MsgHeader& header = message->header;
   const int top = std::clamp(line_row - 2, 0, std::max(screen_rows() - 6, 0));
-  Window window =
-      window_new(top, 0, top + 5, 79, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = top,
+                .left = 0,
+                .bottom = top + 5,
+                .right = 79,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
-  window_title(window, 2, " Detail view ", 0);
+  window_title(window, kTitleCentre, " Detail view ", 0);
   const bool files = !header.attach_list.empty() || !header.request_list.empty();
   const std::string subject =
       header.subject.empty() && files ? file_list_text(header) : header.subject;
@@ -148,10 +153,15 @@ void ListScreen::lay_out(size_t bar) {
   bar_ = bar;
   top_ = std::min(bar_ > rows_ / 2 ? bar_ - rows_ / 2 : 0, last_top());
   clear_screen(colour(colour_list_text));
-  Window window = window_new(0, 0, static_cast<int>(rows_) + 1, screen_cols() - 1,
-                             colour(colour_list_frame), colour(colour_list_text), 0, 0, kFillNone);
+  Window window{.top = 0,
+                .left = 0,
+                .bottom = static_cast<int>(rows_) + 1,
+                .right = screen_cols() - 1,
+                .frame_colour = colour(colour_list_frame),
+                .text_colour = colour(colour_list_text),
+                .fill = kFillNone};
   window_open(window);
-  window_title(window, 2, " Area: " + area_.tag + " ", 0);
+  window_title(window, kTitleCentre, " Area: " + area_.tag + " ", 0);
 }
 
 // The list in front, which lays itself out again when the terminal changes its size.
@@ -251,7 +261,7 @@ void ListScreen::flip_mark() {
 // highlighted, or its successor, or its predecessor; false when the area became empty.
 bool ListScreen::delete_marked() {
   if (!area_.marks || area_.marks->empty()) {
-    message_box("No messages are currently marked!", -1, 0, 1);
+    message_box("No messages are currently marked!");
     return true;
   }
   if (option_set(opt_confirm_delete) && !confirm("Really delete all tagged messages? (y/N)"))

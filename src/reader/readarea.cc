@@ -50,11 +50,11 @@ struct Visit {
 };
 
 void notice(const std::string& text) {
-  message_box(text, -1, 0, 1);
+  message_box(text);
 }
 // "Please wait" and failure notes that stay on the screen without a pause.
 void note(const std::string& text) {
-  message_box(text, 0, 0, 0);
+  message_box(text, kBoxPleaseWait);
 }
 
 bool is_squish(const AreaRecord& area) {

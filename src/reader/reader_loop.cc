@@ -115,7 +115,7 @@ int32_t quit_command() {
 
 void clear_received(Reading& r) {
   if (mark_received(r.area, r.record, r.number, false) != 0) {
-    message_box("Error updating message", -1, 0, 1);
+    message_box("Error updating message");
     return;
   }
   r.message.header.attr &= ~kAttrReceived;

@@ -19,8 +19,13 @@ namespace {
 class WaitBox {
  public:
   WaitBox()
-      : window_(window_new(13, 33, 15, 47, colour(colour_box_frame), colour(colour_box_text), 0, 1,
-                           ' ')) {
+      : window_(Window{.top = 13,
+                       .left = 33,
+                       .bottom = 15,
+                       .right = 47,
+                       .frame_colour = colour(colour_box_frame),
+                       .text_colour = colour(colour_box_text),
+                       .save = true}) {
     window_open(window_);
     say("Wait...");
   }

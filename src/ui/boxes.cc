@@ -15,9 +15,6 @@
 namespace ketlo {
 namespace {
 
-constexpr int kKeyWait = -1;
-constexpr int kTicksPerSecond = 6;  // wait values count in sixths of a second, whole seconds used
-
 // Columns of a one-line box for `text`. The box is made wide enough for `title_room`
 // characters, so that its title stays on its top border; a text too long for the screen is
 // cut so that the box stays on it (left edge at column 0 at the least).
@@ -41,29 +38,34 @@ BoxColumns box_columns(std::string_view text, int title_room) {
   return box;
 }
 
-Window open_box(int top, const BoxColumns& box, int save) {
-  Window w = window_new(top, box.left, top + 4, box.right, colour(colour_box_frame),
-                        colour(colour_box_text), 0, save, ' ');
+Window open_box(int top, const BoxColumns& box, bool save) {
+  Window w{.top = top,
+           .left = box.left,
+           .bottom = top + 4,
+           .right = box.right,
+           .frame_colour = colour(colour_box_frame),
+           .text_colour = colour(colour_box_text),
+           .save = save};
   window_open(w);
   return w;
 }
 
 }  // namespace
 
-void message_box(std::string_view text, int wait, int exit_code, int save) {
-  BoxColumns box = box_columns(text, wait == kKeyWait ? kPressKeyTitleRoom : 0);
-  Window w = open_box(11, box, save);
+void message_box(std::string_view text, const BoxOptions& options) {
+  BoxColumns box = box_columns(text, options.wait == kBoxWaitForKey ? kPressKeyTitleRoom : 0);
+  Window w = open_box(11, box, options.save);
   window_text(w, 1, 1, box.text);
-  if (wait == kKeyWait) {
-    window_title(w, 2, " Press a key.. ", colour(colour_box_title));
+  if (options.wait == kBoxWaitForKey) {
+    window_title(w, kTitleCentre, " Press a key.. ", colour(colour_box_title));
     set_cursor(box.left + 3, 14);
     get_key(false, 0);
   } else {
     screen_flush();
-    sleep_ms(wait / kTicksPerSecond * 1000);
+    sleep_ms(options.wait / kBoxOneSecond * 1000);
   }
   window_close(w);
-  if (exit_code == 0) {
+  if (options.exit_code == 0) {
     screen_flush_soon();
     return;
   }
@@ -73,13 +75,17 @@ void message_box(std::string_view text, int wait, int exit_code, int save) {
   screen_flush();
   screen_release();
   print_kept_reports();
-  std::exit(exit_code);
+  std::exit(options.exit_code);
+}
+
+void not_available() {
+  message_box("Not available yet", {.wait = kBoxOneSecond});
 }
 
 int confirm(std::string_view text) {
   BoxColumns box = box_columns(text, kConfirmTitleRoom);
-  Window w = open_box(12, box, 1);
-  window_title(w, 0, " Confirm.. ", colour(colour_box_title));
+  Window w = open_box(12, box, true);
+  window_title(w, kTitleLeft, " Confirm.. ", colour(colour_box_title));
   window_text(w, 1, 1, box.text);
   set_cursor(box.left + 3, 15);
   int key = get_key(false, 0);

@@ -47,10 +47,15 @@ void show_lines(const std::vector<std::string>& lines) {
   clock_off();
   int top = std::max((screen_rows() - n - 3) / 2, 0);
   int left = std::max((screen_cols() - w - 4) / 2, 0);
-  Window window = window_new(top, left, top + n + 3, left + w + 3, colour(colour_box_frame),
-                             colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = top,
+                .left = left,
+                .bottom = top + n + 3,
+                .right = left + w + 3,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   window_open(window);
-  window_title(window, 2, kTitle, colour(colour_box_title));
+  window_title(window, kTitleCentre, kTitle, colour(colour_box_title));
   for (int i = 0; i < n; ++i) window_text(window, i + 1, 1, lines[i]);
   get_key(true, 0);
   if (clock_was_running) clock_on();
@@ -88,14 +93,14 @@ void show_help(int page) {
   std::string path = help_path();
   int fd = file_open(path, FileAccess::read);
   if (fd < 0) {
-    message_box("Error opening helpfile (" + path + ")!", -1, 0, 1);
+    message_box("Error opening helpfile (" + path + ")!");
     return;
   }
   std::string text;
   bool ok = read_page(fd, page, &text);
   file_close(fd);
   if (!ok) {
-    message_box("Error reading helpfile!", -1, 0, 1);
+    message_box("Error reading helpfile!");
     return;
   }
   std::vector<std::string> lines = help_lines(text, screen_cols() - 4);

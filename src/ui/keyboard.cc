@@ -41,7 +41,7 @@ int next_macro_code() {
 // Starts macro `number` (1-based); false when there is no such macro or it is empty.
 bool begin_macro(int number) {
   if (number < 1 || number > macro_table().macro_count()) {
-    message_box("Invalid macro called!", 6, 0, 1);
+    message_box("Invalid macro called!", {.wait = kBoxOneSecond});
     return false;
   }
   if (macro_table().macros[number - 1].codes.empty()) return false;

@@ -181,7 +181,7 @@ int line_edit(int row, int column, std::string& buffer, int width, int max_lengt
               std::string_view allowed, uint8_t edit_colour, uint8_t done_colour) {
   if (max_length > static_cast<int>(kLineEditMax)) return 0;
   if (buffer.size() > static_cast<size_t>(std::max(max_length, 0))) {
-    message_box("String too long to edit!", -1, 0, 1);
+    message_box("String too long to edit!");
     return 0;
   }
   width = std::max(width, 1);

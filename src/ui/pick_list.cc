@@ -82,8 +82,13 @@ int pick_list(std::vector<std::string>& entries, const std::vector<std::string>*
   }
   ListView view{count, std::max(1, std::min(count, bottom_limit - top - 1))};
   int right = width < room - 1 ? left + width + 1 : right_limit;
-  Window w =
-      window_new(top, left, top + view.visible + 1, right, kFrameColour, kTextColour, 0, 1, ' ');
+  Window w{.top = top,
+           .left = left,
+           .bottom = top + view.visible + 1,
+           .right = right,
+           .frame_colour = kFrameColour,
+           .text_colour = kTextColour,
+           .save = true};
   window_open(w);
   for (;;) {
     view.clamp();

@@ -13,12 +13,12 @@ namespace ketlo {
 namespace {
 
 void report_in_box(const std::string& text) {
-  message_box(text, -1, 0, 1);
+  message_box(text);
 }
 
 // Shows the box, clears the screen, gives the terminal back and ends with 254.
 void fatal_in_box(const std::string& text) {
-  message_box(text, -1, kFatalExitCode, 1);
+  message_box(text, {.exit_code = kFatalExitCode});
 }
 
 // The out-of-memory report is printed in line mode on the normal screen.

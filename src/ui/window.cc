@@ -30,23 +30,8 @@ void border_row(int row, int left, int right, uint8_t attribute, uint8_t first, 
 
 }  // namespace
 
-Window window_new(int top, int left, int bottom, int right, int frame_colour, int text_colour,
-                  int frame_type, int save, uint8_t fill) {
-  Window w;
-  w.top = top;
-  w.left = left;
-  w.bottom = bottom;
-  w.right = right;
-  w.frame_colour = frame_colour;
-  w.text_colour = text_colour;
-  w.frame_type = frame_type;
-  w.save = save;
-  w.fill = fill;
-  return w;
-}
-
 void window_open(Window& w) {
-  if (w.save == 1) {
+  if (w.save) {
     w.saved.clear();
     for (int r = w.top; r <= w.bottom; ++r) {
       for (int c = w.left; c <= w.right; ++c) w.saved.push_back(screen_cell(r, c));
@@ -67,7 +52,7 @@ void window_open(Window& w) {
 }
 
 void window_close(Window& w) {
-  if (w.save == 1 && !w.saved.empty()) {
+  if (w.save && !w.saved.empty()) {
     size_t i = 0;
     for (int r = w.top; r <= w.bottom; ++r) {
       for (int c = w.left; c <= w.right; ++c, ++i) {
@@ -79,11 +64,11 @@ void window_close(Window& w) {
   w.saved.clear();
 }
 
-void window_title(const Window& w, int position, std::string_view text, int highlight) {
+void window_title(const Window& w, TitlePlace place, std::string_view text, int highlight) {
   int length = display_length(text);
-  int column = position == 0   ? w.left + 1
-               : position == 1 ? w.right - length - 2
-                               : w.left + (w.right - w.left - length) / 2;
+  int column = place == kTitleLeft    ? w.left + 1
+               : place == kTitleRight ? w.right - length - 2
+                                      : w.left + (w.right - w.left - length) / 2;
   const Frame& f = frame_of(w);
   std::string title;
   title += static_cast<char>(f.title_open);

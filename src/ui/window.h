@@ -8,9 +8,12 @@
 
 namespace ketlo {
 
+inline constexpr int kFrameSingle = 0;
 inline constexpr int kFrameDouble = 1;     // any other frame type draws single lines
 inline constexpr uint8_t kFillNone = 255;  // fill character that leaves the inside as it is
 
+// Made with named fields, e.g. Window box{.top = 11, .left = 9, .bottom = 15, .right = 69,
+// .frame_colour = …, .text_colour = …, .save = true}; the rest keep their defaults.
 struct Window {
   int top = 0;  // the rectangle, frame included
   int left = 0;
@@ -18,27 +21,25 @@ struct Window {
   int right = 0;
   int frame_colour = 0;  // frame and titles
   int text_colour = 0;   // fill and window_text
-  int frame_type = 0;
-  std::vector<uint16_t> saved;  // the covered cells, while open with the save flag
+  int frame_type = kFrameSingle;
   uint8_t fill = ' ';
-  int save = 0;  // 1: save the covered cells on open, restore them on close
+  bool save = false;              // save the covered cells on open, restore them on close
+  std::vector<uint16_t> saved{};  // the covered cells, while open with save
 };
 
-Window window_new(int top, int left, int bottom, int right, int frame_colour, int text_colour,
-                  int frame_type, int save, uint8_t fill);
-
-// Saves the covered cells (save flag 1), draws the frame and, unless the fill character is
+// Saves the covered cells (with save), draws the frame and, unless the fill character is
 // kFillNone, fills the inside in the text colour.
 void window_open(Window& window);
 
-// Puts the saved cells back (save flag 1) and forgets them; a window that saved nothing
-// leaves its drawing on the screen.
+// Puts the saved cells back (with save) and forgets them; a window that saved nothing leaves
+// its drawing on the screen.
 void window_close(Window& window);
 
-// Title on the top border: position 0 at the left, 1 right-aligned, 2 centred; in brackets,
-// written highlighted in the frame colour with `highlight` for the "~" parts (the frame colour
-// when `highlight` is 0).
-void window_title(const Window& window, int position, std::string_view text, int highlight);
+enum TitlePlace { kTitleLeft, kTitleRight, kTitleCentre };
+
+// Title on the top border at `place`; in brackets, written highlighted in the frame colour with
+// `highlight` for the "~" parts (the frame colour when `highlight` is 0).
+void window_title(const Window& window, TitlePlace place, std::string_view text, int highlight);
 
 // Text in the text colour at (top + row + 1, left + column + 1).
 void window_text(const Window& window, int row, int column, std::string_view text);

@@ -28,7 +28,8 @@ std::optional<TextLines> edit_text(TextLines lines, AreaRecord& area_record, Msg
                                    MessageRecord& record, int start_line);
 
 // Runs edit_text and turns the lines into the message text: the lines of one paragraph joined
-// (a blank put between two pieces when neither side has one), a CR after each paragraph end,
+// (a blank put between two pieces when neither side has one, none behind a line cut inside a
+// word), a CR after each paragraph end,
 // in a chain of TextBlocks(4096, 1024, 8192). Nothing when the message was thrown away.
 std::optional<TextBlocks> run_internal_editor(TextLines lines, AreaRecord& area_record,
                                               MsgArea* area, MessageRecord& record, int start_line);

@@ -13,7 +13,11 @@
 //   recipient_lookup.h/.cc  lookup_recipient: the recipient from the nodelist
 //   select_list.h/.cc       select_from_list: the small pick-list window of the header screen
 //   paragraph.h/.cc         quote_prefix, wrap_paragraph: the paragraph rules of the editor
-//   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor
+//   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor, its
+//                           screen and key loop, the hang-up rescue
+//   editor_text.h/.cc       the editor's text and cursor and every command on them
+//   edit_history.h/.cc      undo and redo of the editor's last edits
+//   editor_files.h/.cc      the editor's import and write-to-file commands
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
 //   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
 //   text_macros.h/.cc       expand_text_macros: the "%" words of those texts

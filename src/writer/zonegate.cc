@@ -12,8 +12,13 @@
 namespace ketlo {
 
 int ask_zonegate(const MsgHeader& header, int show) {
-  Window window =
-      window_new(1, 1, 3, 78, colour(colour_box_frame), colour(colour_box_text), 0, 1, ' ');
+  Window window{.top = 1,
+                .left = 1,
+                .bottom = 3,
+                .right = 78,
+                .frame_colour = colour(colour_box_frame),
+                .text_colour = colour(colour_box_text),
+                .save = true};
   if (show) {
     window_open(window);
     window_text(window, 0, 1,

@@ -303,7 +303,7 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
 
   auto context_of = [](int16_t code) {
     return code >= -19    ? kContextAreaSelection
-           : code >= -145 ? kContextEditor
+           : code >= -147 ? kContextEditor
            : code >= -264 ? kContextMessageReader
                           : kContextList;
   };

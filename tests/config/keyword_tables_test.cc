@@ -107,8 +107,8 @@ TEST(KeywordTables, CommandsFillTheirFourRanges) {
     EXPECT_EQ(find_command(command.crc), command.code) << command.word;
     ++per_range[-command.code / 100];
   }
-  EXPECT_EQ(per_range, (std::map<int, int>{{0, 19}, {1, 46}, {2, 65}, {3, 23}}));
-  EXPECT_EQ(command_words().size(), 153u);
+  EXPECT_EQ(per_range, (std::map<int, int>{{0, 19}, {1, 48}, {2, 65}, {3, 23}}));
+  EXPECT_EQ(command_words().size(), 155u);
   EXPECT_EQ(find_command(keyword_crc("NOSUCHCOMMAND")), 0);
 }
 

@@ -23,7 +23,7 @@ class BoxesTest : public ScreenTest {};
 TEST_F(BoxesTest, MessageBoxWaitsForAKeyWithItsTitleAndRestoresTheScreen) {
   paint_background();
   console().add_key('x');
-  message_box("Disk full", -1, 0, 1);
+  message_box("Disk full");
   ASSERT_EQ(console().at_key().size(), 1u);
   const ScreenImage& shown = console().at_key()[0];
   // A text shorter than the title is laid out as 13 characters, so that the title fits:
@@ -40,7 +40,7 @@ TEST_F(BoxesTest, MessageBoxWaitsForAKeyWithItsTitleAndRestoresTheScreen) {
 
 TEST_F(BoxesTest, PleaseWaitBoxReturnsAtOnceAndStaysOnTheScreen) {
   // No key in the script: a box that waited would throw.
-  message_box("Please wait", 0, 0, 0);
+  message_box("Please wait", kBoxPleaseWait);
   // L = 11: left = (80 - 11 - 8) / 2 = 30.
   EXPECT_EQ(character_at(11, 30), 0xDA);
   EXPECT_EQ(character_at(11, 45), 0xBF);
@@ -50,7 +50,7 @@ TEST_F(BoxesTest, PleaseWaitBoxReturnsAtOnceAndStaysOnTheScreen) {
 
 TEST_F(BoxesTest, TextTooLongForTheScreenIsCutAndTheBoxStaysOnIt) {
   std::string text(100, 'x');
-  message_box(text, 0, 0, 0);
+  message_box(text, kBoxPleaseWait);
   EXPECT_EQ(character_at(11, 0), 0xDA);
   EXPECT_EQ(character_at(11, 79), 0xBF);
   EXPECT_EQ(row_text(13).substr(2, 75), std::string(75, 'x'));
@@ -58,7 +58,7 @@ TEST_F(BoxesTest, TextTooLongForTheScreenIsCutAndTheBoxStaysOnIt) {
 
 TEST_F(BoxesTest, LongerTextSetsTheBoxWidthAsGiven) {
   console().add_key(' ');
-  message_box("Can't lock area! Wait for retry, <ESC> to abort", -1, 0, 1);
+  message_box("Can't lock area! Wait for retry, <ESC> to abort");
   // L = 47: left = (80 - 47 - 8) / 2 = 12, right = 63.
   const ScreenImage& shown = console().at_key()[0];
   EXPECT_EQ(shown.character(11, 12), 0xDA);
@@ -131,7 +131,7 @@ ChildEnd run_in_child(ScriptConsole& console, Body body) {
 
 TEST_F(BoxesTest, FatalBoxEndsWith254AfterTheKeyWithAClearScreenAndTheNormalCursor) {
   console().add_key(' ');
-  ChildEnd end = run_in_child(console(), [] { message_box("Out of areas", -1, 254, 1); });
+  ChildEnd end = run_in_child(console(), [] { message_box("Out of areas", {.exit_code = 254}); });
   EXPECT_EQ(end.status, 254);
   EXPECT_EQ(end.report, std::string(40, ' ') + "|" + std::to_string(0x0607) + "|7");
 }

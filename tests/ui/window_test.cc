@@ -13,7 +13,8 @@ namespace {
 class WindowTest : public ScreenTest {};
 
 TEST_F(WindowTest, SingleFrameIsDrawnWithTheBoxCharactersAndTheInsideFilled) {
-  Window w = window_new(2, 10, 6, 20, 0x0B, 0x1E, 0, 0, ' ');
+  Window w{
+      .top = 2, .left = 10, .bottom = 6, .right = 20, .frame_colour = 0x0B, .text_colour = 0x1E};
   window_open(w);
   EXPECT_EQ(character_at(2, 10), 0xDA);
   EXPECT_EQ(character_at(2, 20), 0xBF);
@@ -31,7 +32,14 @@ TEST_F(WindowTest, SingleFrameIsDrawnWithTheBoxCharactersAndTheInsideFilled) {
 
 TEST_F(WindowTest, DoubleFrameAndFillNoneLeavesTheInside) {
   paint_background();
-  Window w = window_new(0, 0, 3, 5, 0x70, 0x07, kFrameDouble, 0, kFillNone);
+  Window w{.top = 0,
+           .left = 0,
+           .bottom = 3,
+           .right = 5,
+           .frame_colour = 0x70,
+           .text_colour = 0x07,
+           .frame_type = kFrameDouble,
+           .fill = kFillNone};
   window_open(w);
   EXPECT_EQ(character_at(0, 0), 0xC9);
   EXPECT_EQ(character_at(0, 5), 0xBB);
@@ -44,13 +52,20 @@ TEST_F(WindowTest, DoubleFrameAndFillNoneLeavesTheInside) {
 
 TEST_F(WindowTest, SavedBackgroundComesBackOnCloseAndUnsavedDrawingStays) {
   paint_background();
-  Window saved = window_new(5, 5, 10, 30, 0x70, 0x70, 0, 1, ' ');
+  Window saved{.top = 5,
+               .left = 5,
+               .bottom = 10,
+               .right = 30,
+               .frame_colour = 0x70,
+               .text_colour = 0x70,
+               .save = true};
   window_open(saved);
   EXPECT_FALSE(background_intact());
   window_close(saved);
   EXPECT_TRUE(background_intact());
 
-  Window kept = window_new(5, 5, 10, 30, 0x70, 0x70, 0, 0, ' ');
+  Window kept{
+      .top = 5, .left = 5, .bottom = 10, .right = 30, .frame_colour = 0x70, .text_colour = 0x70};
   window_open(kept);
   window_close(kept);
   EXPECT_EQ(character_at(5, 5), 0xDA);
@@ -58,8 +73,22 @@ TEST_F(WindowTest, SavedBackgroundComesBackOnCloseAndUnsavedDrawingStays) {
 
 TEST_F(WindowTest, NestedSavedWindowsClosedInReverseOrderRestoreEverything) {
   paint_background();
-  Window outer = window_new(3, 3, 15, 40, 0x70, 0x70, 0, 1, ' ');
-  Window inner = window_new(8, 20, 20, 60, 0x4F, 0x4F, 1, 1, '.');
+  Window outer{.top = 3,
+               .left = 3,
+               .bottom = 15,
+               .right = 40,
+               .frame_colour = 0x70,
+               .text_colour = 0x70,
+               .save = true};
+  Window inner{.top = 8,
+               .left = 20,
+               .bottom = 20,
+               .right = 60,
+               .frame_colour = 0x4F,
+               .text_colour = 0x4F,
+               .frame_type = kFrameDouble,
+               .fill = '.',
+               .save = true};
   window_open(outer);
   window_open(inner);
   window_close(inner);
@@ -68,9 +97,10 @@ TEST_F(WindowTest, NestedSavedWindowsClosedInReverseOrderRestoreEverything) {
 }
 
 TEST_F(WindowTest, TitlesSitInBracketsAtTheLeftRightOrCentre) {
-  Window w = window_new(0, 10, 4, 50, 0x70, 0x07, 0, 0, ' ');
+  Window w{
+      .top = 0, .left = 10, .bottom = 4, .right = 50, .frame_colour = 0x70, .text_colour = 0x07};
   window_open(w);
-  window_title(w, 0, " ~T~ags ", 0x7E);
+  window_title(w, kTitleLeft, " ~T~ags ", 0x7E);
   // Position 0: bracket at left + 1, then the text without the tildes.
   EXPECT_EQ(character_at(0, 11), 0xB4);
   EXPECT_EQ(row_text(0).substr(12, 6), " Tags ");
@@ -78,17 +108,24 @@ TEST_F(WindowTest, TitlesSitInBracketsAtTheLeftRightOrCentre) {
   EXPECT_EQ(attribute_at(0, 13), 0x7E);
   EXPECT_EQ(attribute_at(0, 14), 0x70);
 
-  Window d = window_new(10, 10, 14, 50, 0x70, 0x07, kFrameDouble, 0, ' ');
+  Window d{.top = 10,
+           .left = 10,
+           .bottom = 14,
+           .right = 50,
+           .frame_colour = 0x70,
+           .text_colour = 0x07,
+           .frame_type = kFrameDouble};
   window_open(d);
-  window_title(d, 1, "abcd", 0);  // right-aligned: column right - length - 2
+  window_title(d, kTitleRight, "abcd", 0);  // right-aligned: column right - length - 2
   EXPECT_EQ(character_at(10, 44), 0xB9);
   EXPECT_EQ(row_text(10).substr(45, 4), "abcd");
   EXPECT_EQ(character_at(10, 49), 0xCC);
   EXPECT_EQ(attribute_at(10, 45), 0x70);  // highlight 0 means the frame colour
 
-  Window c = window_new(16, 10, 20, 50, 0x70, 0x07, 0, 0, ' ');
+  Window c{
+      .top = 16, .left = 10, .bottom = 20, .right = 50, .frame_colour = 0x70, .text_colour = 0x07};
   window_open(c);
-  window_title(c, 2, "abcd", 0);  // centred: left + (right - left - length) / 2
+  window_title(c, kTitleCentre, "abcd", 0);  // centred: left + (right - left - length) / 2
   EXPECT_EQ(character_at(16, 28), 0xB4);
   EXPECT_EQ(row_text(16).substr(29, 4), "abcd");
 }
