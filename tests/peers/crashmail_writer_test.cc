@@ -70,9 +70,9 @@ class CrashmailWriter : public ::testing::TestWithParam<Case> {
   bool msg() const { return GetParam().type == kAreaMsg; }
   std::unique_ptr<CrashmailSite> site(const std::string& side) {
     return std::make_unique<CrashmailSite>(
-        dir_.file(side), std::vector<CrashmailArea>{
-                             {"NETMAIL", GetParam().format, dir_.file(side + "/netmail")},
-                             {"KETLO.ECHO", GetParam().format, dir_.file(side + "/echo")}});
+        dir_.file(side),
+        std::vector<CrashmailArea>{{"NETMAIL", GetParam().format, dir_.file(side + "/netmail")},
+                                   {"KETLO.ECHO", GetParam().format, dir_.file(side + "/echo")}});
   }
   AreaRecord area(uint16_t kind, const std::string& side, const std::string& name) {
     AreaRecord a;
