@@ -78,8 +78,7 @@ TEST_F(WritingTest, QuickReplyWithAQuoteInEachFormat) {
     std::optional<testing::StoredMessage> reply = testing::load(base, base->high_msg);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->header.from, "Dana Reader");
-    EXPECT_NE(reply->text.find(std::string("Answer typed in ") + a.tag + "\r"),
-              std::string::npos)
+    EXPECT_NE(reply->text.find(std::string("Answer typed in ") + a.tag + "\r"), std::string::npos)
         << reply->text;
     EXPECT_TRUE(std::regex_search(reply->text, quote_line)) << reply->text;
     ASSERT_NE(reply->header.reply_to, 0u);
