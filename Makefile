@@ -29,6 +29,7 @@ build:
 
 demo: build
 	rm -rf $(BUILD)/demo && cp -r examples/demo $(BUILD)/demo && cp $(BUILD)/ketlo.hlp $(BUILD)/demo/
+	$(BUILD)/ketnl compile $(BUILD)/demo/nodelist/NODELIST.359 $(BUILD)/demo/nodelist
 	cd $(BUILD)/demo && ../ket386
 
 # After the run, the skipped tests and the reason each gave (a peer program missing, no root).

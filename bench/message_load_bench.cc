@@ -1,5 +1,6 @@
 // Loading one message with a 1 MB body into display lines (read in pieces, wrapped, classified),
-// in each format, and wrapping the same body alone.
+// in each format, and wrapping the same body alone; and the same load with the body translated
+// from an 8-bit set and decoded from UTF-8 into the display page, beside the load without.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -38,7 +39,7 @@ class TempArea {
   MsgArea* area() { return area_; }
   AreaRecord& record() { return record_; }
 
-  uint32_t post(const std::string& text) {
+  uint32_t post(const std::string& text, const std::string& set_line = "") {
     MsgHeader h;
     h.from = "Writer";
     h.to = "All";
@@ -48,7 +49,7 @@ class TempArea {
     MsgHandle* m = msg_open(area_, kMsgCreate, 0);
     if (!m) return 0;
     const auto n = static_cast<uint32_t>(text.size());
-    const std::string control = "\x01MSGID: 2:5020/1 12345678";
+    const std::string control = "\x01MSGID: 2:5020/1 12345678" + set_line;
     msg_write(m, 0, &h, text.data(), n, n, static_cast<uint32_t>(control.size() + 1),
               control.c_str());
     msg_close(m);
@@ -89,6 +90,52 @@ BENCHMARK(BM_MessageLoad1MB)
     ->Arg(kAreaMsg)
     ->Arg(kAreaSquish)
     ->Arg(kAreaJam)
+    ->Unit(benchmark::kMillisecond);
+
+// The body with one letter in ten made a-umlaut, as LATIN-1 (one byte) or UTF-8 (two).
+std::string accented_body(bool utf8) {
+  std::string body;
+  const std::string plain = make_body(kBodyBytes);
+  for (size_t i = 0; i < plain.size() && body.size() < kBodyBytes; ++i) {
+    if (i % 10 == 5 && plain[i] >= 'a' && plain[i] <= 'z')
+      body += utf8 ? "\xC3\xA4" : "\xE4";
+    else
+      body += plain[i];
+  }
+  return body;
+}
+
+// Argument 0: no CHRS line (no translation), 1: LATIN-1 through its map, 2: UTF-8 decoded.
+void BM_MessageLoadTranslated1MB(benchmark::State& state) {
+  config_reset();
+  TempArea base(kAreaSquish);
+  if (!base.area()) {
+    state.SkipWithError("area not created");
+    return;
+  }
+  const int64_t set = state.range(0);
+  const char* lines[] = {"",
+                         "\x01"
+                         "CHRS: LATIN-1 2",
+                         "\x01"
+                         "CHRS: UTF-8 4"};
+  const std::string body = set == 0 ? make_body(kBodyBytes) : accented_body(set == 2);
+  const uint32_t number = base.post(body, lines[set]);
+  for (auto _ : state) {
+    auto message = message_load(static_cast<int32_t>(number), base.area(), base.record(), 80);
+    if (!message) {
+      state.SkipWithError("message not loaded");
+      return;
+    }
+    benchmark::DoNotOptimize(message->lines);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_MessageLoadTranslated1MB)
+    ->ArgName("set")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WrapAndClassify1MB(benchmark::State& state) {

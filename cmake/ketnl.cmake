@@ -5,10 +5,12 @@ add_executable(ketnl ${KETNL_SOURCES})
 target_link_libraries(ketnl PRIVATE ketlo)
 install(TARGETS ketnl RUNTIME DESTINATION bin)
 
-# The nodelist tests run ketnl; the tests' targets are made after this file is read.
+# The nodelist and demo tests run ketnl; the tests' targets are made after this file is read.
 function(ketlo_ketnl_test_dependency)
-  if(TARGET nodelist_tests)
-    add_dependencies(nodelist_tests ketnl)
-  endif()
+  foreach(tests nodelist_tests demo_tests)
+    if(TARGET ${tests})
+      add_dependencies(${tests} ketnl)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL ketlo_ketnl_test_dependency)

@@ -120,6 +120,13 @@ size_t utf8_length(uint8_t lead) {
   return 0;
 }
 
+// The length of the run of characters below 128 that starts at `at`, copied in one piece.
+size_t ascii_run(std::string_view text, size_t at) {
+  size_t end = at;
+  while (end < text.size() && static_cast<uint8_t>(text[end]) < 0x80) ++end;
+  return end - at;
+}
+
 bool is_continuation(uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
@@ -134,8 +141,9 @@ std::string decode_utf8(std::string_view text, bool keep_tail, std::string* tail
   while (at < text.size()) {
     const uint8_t lead = static_cast<uint8_t>(text[at]);
     if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++at;
+      const size_t run = ascii_run(text, at);
+      out.append(text.substr(at, run));
+      at += run;
       continue;
     }
     const size_t length = utf8_length(lead);
@@ -197,10 +205,12 @@ std::string translate_with(const CharsetMap& map, std::string_view text, int lev
   if (level == kCharsetLevelUtf8) return decode_utf8(text, false, nullptr);
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char ch : text) {
-    const uint8_t c = static_cast<uint8_t>(ch);
+  for (size_t at = 0; at < text.size(); ++at) {
+    const uint8_t c = static_cast<uint8_t>(text[at]);
     if (level == 2 && c < 0x80) {
-      out += ch;
+      const size_t run = ascii_run(text, at);
+      out.append(text.substr(at, run));
+      at += run - 1;
       continue;
     }
     const auto& entry = map.table[c & 0x7F];

@@ -97,8 +97,8 @@ bool one_on(const NodelistHandle& handle) {
   return rc >= 0 || rc == kNodelistPastLast;
 }
 
-// Makes the window for the page, again only when the number of entries changed (or the
-// screen changed its height, when what it saved is stale).
+// Makes the window for the page, again only when the number of entries or the screen's
+// height changed.
 void place_window(Pick& p) {
   const int n = static_cast<int>(p.page.size());
   if (p.shown && n == p.shown_entries && screen_rows() == p.shown_rows) return;
@@ -138,11 +138,8 @@ std::optional<NodelistEntry> choose(Pick& p) {
     place_window(p);
     draw_page(p);
     const int key = get_key(true, kContextNone);
-    // After a resize the page takes the new height; the caller has drawn its screen again.
-    if (screen_rows() != p.shown_rows) {
-      p.window.saved.clear();
-      if (!rebuild_from_start(p, stay)) return std::nullopt;
-    }
+    // After a resize the page takes the new height (the window saved what is shown now).
+    if (screen_rows() != p.shown_rows && !rebuild_from_start(p, stay)) return std::nullopt;
     const int last_row = static_cast<int>(p.page.size()) - 1;
     bool ok = true;
     switch (key) {

@@ -38,14 +38,18 @@ BoxColumns box_columns(std::string_view text, int title_room) {
   return box;
 }
 
-Window open_box(int top, const BoxColumns& box, bool save) {
+// The box stays centred when the terminal changes its size while it is shown.
+Window open_box(int top, const BoxColumns& box, int title_room, bool save) {
   Window w{.top = top,
-           .left = box.left,
            .bottom = top + 4,
-           .right = box.right,
            .frame_colour = colour(colour_box_frame),
            .text_colour = colour(colour_box_text),
-           .save = save};
+           .save = save,
+           .place = [text = box.text, title_room](Window& placed) {
+             const BoxColumns columns = box_columns(text, title_room);
+             placed.left = columns.left;
+             placed.right = columns.right;
+           }};
   window_open(w);
   return w;
 }
@@ -53,8 +57,9 @@ Window open_box(int top, const BoxColumns& box, bool save) {
 }  // namespace
 
 void message_box(std::string_view text, const BoxOptions& options) {
-  BoxColumns box = box_columns(text, options.wait == kBoxWaitForKey ? kPressKeyTitleRoom : 0);
-  Window w = open_box(11, box, options.save);
+  const int title_room = options.wait == kBoxWaitForKey ? kPressKeyTitleRoom : 0;
+  BoxColumns box = box_columns(text, title_room);
+  Window w = open_box(11, box, title_room, options.save);
   window_text(w, 1, 1, box.text);
   if (options.wait == kBoxWaitForKey) {
     window_title(w, kTitleCentre, " Press a key.. ", colour(colour_box_title));
@@ -84,7 +89,7 @@ void not_available() {
 
 int confirm(std::string_view text) {
   BoxColumns box = box_columns(text, kConfirmTitleRoom);
-  Window w = open_box(12, box, true);
+  Window w = open_box(12, box, kConfirmTitleRoom, true);
   window_title(w, kTitleLeft, " Confirm.. ", colour(colour_box_title));
   window_text(w, 1, 1, box.text);
   set_cursor(box.left + 3, 15);

@@ -1,10 +1,10 @@
 #include "ui/screen.h"
 
 #include <unistd.h>
-#include <utility>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "core/report.h"
@@ -12,6 +12,7 @@
 #include "platform/terminal_console.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_settings.h"
+#include "ui/window.h"
 
 namespace ketlo {
 namespace {
@@ -139,8 +140,11 @@ bool screen_check_resize() {
   if (!c || !c->take_resize()) return false;
   int cols = g_screen.cols, rows = g_screen.rows;
   adopt_geometry(c->size());
-  if ((cols != g_screen.cols || rows != g_screen.rows) && g_screen.resize_hook)
-    g_screen.resize_hook();
+  if (cols != g_screen.cols || rows != g_screen.rows) {
+    windows_before_resize();
+    if (g_screen.resize_hook) g_screen.resize_hook();
+    windows_after_resize();
+  }
   c->repaint();
   screen_flush();
   return true;
@@ -175,6 +179,7 @@ void beep() {
 
 void reset_screen() {
   reset_screen_stack();
+  forget_open_windows();
   g_screen = ScreenState{};
 }
 

@@ -1,10 +1,14 @@
 // Framed windows that can save what they cover and put it back when they close.
 //
-// Windows that save their background must be closed in the reverse order of opening.
+// Windows that save their background must be closed in the reverse order of opening. While
+// they are open they follow a resize of the terminal: their old backgrounds go back, the
+// screen in front draws itself for the new size, and each window (placed anew when it has a
+// `place`) saves its new background and draws its frame, fill, titles and window_text texts
+// again, so that closing it later puts back what is there now.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace ketlo {
 
@@ -23,8 +27,11 @@ struct Window {
   int text_colour = 0;   // fill and window_text
   int frame_type = kFrameSingle;
   uint8_t fill = ' ';
-  bool save = false;              // save the covered cells on open, restore them on close
-  std::vector<uint16_t> saved{};  // the covered cells, while open with save
+  bool save = false;  // save the covered cells on open, restore them on close
+  // Sets the rectangle for the current screen size, on open and after a resize; none: the
+  // rectangle stays where it was given.
+  std::function<void(Window&)> place{};
+  int id = 0;  // set by window_open for a window that saves its background
 };
 
 // Saves the covered cells (with save), draws the frame and, unless the fill character is
@@ -43,5 +50,13 @@ void window_title(const Window& window, TitlePlace place, std::string_view text,
 
 // Text in the text colour at (top + row + 1, left + column + 1).
 void window_text(const Window& window, int row, int column, std::string_view text);
+
+// Used by the screen around a resize (screen_check_resize): before the screen in front draws
+// itself, the open windows put their backgrounds back, newest first; after it they are placed
+// and drawn again, oldest first.
+void windows_before_resize();
+void windows_after_resize();
+// Forgets the open windows (with the screen, in tests).
+void forget_open_windows();
 
 }  // namespace ketlo

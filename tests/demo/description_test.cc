@@ -100,6 +100,23 @@ TEST(DemoDescription, ReadsAreasAndMessages) {
             second.msgid.substr(second.msgid.size() - 8));
 }
 
+TEST(DemoDescription, AUtf8MessageKeepsItsTextsAsWritten) {
+  const std::string text =
+      "@settings\nzone: 2\naddress: 2:5020/1234\n\n@area A\nformat: squish\nkind: echomail\n"
+      "path: a\n\n@message\nfrom: J\u00fcrgen, 2:5020/1\nsubject: \u65e5\u672c \u20ac\n"
+      "date: 2026-01-01 10:00\nchrs: UTF-8 4\n\nTsch\u00fc\u00df \u2500\n";
+  std::string error;
+  auto d = parse_description(text, "t.txt", error);
+  ASSERT_TRUE(d) << error;
+  const DemoMessage& m = d->areas[0].messages[0];
+  EXPECT_EQ(m.from, "J\xC3\xBCrgen");
+  EXPECT_EQ(m.subject, "\xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC");
+  EXPECT_EQ(m.body, "Tsch\xC3\xBC\xC3\x9F \xE2\x94\x80");
+  EXPECT_EQ(m.control, "\x01MSGID: " + m.msgid +
+                           "\x01"
+                           "CHRS: UTF-8 4");
+}
+
 TEST(DemoDescription, ReportsTheFaultyLine) {
   const std::string area =
       "@settings\nzone: 2\naddress: 2:5020/1234\n\n@area A\nformat: squish\nkind: local\n"
@@ -131,6 +148,7 @@ TEST(DemoDescription, ReportsTheFaultyLine) {
       {area + message + "reply: nobody\n", "t.txt:10: no earlier message nobody here"},
       {area + message + "\nTschüß €\n", "t.txt:10: character U+20AC is not in CP437"},
       {area + message + "\n\xC3\n", "t.txt:10: bad UTF-8"},
+      {area + message + "chrs: UTF-8 4\n\n\xC3\n", "t.txt:10: bad UTF-8"},
   };
   for (const Case& c : cases) {
     std::string error;

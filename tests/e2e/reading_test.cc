@@ -37,7 +37,7 @@ TEST_F(ReadingTest, StartUpShowsTheCheckListThenTheAreaList) {
   // The start-up scan has counted every area: new messages, then the last one read.
   const std::string list = session.capture();
   for (const char* line :
-       {"NETMAIL              *    5      1", "FIDO.GENERAL         *    7      0",
+       {"NETMAIL              *    5      1", "FIDO.GENERAL         *    8      0",
         "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
         "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"})
     EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;

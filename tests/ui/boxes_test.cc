@@ -14,6 +14,7 @@
 #include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/ui_hooks.h"
+#include "ui/writers.h"
 
 namespace ketlo::testing {
 namespace {
@@ -36,6 +37,37 @@ TEST_F(BoxesTest, MessageBoxWaitsForAKeyWithItsTitleAndRestoresTheScreen) {
   EXPECT_EQ(shown.cursor.row, 13);
   EXPECT_EQ(shown.cursor.column, 31);
   EXPECT_TRUE(background_intact());
+}
+
+// The screen in front as a resize redraws it: other cells than before the resize.
+void paint_resized_screen() {
+  for (int r = 0; r < screen_rows(); ++r)
+    for (int c = 0; c < screen_cols(); ++c) put_char(r, c, 0x2E, 'z');
+}
+
+bool resized_screen_intact() {
+  for (int r = 0; r < screen_rows(); ++r)
+    for (int c = 0; c < screen_cols(); ++c)
+      if (screen_cell(r, c) != (0x2E00 | 'z')) return false;
+  return true;
+}
+
+TEST_F(BoxesTest, MessageBoxFollowsAResizeAndPutsBackTheRedrawnScreen) {
+  paint_background();
+  const ResizeHook before = set_screen_resize_hook(paint_resized_screen);
+  console().add_resize(100, 25);
+  console().add_key('x');
+  message_box("Disk full");
+  set_screen_resize_hook(before);
+  const ScreenImage& shown = console().at_key().at(0);
+  // Centred anew: left = (100 - 13 - 8) / 2 = 39, right = 56, over the redrawn screen.
+  EXPECT_EQ(shown.character(11, 39), 0xDA);
+  EXPECT_EQ(shown.character(15, 56), 0xD9);
+  EXPECT_EQ(shown.line(11).substr(40, 17), "\xB4 Press a key.. \xC3");
+  EXPECT_EQ(shown.line(13).substr(41, 9), "Disk full");
+  EXPECT_EQ(shown.character(11, 29), 'z');
+  // Closing puts back the screen drawn for the new size, not the old cells at the old place.
+  EXPECT_TRUE(resized_screen_intact());
 }
 
 TEST_F(BoxesTest, PleaseWaitBoxReturnsAtOnceAndStaysOnTheScreen) {

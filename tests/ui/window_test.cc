@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_test_util.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/writers.h"
@@ -144,6 +145,38 @@ TEST_F(WindowTest, ScreenStackRestoresTheNewestCopyAndIgnoresAnEmptyPop) {
   screen_pop();
   EXPECT_TRUE(background_intact());
   EXPECT_EQ(screen_stack_depth(), 0);
+}
+
+// Without a screen in front that draws itself, the buffer keeps what fits: nested windows put
+// their old backgrounds back first, so that closing them after the resize leaves no trace.
+TEST_F(WindowTest, NestedWindowsOverAResizeLeaveTheKeptScreen) {
+  paint_background();
+  Window outer{.top = 3,
+               .left = 3,
+               .bottom = 15,
+               .right = 40,
+               .frame_colour = 0x70,
+               .text_colour = 0x70,
+               .save = true};
+  Window inner{.top = 8,
+               .left = 20,
+               .bottom = 20,
+               .right = 60,
+               .frame_colour = 0x4F,
+               .text_colour = 0x4F,
+               .save = true};
+  window_open(outer);
+  window_open(inner);
+  window_text(inner, 0, 0, "kept");
+  console().add_resize(70, 25);
+  console().add_key('x');
+  get_key(false, 0);
+  ASSERT_EQ(screen_cols(), 70);
+  EXPECT_EQ(character_at(8, 20), 0xDA);  // drawn again, with its text
+  EXPECT_EQ(character_at(9, 21), 'k');
+  window_close(inner);
+  window_close(outer);
+  EXPECT_TRUE(background_intact());
 }
 
 }  // namespace

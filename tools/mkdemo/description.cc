@@ -82,6 +82,7 @@ class Parser {
     std::string reply_label;
     std::string chrs;
     CodePageId page = CodePageId::cp437;
+    bool utf8 = false;  // texts stored as they are written here
     std::vector<std::string> kludges;
     bool has_to_address = false;
     int line = 0;  // of its @message line, for the messages about the whole message
@@ -252,7 +253,8 @@ bool Parser::message_field(const std::string& key, std::string_view value) {
   }
   if (key == "chrs") {
     std::string_view page_name = value.substr(0, value.find(' '));
-    if (!code_page_from_name(page_name, &pending_.page))
+    pending_.utf8 = page_name == "UTF-8";
+    if (!pending_.utf8 && !code_page_from_name(page_name, &pending_.page))
       return fail("no code page for CHRS " + std::string(value));
     pending_.chrs = value;
     return true;
@@ -370,7 +372,8 @@ bool Parser::date(std::string_view text, uint32_t& out) {
   return true;
 }
 
-// UTF-8 into the message's code page; ASCII stays as it is.
+// UTF-8 into the message's code page (checked and kept for a UTF-8 message); ASCII stays
+// as it is.
 bool Parser::encode(std::string_view utf8, std::string& out) {
   out.clear();
   for (size_t i = 0; i < utf8.size();) {
@@ -387,6 +390,11 @@ bool Parser::encode(std::string_view utf8, std::string& out) {
       auto next = static_cast<uint8_t>(utf8[i + k]);
       if ((next & 0xC0) != 0x80) return fail("bad UTF-8");
       character = (character << 6) | (next & 0x3F);
+    }
+    if (pending_.utf8) {
+      out.append(utf8.substr(i, static_cast<size_t>(extra) + 1));
+      i += static_cast<size_t>(extra) + 1;
+      continue;
     }
     int local = code_page_from_unicode(pending_.page, character);
     if (local < 0) {

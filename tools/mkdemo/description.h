@@ -20,7 +20,8 @@
 //                          attr: pvt cra loc …   (the attribute names or FLAGS words)
 //                          reply: label          (an earlier message of the same area)
 //                          kludge: PID: …        (one per line, in order)
-//                          chrs: CP866 2         (CHRS kludge; texts are stored in that page)
+//                          chrs: CP866 2         (CHRS kludge; texts are stored in that page,
+//                                                 or as UTF-8 for "chrs: UTF-8 4")
 //                          seen-by: 5020/1 9999  path: 5020/1   (one line each, in order)
 //                          deleted: yes          (written, then deleted)
 //
