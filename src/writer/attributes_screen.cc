@@ -106,14 +106,22 @@ void show_attributes(const MessageRecord& record, uint16_t area_type, int embedd
 // The result for a key that ends the screen, or 1 for one that does not.
 int ending(int key) {
   switch (key) {
-    case kKeyEnter: return kAttributesEnter;
-    case kKeyEsc: return kAttributesEscape;
-    case kKeyShiftTab: return kAttributesShiftTab;
-    case kKeyUp: return kAttributesUp;
-    case kKeyAltA: return kAttributesAltA;
-    case kKeyAltR: return kAttributesAltR;
-    case kKeyAltS: return kAttributesAltS;
-    default: return 1;
+    case kKeyEnter:
+      return kAttributesEnter;
+    case kKeyEsc:
+      return kAttributesEscape;
+    case kKeyShiftTab:
+      return kAttributesShiftTab;
+    case kKeyUp:
+      return kAttributesUp;
+    case kKeyAltA:
+      return kAttributesAltA;
+    case kKeyAltR:
+      return kAttributesAltR;
+    case kKeyAltS:
+      return kAttributesAltS;
+    default:
+      return 1;
   }
 }
 

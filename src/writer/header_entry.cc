@@ -32,13 +32,20 @@ constexpr const char* kAddressCharacters = "0123456789:/.-";
 // A field result that keeps the current field (a pick list given up, a list or panel shown).
 constexpr int kStay = 1;
 
-enum Field { kSenderName = 1, kSenderAddress, kRecipientName, kRecipientAddress, kSubject,
-             kAttributes, kDone };
+enum Field {
+  kSenderName = 1,
+  kSenderAddress,
+  kRecipientName,
+  kRecipientAddress,
+  kSubject,
+  kAttributes,
+  kDone
+};
 
 // CP437 line characters.
-constexpr uint8_t kHorizontal = 196, kVertical = 179, kTeeDown = 194, kTeeUp = 193,
-                  kTeeRight = 195, kTeeLeft = 180, kCross = 197, kDoubleHorizontal = 205,
-                  kDoubleTeeRight = 198, kDoubleTeeLeft = 181, kDoubleTeeUp = 207;
+constexpr uint8_t kHorizontal = 196, kVertical = 179, kTeeDown = 194, kTeeUp = 193, kTeeRight = 195,
+                  kTeeLeft = 180, kCross = 197, kDoubleHorizontal = 205, kDoubleTeeRight = 198,
+                  kDoubleTeeLeft = 181, kDoubleTeeUp = 207;
 
 struct Entry {
   MessageRecord& record;
@@ -241,12 +248,18 @@ int subject(Entry& e) {
 
 int run_field(Entry& e) {
   switch (e.field) {
-    case kSenderName: return sender_name(e);
-    case kSenderAddress: return sender_address(e);
-    case kRecipientName: return recipient_name(e);
-    case kRecipientAddress: return recipient_address(e);
-    case kSubject: return subject(e);
-    default: return edit_attributes(e.record, e.type, 1);
+    case kSenderName:
+      return sender_name(e);
+    case kSenderAddress:
+      return sender_address(e);
+    case kRecipientName:
+      return recipient_name(e);
+    case kRecipientAddress:
+      return recipient_address(e);
+    case kSubject:
+      return subject(e);
+    default:
+      return edit_attributes(e.record, e.type, 1);
   }
 }
 
@@ -335,8 +348,14 @@ void draw_header_frame() {
                .text_colour = colour(colour_form_text)};
   window_open(frame);
   put_char(0, 11, colour(colour_form_frame), kTeeDown);
-  const char* labels[6] = {"Sender    ", "\xC0" "Address  ", "Recipient ",
-                           "\xC0" "Address  ", "Subject   ", "Attributes"};
+  const char* labels[6] = {"Sender    ",
+                           "\xC0"
+                           "Address  ",
+                           "Recipient ",
+                           "\xC0"
+                           "Address  ",
+                           "Subject   ",
+                           "Attributes"};
   for (int i = 0; i < 6; ++i) {
     write_text(1 + i, 1, colour(colour_form_text), labels[i]);
     put_char(1 + i, 11, colour(colour_form_hot), kVertical);
@@ -407,8 +426,16 @@ int edit_header(MsgArea*, MessageRecord& record, int netmail, int default_aka, i
                 AreaRecord& area_record) {
   uint16_t type = area_record.base_type;
   bool news = (type & kAreaNews) != 0;
-  Entry e{record,          area_record, netmail, default_aka, type, news, (type & kAreaJam) != 0,
-          auto_aka == 0,   kHeaderFrameDrawn,    news ? kSubject : kRecipientName};
+  Entry e{record,
+          area_record,
+          netmail,
+          default_aka,
+          type,
+          news,
+          (type & kAreaJam) != 0,
+          auto_aka == 0,
+          kHeaderFrameDrawn,
+          news ? kSubject : kRecipientName};
   show_header(record, type, kHeaderRedrawFilePanes);
   while (e.field < kDone) {
     int result = side_screen(e, run_field(e));

@@ -102,8 +102,8 @@ TEST_F(HeaderEntryTest, NewsStartsAtTheSubjectAndSkipsTheRecipient) {
 }
 
 TEST_F(HeaderEntryTest, NetmailAsksTheAddressOfARecipientTheNodelistDoesNotKnow) {
-  EXPECT_EQ(enter(kKindNetmail, {"Joe", kKeyEnter, "2:5030/99", kKeyEnter, "Hello", kKeyEnter,
-                                 kKeyEnter}),
+  EXPECT_EQ(enter(kKindNetmail,
+                  {"Joe", kKeyEnter, "2:5030/99", kKeyEnter, "Hello", kKeyEnter, kKeyEnter}),
             0);
   EXPECT_EQ(record_.header.dest, (NetAddress{2, 5030, 99, 0}));
   EXPECT_EQ(record_.header.subject, "Hello");
@@ -158,8 +158,8 @@ TEST_F(HeaderEntryTest, MacrosFillTheRecipientAndSkipWhatTheyFilled) {
     int result;
     const char* to;
   };
-  for (const Case& c : {Case{"ann", 1, "Ann"}, Case{"nobody", 0, "No Address"},
-                        Case{"other", 0, "other"}}) {
+  for (const Case& c :
+       {Case{"ann", 1, "Ann"}, Case{"nobody", 0, "No Address"}, Case{"other", 0, "other"}}) {
     record_.header = MsgHeader{};
     record_.header.to = c.key;
     EXPECT_EQ(expand_macro(record_), c.result) << c.key;
@@ -211,8 +211,8 @@ TEST_F(HeaderEntryTest, TheRequestBitWithoutFilesWarnsWhenTheHeaderIsLeft) {
 }
 
 TEST_F(HeaderEntryTest, SpecialPanelTogglesTheProcessingFlags) {
-  EXPECT_EQ(enter(kKindEchomail, {kKeyAltS, kKeyDown, kKeyEnter, kKeyEnd, kKeySpace, kKeyEsc,
-                                  "Joe", kKeyEnter, kKeyEnter, kKeyEnter}),
+  EXPECT_EQ(enter(kKindEchomail, {kKeyAltS, kKeyDown, kKeyEnter, kKeyEnd, kKeySpace, kKeyEsc, "Joe",
+                                  kKeyEnter, kKeyEnter, kKeyEnter}),
             0);
   EXPECT_EQ(record_.state, kStateSign | kStateSpellcheck);
   EXPECT_EQ(record_.header.to, "Joe");
@@ -236,15 +236,24 @@ TEST_F(HeaderEntryTest, MatchAkaTable) {
   const Case cases[] = {
       {"off: left alone", false, {}, main, {2, 5030, 99, 0}, 0, main},
       {"same net wins", true, {}, main, {2, 5030, 99, 0}, 1, {2, 5030, 7, 0}},
-      {"a same-net sender stays", true, {}, {2, 5030, 8, 0}, {2, 5030, 99, 0}, 0,
-       {2, 5030, 8, 0}},
+      {"a same-net sender stays", true, {}, {2, 5030, 8, 0}, {2, 5030, 99, 0}, 0, {2, 5030, 8, 0}},
       {"the only one in the zone", true, {}, main, {1, 200, 3, 0}, 1, {1, 100, 1, 0}},
       {"no address in the zone", true, {}, main, {3, 1, 1, 0}, 0, main},
       {"same zone, no same net: sender stays", true, {}, main, {2, 9999, 1, 0}, 0, main},
-      {"akaforce even when off", false, {{{2, kAddressWildcard, kAddressWildcard, kAddressWildcard}, 2}},
-       main, {2, 5020, 5, 0}, 1, {2, 5030, 8, 0}},
-      {"akaforce already there", true, {{{2, 5020, kAddressWildcard, kAddressWildcard}, 0}}, main,
-       {2, 5020, 5, 0}, 0, main},
+      {"akaforce even when off",
+       false,
+       {{{2, kAddressWildcard, kAddressWildcard, kAddressWildcard}, 2}},
+       main,
+       {2, 5020, 5, 0},
+       1,
+       {2, 5030, 8, 0}},
+      {"akaforce already there",
+       true,
+       {{{2, 5020, kAddressWildcard, kAddressWildcard}, 0}},
+       main,
+       {2, 5020, 5, 0},
+       0,
+       main},
   };
   for (const Case& c : cases) {
     config().option_flags = c.matching ? (config().option_flags | opt_aka_matching)
