@@ -101,7 +101,7 @@ struct CharsetRule {
 
 // The tosser configurations whose areas are imported after ketlo.cfg has been read; the slot
 // order is the order in which they are imported (squish.cfg, kept in squish_cfg, comes first).
-// The last slot is the Husky fidoconfig of the Linux tossers, a keyword of our own.
+// The last slot is the fidoconfig of the Linux tossers, a keyword of our own.
 enum ImportSlot : int {
   slot_areas_bbs = 0,
   slot_fastecho = 1,

@@ -14,6 +14,8 @@ constexpr ConfigKeyword kKeywords[] = {
     {0x2C91F418, "FMAILCFG", KeywordKind::import_path, slot_fmail},
     {0x08990652, "SOUP2SQCFG", KeywordKind::import_path, slot_soup2sq},
     {0x67B6B26A, "WTRGATECFG", KeywordKind::import_path, slot_areabase},
+    // Our own: the fidoconfig of the Linux tossers.
+    {0x77C4D5EC, "FIDOCONFIG", KeywordKind::import_path, slot_fidoconfig},
     {0xCDF46E64, "ADDRESS", KeywordKind::handler, uint32_t(Handler::address)},
     {0xDFF2F098, "UUCPADDRESS", KeywordKind::handler, uint32_t(Handler::uucp_address)},
     {0x36979178, "FREQATTRIBUTES", KeywordKind::handler, uint32_t(Handler::freq_attributes)},

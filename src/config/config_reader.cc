@@ -204,20 +204,7 @@ void macro_line(const std::string& line, std::string_view rest, bool usenet) {
 // ---- Names and own addresses ---------------------------------------------------------------
 
 void name_line(std::string_view rest) {
-  std::string name = cut(quoted_value(rest), 39);
-  Config& settings = config();
-  if (settings.names.size() >= kMaxNames) {
-    report_formatted("Too many Names defined! Skipping %s", name.c_str());
-    return;
-  }
-  std::string lower = name;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  NameEntry entry;
-  entry.squish_hash = squish_hash(name);
-  entry.jam_crc = crc32_block(lower.data(), lower.size(), 0xFFFFFFFFu);
-  entry.name = std::move(name);
-  settings.names.push_back(std::move(entry));
+  add_own_name(quoted_value(rest));
 }
 
 void address_line(std::string_view word) {
@@ -537,6 +524,23 @@ int parse_yes_no_ask(std::string_view word) {
   report_formatted("Error: %.*s should be 'Yes', 'No' or 'Ask' (line %d)!", int(word.size()),
                    word.data(), g_reader.line_number);
   return 0;
+}
+
+void add_own_name(std::string_view text) {
+  std::string name = cut(text, 39);
+  Config& settings = config();
+  if (settings.names.size() >= kMaxNames) {
+    report_formatted("Too many Names defined! Skipping %s", name.c_str());
+    return;
+  }
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  NameEntry entry;
+  entry.squish_hash = squish_hash(name);
+  entry.jam_crc = crc32_block(lower.data(), lower.size(), 0xFFFFFFFFu);
+  entry.name = std::move(name);
+  settings.names.push_back(std::move(entry));
 }
 
 void area_option_string(AreaRecord& area, std::string_view options) {

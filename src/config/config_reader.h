@@ -27,6 +27,10 @@ void read_config_file(const std::string& path, bool is_include);
 // Interprets one line; `line` is changed in place (its keyword is upper-cased).
 void config_line(std::string& line, int line_number);
 
+// Adds one of the user's own names (cut to 39 characters, with its Squish hash and JAM CRC);
+// beyond the 20th it is reported and skipped.
+void add_own_name(std::string_view name);
+
 // The -P option of an area line: selects the own address the area writes from.
 void area_option_string(AreaRecord& area, std::string_view options);
 

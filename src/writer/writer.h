@@ -27,4 +27,9 @@
 //   body_rescue.h/.cc       offer_body_save: the typed body kept in msgtxt.ket
 //   zonegate.h/.cc          route_via_zonegate, ask_zonegate, is_zonegated
 //   link_reply.h/.cc        link_reply, and the original linked or deleted after a reply
+//   compose_steps.h/.cc     the header screen and editor steps the writing commands call
+//   init_header.h/.cc       init_header: the header of a new message or an answer
+//   starting_text.h/.cc     greeting, quote, sign-off, tear and origin; reply_subject,
+//                           quote_initials, origin_block; the write types
+//   editor_file.h/.cc       ketlo.msg, the outside editor's file, as a sink of starting text
 #pragma once

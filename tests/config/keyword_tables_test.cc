@@ -66,7 +66,8 @@ TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
   const KeywordKind kOrder[] = {KeywordKind::import_path, KeywordKind::handler,
                                 KeywordKind::string,      KeywordKind::option,
                                 KeywordKind::colour,      KeywordKind::v7_kind};
-  const size_t kSizes[] = {7, 10, 16, 30, 35, 3};
+  // The import table holds the seven tosser files and our own FIDOCONFIG.
+  const size_t kSizes[] = {8, 10, 16, 30, 35, 3};
   size_t at = 0;
   for (size_t t = 0; t < 6; ++t) {
     for (size_t i = 0; i < kSizes[t]; ++i, ++at) {

@@ -12,8 +12,10 @@
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/keyfile.h"
+#include "core/address.h"
 #include "core/area.h"
 #include "core/report.h"
+#include "demo_fidoconfig.h"
 #include "layer_util.h"
 #include "mkdemo/description.h"
 #include "msgbase/control.h"
@@ -205,6 +207,39 @@ TEST(Demo, ConfigurationDefinesTheDescribedAreas) {
     EXPECT_EQ(area->path, board ? d.areas[i].path : in_demo(d.areas[i].path));
   }
   EXPECT_EQ(i, d.areas.size());
+  config_reset();
+}
+
+// Switched to its fidoconfig as README.md says, the demo reaches the same bases: every area of
+// the description, the Hudson boards still from ketlo.cfg and the others from the import.
+TEST(Demo, TheFidoconfigReachesTheSameBases) {
+  const Description d = demo_description();
+  TempDir dir;
+  for (const char* name : {"ketkeys.cfg", "fidoconfig"})
+    fs::copy_file(kDemoDir + "/" + name, dir.file(name));
+  dir.write("ketlo.cfg", demo_through_fidoconfig(read_file(kDemoDir + "/ketlo.cfg"), true));
+  config_reset();
+  boxes().clear();
+  set_report_handler(keep_box);
+  read_config(dir.path(), nullptr);
+  set_report_handler(nullptr);
+  EXPECT_THAT(boxes(), ::testing::IsEmpty());
+  size_t found = 0;
+  for (const DemoArea& want : d.areas) {
+    const AreaRecord* area = area_list().head;
+    while (area && area->tag != want.tag) area = area->next;
+    ASSERT_NE(area, nullptr) << want.tag;
+    ++found;
+    EXPECT_EQ(area->description, want.description);
+    EXPECT_EQ(area->base_type, want.base_type) << area->tag;
+    const bool board = (area->base_type & kAreaHudson) != 0;
+    EXPECT_EQ(area->path, board ? want.path : dir.file(want.path)) << area->tag;
+  }
+  size_t listed = 0;
+  for (const AreaRecord* area = area_list().head; area; area = area->next) ++listed;
+  EXPECT_EQ(listed, found);
+  EXPECT_EQ(own_addresses().count, 1);
+  EXPECT_EQ(config().names.size(), 1u);
   config_reset();
 }
 

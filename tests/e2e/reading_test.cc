@@ -12,19 +12,9 @@
 namespace ketlo {
 namespace {
 
-using testing::TempDir;
 using testing::TmuxSession;
 
-class ReadingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    std::filesystem::copy(std::string(KETLO_SOURCE_DIR) + "/examples/demo", dir_.path(),
-                          std::filesystem::copy_options::recursive);
-  }
-
-  TempDir dir_;
-};
+using ReadingTest = testing::DemoCopyTest;
 
 TEST_F(ReadingTest, StartUpShowsTheCheckListThenTheAreaList) {
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386 -p", dir_.path());
@@ -32,14 +22,9 @@ TEST_F(ReadingTest, StartUpShowsTheCheckListThenTheAreaList) {
   const std::string screen = session.capture();
   EXPECT_NE(screen.find("Ketlo configuration file (Ketlo.cfg)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Ketlo key & macro configuration (/"), std::string::npos) << screen;
-  session.send_keys("Enter");
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
   // The start-up scan has counted every area: new messages, then the last one read.
-  const std::string list = session.capture();
-  for (const char* line :
-       {"NETMAIL              *    5      1", "FIDO.GENERAL         *    8      0",
-        "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
-        "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"})
+  const std::string list = area_list_after_checklist(session);
+  for (const char* line : kAreaRows)
     EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
   session.send_keys("M-x");
   EXPECT_EQ(session.wait_exit(), 0);

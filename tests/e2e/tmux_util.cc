@@ -102,4 +102,16 @@ std::string TmuxSession::stty_after() const {
   return read_trimmed(scratch_ + "/stty.after");
 }
 
+void DemoCopyTest::SetUp() {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  std::filesystem::copy(std::string(KETLO_SOURCE_DIR) + "/examples/demo", dir_.path(),
+                        std::filesystem::copy_options::recursive);
+}
+
+std::string DemoCopyTest::area_list_after_checklist(TmuxSession& session) {
+  session.send_keys("Enter");
+  EXPECT_TRUE(session.wait_for("Area description:")) << session.capture();
+  return session.capture();
+}
+
 }  // namespace ketlo::testing

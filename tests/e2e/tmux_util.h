@@ -1,7 +1,11 @@
 // Runs a program in a real terminal (a detached tmux session) for the end-to-end tests: keys
 // go in with send-keys, the screen comes out with capture-pane.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
+
+#include "temp_dir.h"
 
 namespace ketlo::testing {
 
@@ -34,6 +38,24 @@ class TmuxSession {
  private:
   std::string name_;
   std::string scratch_;
+};
+
+// A test on a copy of the demo in a temporary directory (dir_); skipped without tmux.
+class DemoCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // The demo's rows of the area list once the start-up scan has counted (tag, new messages,
+  // last read); the two Hudson boards come last.
+  static constexpr const char* kAreaRows[] = {
+      "NETMAIL              *    5      1", "FIDO.GENERAL         *    8      0",
+      "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
+      "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"};
+  static constexpr size_t kHudsonRows = 2;
+  // Leaves the check list that -p holds and returns the area list.
+  static std::string area_list_after_checklist(TmuxSession& session);
+
+  TempDir dir_;
 };
 
 }  // namespace ketlo::testing

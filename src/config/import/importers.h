@@ -26,7 +26,8 @@ void import_fmail();
 void import_record_area_file();
 void import_areabase();
 
-// The Husky fidoconfig (hpt's configuration), with its include files and variables.
-void import_fidoconfig();
+// The fidoconfig of the Linux tossers, with its include files and variables; the check list
+// says so when its name came from the FIDOCONFIG environment variable.
+void import_fidoconfig(bool from_environment = false);
 
 }  // namespace ketlo

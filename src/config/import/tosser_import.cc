@@ -29,16 +29,35 @@ constexpr TosserReader kReaders[] = {
     {slot_fmail, import_fmail},
     {slot_soup2sq, import_soup2sq},
     {slot_areabase, import_areabase},
+    {slot_fidoconfig, [] { import_fidoconfig(); }},
 };
 
 std::string& slot_path(int slot) {
   return slot == kSquishCfg ? config().squish_cfg : config().import_paths[slot];
 }
 
+bool nothing_named() {
+  for (const TosserReader& reader : kReaders)
+    if (!slot_path(reader.slot).empty()) return false;
+  return true;
+}
+
+// A Linux node names its fidoconfig in the environment for all its tools; with no tosser file
+// named in ketlo.cfg that name stands in for the FIDOCONFIG keyword.
+void import_from_environment() {
+  const char* name = std::getenv("FIDOCONFIG");
+  if (!name || !*name) return;
+  std::string& slot = slot_path(slot_fidoconfig);
+  slot = name;
+  import_fidoconfig(true);
+  slot.clear();
+}
+
 }  // namespace
 
 void run_tosser_imports(StartupChecklist* checklist) {
   set_import_checklist(checklist);
+  if (nothing_named()) import_from_environment();
   for (const TosserReader& reader : kReaders) {
     if (slot_path(reader.slot).empty()) continue;
     reader.read();

@@ -15,7 +15,7 @@
 //     fmail.cc            the Fmail configuration and fmail.ar
 //     record_area_file.cc a file of 400-byte area records
 //     areabase.cc         areabase.tdb beside its tosser's main configuration
-//     fidoconfig.cc       the Husky fidoconfig of the Linux tossers (hpt)
+//     fidoconfig.cc       the fidoconfig of the Linux tossers (hpt)
 //
 // Areas of ketlo.cfg are in the list before any import runs, so on equal tags they win
 // (area_insert drops the later record). Netmail areas are taken only with opt_import_netmail,

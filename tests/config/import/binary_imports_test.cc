@@ -420,5 +420,53 @@ TEST_F(BinaryImportTest, HudsonBoardFree) {
   EXPECT_TRUE(hudson_board_free(1));
 }
 
+// ---- All readers in their turn -------------------------------------------------------------
+
+// Every reader offers "shared" and an area of its own, and ketlo.cfg names the files in the
+// reverse order: the list shows squish.cfg first, then the slots in their order with our own
+// FIDOCONFIG last; of the equal tags the first read wins, and ketlo.cfg's MINE beats them all.
+TEST_F(BinaryImportTest, EveryReaderInItsTurn) {
+  dir.write("squish.cfg",
+            "EchoArea   shared /squish/shared -$\n"
+            "EchoArea   mine /squish/mine\n"
+            "EchoArea   squish.only /squish/only\n");
+  dir.write("areas.bbs", "header\n/bbs/shared shared\n/bbs/only bbs.only\n");
+  dir.write("fastecho.cfg", fastecho5_file({fastecho5_area("SHARED", 0, 2, 0, 0, "/fe/shared", ""),
+                                            fastecho5_area("FE.ONLY", 0, 2, 0, 0, "/fe/only", "")},
+                                           2));
+  dir.write("setup.ge", Record(5605).u16(0, 2).u8(3860, 1).u8(3861, 3).str());
+  dir.write("areafile.ge", gecho_area_file({gecho_area("SHARED", 0, 5, "/ge/shared", ""),
+                                            gecho_area("GE.ONLY", 0, 5, "/ge/only", "")}));
+  dir.write("areas.xm", area_record("SHARED", 0, 3, "/xm/shared").str() +
+                            area_record("XM.ONLY", 0, 3, "/xm/only").str());
+  dir.write("fmail.cfg", Record(8192).str());
+  dir.write("fmail.ar", Record(50).text(0, "fmail").u16(46, 2).u16(48, 900).str() +
+                            fmail_new_area("SHARED", 0, "/fm/shared", 0).str() +
+                            fmail_new_area("FM.ONLY", 0, "/fm/only", 0).str());
+  dir.write("soup.cfg", "Newsgroup   shared /news/shared n\nNewsgroup   soup.only /news/only n\n");
+  dir.write("wtrgate.cfg", Record(333 + 680).str());
+  dir.write("areabase.tdb", Record(26).str() + areabase_record("SHARED", 0, 2, "/ab/shared").str() +
+                                areabase_record("AB.ONLY", 0, 2, "/ab/only").str());
+  dir.write("fido.cfg", "EchoArea shared /fc/shared\nEchoArea fc.only /fc/only\n");
+  dir.write("ketlo.cfg",
+            "ECHOAREA \"Mine\" MINE /ketlo/mine\n"
+            "FIDOCONFIG fido.cfg\n"
+            "WTRGATECFG wtrgate.cfg\n"
+            "SOUP2SQCFG soup.cfg\n"
+            "FMAILCFG fmail.cfg\n"
+            "XMAILCFG areas.xm\n"
+            "GECHOCFG setup.ge\n"
+            "FASTECHOCFG fastecho.cfg\n"
+            "AREASBBS areas.bbs\n"
+            "SQUISHCFG squish.cfg\n");
+  read_config(dir.path(), nullptr);
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
+  EXPECT_EQ(tags(), (std::vector<std::string>{"MINE", "shared", "squish.only", "bbs.only",
+                                              "fe.only", "ge.only", "xm.only", "fm.only",
+                                              "soup.only", "ab.only", "fc.only"}));
+  EXPECT_EQ(area("shared")->path, "/squish/shared");
+  EXPECT_EQ(area("MINE")->path, "/ketlo/mine");
+}
+
 }  // namespace
 }  // namespace ketlo

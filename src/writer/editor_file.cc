@@ -1,0 +1,38 @@
+#include "writer/editor_file.h"
+
+#include "config/config.h"
+#include "platform/file.h"
+
+namespace ketlo {
+
+std::string editor_file_path() {
+  return path_join(config().config_dir, "ketlo.msg");
+}
+
+EditorFileSink::EditorFileSink() : file_(std::fopen(editor_file_path().c_str(), "w")) {
+  if (file_) std::setvbuf(file_, nullptr, _IOFBF, 4096);
+}
+
+EditorFileSink::~EditorFileSink() {
+  close();
+}
+
+void EditorFileSink::emit(std::string_view piece) {
+  if (!file_) return;
+  for (char c : piece) {
+    if (c == '\r') {
+      c = '\n';
+      ++lines_;
+    }
+    if (std::fputc(c, file_) == EOF) failed_ = true;
+  }
+}
+
+int EditorFileSink::close() {
+  if (!file_) return -1;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return closed && !failed_ ? 0 : -1;
+}
+
+}  // namespace ketlo
