@@ -10,6 +10,7 @@
 #include "reader/readarea.h"
 #include "ui/keyboard.h"
 #include "ui/status.h"
+#include "writer/install_writer.h"
 
 namespace ketlo {
 namespace {
@@ -29,6 +30,7 @@ void count_area(AreaRecord& area) {
 void run_program_loop() {
   install_reader_hooks();
   install_area_picker();
+  install_writer();
   MainLoopSteps steps;
   steps.select_area = [](AreaRecord* last) { return select_area(area_list().head, 0, last); };
   steps.readarea = [](AreaRecord* area) { return readarea(*area); };

@@ -1,6 +1,6 @@
 #include "writer/compose_steps.h"
 
-#include "core/report.h"
+#include "ui/boxes.h"
 
 namespace ketlo {
 
@@ -14,7 +14,7 @@ void reset_compose_steps() {
 }
 
 bool step_available(bool present) {
-  if (!present) report_box("Not available yet");
+  if (!present) not_available();
   return present;
 }
 

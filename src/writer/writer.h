@@ -32,4 +32,8 @@
 //   starting_text.h/.cc     greeting, quote, sign-off, tear and origin; reply_subject,
 //                           quote_initials, origin_block; the write types
 //   editor_file.h/.cc       ketlo.msg, the outside editor's file, as a sink of starting text
+//   editor_lines.h/.cc      append_to_editor: the starting text as internal-editor lines
+//   write_message.h/.cc     write_message, reply_in_other_area, change_message
+//   receipt.h/.cc           send_receipt: the receipt confirmation
+//   install_writer.h/.cc    wires the editor and the receipt in at start-up
 #pragma once

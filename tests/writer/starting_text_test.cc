@@ -319,11 +319,8 @@ TEST_F(StartingTextTest, AbandonedHeaderAndQuickReply) {
   EXPECT_EQ(quick.header.subject, "Meeting");
 
   reset_compose_steps();
-  capture_reports();
   EXPECT_EQ(init_header(nullptr, nullptr, kWriteNew, echo, 0, nullptr, reply), -1);
-  ASSERT_EQ(captured_reports().size(), 1u);
-  EXPECT_EQ(captured_reports()[0], "Not available yet");
-  set_report_handler(nullptr);
+  EXPECT_TRUE(console().showed("Not available yet"));
 }
 
 }  // namespace
