@@ -278,6 +278,9 @@ int read_level(std::string_view control, AssumedState& s) {
       name = line->name;
       if (line->level >= 0) {
         level = line->level;
+      } else if (is_utf8_charset(name)) {
+        // A UTF-8 text shown byte by byte would be garbage whatever level it forgot to name.
+        level = kCharsetLevelUtf8;
       } else if (!from_chrs) {
         level = charset_level(name);
         if (level == 0) level = builtin_level(name);

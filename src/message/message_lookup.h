@@ -19,6 +19,10 @@ bool message_exists(MsgArea* area, uint32_t number);
 // cannot be opened or read.
 bool read_header(MsgArea* area, uint32_t number, MsgHeader& header);
 
+// The same with From, To and Subject in the display page, as the message itself shows them
+// (message/charset.h): its control information is read too, to find the set it names.
+bool read_shown_header(MsgArea* area, const AreaRecord& record, uint32_t number, MsgHeader& header);
+
 // True when message `number` exists and private-message hiding, where it applies to the area,
 // does not keep it from the user. Reads the header only.
 bool message_visible(MsgArea* area, const AreaRecord& record, uint32_t number);

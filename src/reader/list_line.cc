@@ -114,7 +114,7 @@ ListLine list_line(MsgArea* handle, const AreaRecord& area, uint32_t uid, uint32
                    const ListLayout& layout) {
   const int width = screen_cols() - 2;
   MsgHeader header;
-  if (!read_header(handle, number, header)) return unreadable_line(uid, number, width);
+  if (!read_shown_header(handle, area, number, header)) return unreadable_line(uid, number, width);
   if (to_gateway(area, header.to)) {
     const std::string recipient = gateway_recipient(text_start(handle, number));
     if (!recipient.empty()) header.to = recipient;

@@ -1,7 +1,9 @@
 // The reader's command loop.
 #include "reader/reader_loop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "config/commands.h"
@@ -244,8 +246,22 @@ bool reader_command(int code) {
 // The reader in front, which draws itself again when the terminal changes its size.
 Reading* g_shown = nullptr;
 
+// The lines were cut for the old width: the message is cut again for the new one, and the
+// text shown stays at the same place in proportion. Should the message no longer load, the
+// old lines stay.
+void rewrap(Reading& r) {
+  std::unique_ptr<MessageRecord> fresh =
+      message_load(static_cast<int32_t>(r.number), r.area, r.record, screen_cols());
+  if (!fresh) return;
+  const long old_count = std::max(r.body.count, 1), old_offset = r.body.offset;
+  r.message.lines = std::move(fresh->lines);
+  body_attach(r.body, r.message.lines);
+  body_set_offset(r.body, static_cast<int>(old_offset * r.body.count / old_count));
+}
+
 void redraw_after_resize() {
   if (!g_shown) return;
+  rewrap(*g_shown);
   draw_message_frame(g_shown->message, g_shown->area, g_shown->record);
   draw_body(g_shown->body);
 }
@@ -262,6 +278,7 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
                 record.description.c_str(), static_cast<long>(area->cur_msg),
                 static_cast<long>(record.high_msg));
   const int bottom = screen_rows() - 1;
+  clock_row_drawn();
   if (ui_settings().clock) {
     write_full_line(bottom, 0, colour(colour_status), text,
                     static_cast<int>(std::string(text).size()));

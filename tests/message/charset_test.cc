@@ -158,6 +158,10 @@ TEST_F(CharsetTest, TheSetAMessageNames) {
        0},
       {chrs("NOSUCHSET", 2), 0},
       {chrs("UTF-8", 4), kCharsetLevelUtf8},
+      {chrs("utf-8", 2), kCharsetLevelUtf8},
+      {"\x01"
+       "CHRS: UTF-8",
+       kCharsetLevelUtf8},  // UTF-8 whatever level it names, or none
       {"\x01MSGID: 2:1/1 1\x01"
        "CHRS: KOI8-R 2\x01"
        "CHARSET: SWEDISH",

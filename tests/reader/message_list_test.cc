@@ -295,6 +295,32 @@ TEST_F(MessageList, QuitLeavesTheReadersQuitPending) {
   EXPECT_EQ(get_key(true, kContextMessageReader), cmd_read_quit);
 }
 
+// The list shows names and subjects in the display page, from the set each message names, in
+// every format (*.MSG keeps its kludges in the text, JAM in subfields, Squish beside the text).
+TEST_F(MessageList, NamesAndSubjectsAreShownInTheDisplayPage) {
+  for (uint16_t format : {kAreaMsg, kAreaSquish, kAreaJam, kAreaHudson}) {
+    open(format);
+    MsgHeader utf8 = reader_header("All",
+                                   "Gr\xC3\xBC\xC3\x9F"
+                                   "e \xE2\x80\x94 hi");
+    utf8.from = "J\xC3\xBCrgen";
+    post(utf8, "Text\r",
+         "\x01"
+         "CHRS: UTF-8 4");
+    post(reader_header("All", "K\xE4se"), "Text\r");  // no set line: the area's own
+    record_.charset_in = "LATIN-1";
+    console().add_keys({kKeyEsc});
+    list(area_->high_msg, false);
+    std::string rows;
+    for (int j = 0; j < 2; ++j) rows += line(at_key(0), j) + "\n";
+    for (const char* shown : {"J\x81rgen ",
+                              "Gr\x81\xE1"
+                              "e ? hi ",
+                              "K\x84se "})
+      EXPECT_NE(rows.find(shown), std::string::npos) << format << " " << shown << "\n" << rows;
+  }
+}
+
 TEST_F(MessageList, UnreadableMessagesAndGatewayRecipients) {
   open(kAreaMsg, kKindNetmail);
   const uint32_t first = post_many(1);
