@@ -432,7 +432,7 @@ int edit_header(MsgArea*, MessageRecord& record, int netmail, int default_aka, i
           default_aka,
           type,
           news,
-          (type & kAreaJam) != 0,
+          area_format(type) == AreaFormat::jam,
           auto_aka == 0,
           kHeaderFrameDrawn,
           news ? kSubject : kRecipientName};

@@ -11,7 +11,10 @@ namespace ketlo {
 
 std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                      MessageRecord& record, int start_line) {
-  if (!config().internal_editor) {
+  // Decided here: without an EDITOR line no outside program is named, so the internal editor
+  // serves, as it does for "INTERNAL".
+  const Config& c = config();
+  if (!c.internal_editor && !c.editor.empty()) {
     not_available();
     return std::nullopt;
   }

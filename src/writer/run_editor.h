@@ -12,7 +12,8 @@
 namespace ketlo {
 
 // The body written in the configured editor, or nothing when the message was given up. With
-// an outside editor configured the user is told "Not available yet" and nothing comes back.
+// an outside editor configured (EDITOR naming a program) the user is told "Not available yet"
+// and nothing comes back; without EDITOR, or with "INTERNAL", the internal editor runs.
 std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                      MessageRecord& record, int start_line);
 
