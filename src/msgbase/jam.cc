@@ -1105,9 +1105,15 @@ uint32_t jam_crc(std::string_view text) {
   return crc;
 }
 
-MsgArea* jam_area_open(const std::string& base_path, int, uint16_t type) {
+MsgArea* jam_area_open(const std::string& base_path, int mode, uint16_t type) {
   std::string path = base_path;
   while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  // Reading never creates a base: opening an existing area where there is no header file
+  // finds no area (code 5) and leaves nothing behind.
+  if (mode == kAreaOpenExisting && !file_exists(path + ".jhr")) {
+    set_msgbase_error(kErrNoMessage);
+    return nullptr;
+  }
   auto area = std::make_unique<JamArea>(path);
   area->type = type;
   if (area->open_files() != 0) return nullptr;
