@@ -37,13 +37,18 @@ std::string area_kind_word(uint16_t kind) {
   }
 }
 
-// Formats are tested in this order, so an area whose word carries several bits is named by
-// the first.
+// Named as the area is opened, so that the word and the base never disagree.
 std::string format_word(uint16_t type) {
-  if (type & kAreaJam) return "jam";
-  if (type & kAreaMsg) return "sdm";
-  if (type & kAreaHudson) return "hmb";
-  if (type & kAreaSquish) return "squish";
+  switch (area_format(type)) {
+    case AreaFormat::jam:
+      return "jam";
+    case AreaFormat::msg:
+      return "sdm";
+    case AreaFormat::hudson:
+      return "hmb";
+    case AreaFormat::squish:
+      return "squish";
+  }
   return "";
 }
 
@@ -67,8 +72,7 @@ const Macro kMacros[] = {
     {"from", true, [](const MacroSource& s) { return s.message.header.from; }},
     {"to", true, [](const MacroSource& s) { return s.message.header.to; }},
     {"subject", true, [](const MacroSource& s) { return s.message.header.subject; }},
-    {"attach", true,
-     [](const MacroSource& s) { return files_text(s.message.header.attach_list); }},
+    {"attach", true, [](const MacroSource& s) { return files_text(s.message.header.attach_list); }},
     {"request", true,
      [](const MacroSource& s) { return files_text(s.message.header.request_list); }},
     {"orig", true, [](const MacroSource& s) { return format_address(s.message.header.orig); }},
@@ -81,8 +85,7 @@ const Macro kMacros[] = {
      [](const MacroSource& s) { return std::to_string(s.area ? s.area->cur_msg : 0); }},
     {"realmsgno", false,
      [](const MacroSource& s) { return std::to_string(s.message.header.msg_number); }},
-    {"file", false,
-     [](const MacroSource& s) { return std::string(s.file ? s.file : "unknown"); }},
+    {"file", false, [](const MacroSource& s) { return std::string(s.file ? s.file : "unknown"); }},
     {"newfile", false,
      [](const MacroSource& s) { return std::string(s.new_file ? s.new_file : "unknown"); }},
 };

@@ -33,7 +33,8 @@ void set_prompt_entry() {
 int os_shell() {
   flush_keys();  // keys typed ahead are dropped, not given to the shell
   ChildScreen child;
-  child.say(std::string("\n") + kVersionText + "\n\nOS shell - type 'exit' to return to Ketlo..\n\n");
+  child.say(std::string("\n") + kVersionText +
+            "\n\nOS shell - type 'exit' to return to Ketlo..\n\n");
   set_prompt_entry();
   return run_direct({user_shell()});
 }

@@ -1,5 +1,5 @@
-#include "outside/os_shell.h"
 #include "outside/outside.h"
+#include "outside/os_shell.h"
 #include "ui/line_edit.h"
 
 namespace ketlo {

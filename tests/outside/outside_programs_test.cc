@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "layer_util.h"
 #include "core/memory.h"
 #include "core/report.h"
+#include "layer_util.h"
 #include "msgbase/msgbase.h"
 #include "outside/delete_file.h"
 #include "outside/os_shell.h"
