@@ -55,9 +55,9 @@ void edit_area_texts(const AreaRecord& area) {
   }
   for (int i = 0; i < kFieldCount;) {
     const Field& f = kFields[i];
-    const int result = line_edit(f.row, kValueColumn, edited.*f.text, kFieldWidth,
-                                 static_cast<int>(f.max), {}, colour(colour_input),
-                                 colour(colour_form_value));
+    const int result =
+        line_edit(f.row, kValueColumn, edited.*f.text, kFieldWidth, static_cast<int>(f.max), {},
+                  colour(colour_input), colour(colour_form_value));
     if (result == line_edit_escape) break;
     if (result == line_edit_enter) {
       ++i;
