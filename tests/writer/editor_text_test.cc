@@ -15,38 +15,101 @@ namespace {
 constexpr int kCommands = 32;
 void run(EditorText& text, int n, std::mt19937& random) {
   switch (n) {
-    case 0: text.line_start(); break;
-    case 1: text.line_end(); break;
-    case 2: text.text_start(); break;
-    case 3: text.text_end(); break;
-    case 4: text.screen_top(); break;
-    case 5: text.screen_bottom(); break;
-    case 6: text.up(); break;
-    case 7: text.down(); break;
-    case 8: text.right(); break;
-    case 9: text.left(); break;
-    case 10: text.page_up(); break;
-    case 11: text.page_down(); break;
-    case 12: text.word_left(); break;
-    case 13: text.word_right(); break;
-    case 14: text.newline(); break;
-    case 15: text.delete_char(); break;
-    case 16: text.backspace(); break;
-    case 17: text.tab(); break;
-    case 18: text.toggle_insert(); break;
-    case 19: text.delete_eol(); break;
-    case 20: text.delete_word_left(); break;
-    case 21: text.delete_word_right(); break;
-    case 22: text.delete_line(); break;
-    case 23: text.undelete_line(); break;
-    case 24: text.duplicate_line(); break;
-    case 25: text.delete_quote(); break;
-    case 26: text.block_mark(); break;
-    case 27: text.block_delete(); break;
-    case 28: text.block_copy(); break;
-    case 29: text.block_move(); break;
-    case 30: text.insert_text(random() % 2 ? "pasted words\rand more" : " JD> a quote"); break;
-    default: text.set_geometry(20 + static_cast<int>(random() % 70), 3 + static_cast<int>(random() % 30));
+    case 0:
+      text.line_start();
+      break;
+    case 1:
+      text.line_end();
+      break;
+    case 2:
+      text.text_start();
+      break;
+    case 3:
+      text.text_end();
+      break;
+    case 4:
+      text.screen_top();
+      break;
+    case 5:
+      text.screen_bottom();
+      break;
+    case 6:
+      text.up();
+      break;
+    case 7:
+      text.down();
+      break;
+    case 8:
+      text.right();
+      break;
+    case 9:
+      text.left();
+      break;
+    case 10:
+      text.page_up();
+      break;
+    case 11:
+      text.page_down();
+      break;
+    case 12:
+      text.word_left();
+      break;
+    case 13:
+      text.word_right();
+      break;
+    case 14:
+      text.newline();
+      break;
+    case 15:
+      text.delete_char();
+      break;
+    case 16:
+      text.backspace();
+      break;
+    case 17:
+      text.tab();
+      break;
+    case 18:
+      text.toggle_insert();
+      break;
+    case 19:
+      text.delete_eol();
+      break;
+    case 20:
+      text.delete_word_left();
+      break;
+    case 21:
+      text.delete_word_right();
+      break;
+    case 22:
+      text.delete_line();
+      break;
+    case 23:
+      text.undelete_line();
+      break;
+    case 24:
+      text.duplicate_line();
+      break;
+    case 25:
+      text.delete_quote();
+      break;
+    case 26:
+      text.block_mark();
+      break;
+    case 27:
+      text.block_delete();
+      break;
+    case 28:
+      text.block_copy();
+      break;
+    case 29:
+      text.block_move();
+      break;
+    case 30:
+      text.insert_text(random() % 2 ? "pasted words\rand more" : " JD> a quote");
+      break;
+    default:
+      text.set_geometry(20 + static_cast<int>(random() % 70), 3 + static_cast<int>(random() % 30));
   }
 }
 
