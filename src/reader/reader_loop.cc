@@ -78,6 +78,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_renumber, kReaderRenumber, true},
     {cmd_read_enter, kReaderWrite, true},
     {cmd_read_run_program, kReaderRunProgram, true},
+    {cmd_read_area_strings, kReaderAreaTexts, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
