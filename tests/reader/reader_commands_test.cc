@@ -67,12 +67,20 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
   }
 }
 
-TEST_F(ReaderCommands, KeysOfCommandsStillToComeDoNothing) {
+TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
   post_many(2);
-  // Search, move and print are bound but not part of the program yet: the view stays without
-  // a beep; an unbound key beeps.
-  console().add_keys({alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
+  // A built command (kludges shown) says nothing; search, print and an outside program are
+  // bound but not part of the program yet: each says so in a box that closes by itself, and
+  // the view stays without a beep. An unbound key beeps.
+  console().add_keys({alt_key('v'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
+  EXPECT_FALSE(console().showed("Not available yet"));
+  for (int key : {alt_key('s'), alt_key('p'), function_key(8)}) {
+    console().forget_frames();
+    console().add_keys({key, kKeyEsc});
+    EXPECT_EQ(view(1), kReaderLeaveArea);
+    EXPECT_TRUE(console().showed("Not available yet")) << key;
+  }
   EXPECT_EQ(console().beep_count(), 0);
   console().add_keys({'x', kKeyEsc});
   view(1);
@@ -99,10 +107,10 @@ TEST_F(ReaderCommands, WritingCommandsWrite) {
   EXPECT_EQ(reply->header.to, "Some Writer");
   EXPECT_EQ(reply->header.reply_to, uid_of(2));
   EXPECT_EQ(load(2)->header.replies[0], uid_of(3));
-  // A reply needs the header screen, which is not built yet: nothing is written.
+  // A reply opens the header screen; leaving it with Esc writes nothing.
   console().add_keys({alt_key('r'), kKeyEsc});
   EXPECT_EQ(view(2), static_cast<int32_t>(2));
-  EXPECT_TRUE(console().showed("Not available yet"));
+  EXPECT_TRUE(console().showed("Attached files:"));
   EXPECT_EQ(area_->num_msg, 3u);
   reset_compose_steps();
 }
