@@ -51,15 +51,17 @@ Error copy_items(int from, int to) {
 }
 
 // Copies the live record an index entry points to; a retired record is passed over.
-Error copy_record(const FdbEntry& entry, int data, int new_index, int new_data,
-                  std::ostream& out) {
+Error copy_record(const FdbEntry& entry, int data, int new_index, int new_data, std::ostream& out) {
   FdbHeaderBytes header;
   if (lseek(data, entry.offset, SEEK_SET) < 0 || !read_full(data, header.data(), header.size()))
     return "Error reading find database!";
   switch (fdb_check_header(header.data())) {
-    case FdbCheck::kBadSignature: return "Invalid signature in find database!";
-    case FdbCheck::kBadVersion: return "Invalid version number in find database!";
-    case FdbCheck::kGood: break;
+    case FdbCheck::kBadSignature:
+      return "Invalid signature in find database!";
+    case FdbCheck::kBadVersion:
+      return "Invalid version number in find database!";
+    case FdbCheck::kGood:
+      break;
   }
   if (header[kFdbDeletedAt] == 1) return {};
   char line[32];

@@ -3,4 +3,6 @@
 
 #include "fdbpack.h"
 
-int main() { return ketlo::fdbpack::pack(std::cout); }
+int main() {
+  return ketlo::fdbpack::pack(std::cout);
+}

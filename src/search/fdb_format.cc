@@ -33,7 +33,9 @@ void put32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint16_t get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint16_t get16(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
 
 uint32_t get32(const uint8_t* at) {
   return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) |
@@ -61,7 +63,9 @@ FdbEntryBytes fdb_encode_entry(const FdbEntry& entry) {
   return bytes;
 }
 
-FdbEntry fdb_decode_entry(const uint8_t* bytes) { return {get32(bytes), get32(bytes + 4)}; }
+FdbEntry fdb_decode_entry(const uint8_t* bytes) {
+  return {get32(bytes), get32(bytes + 4)};
+}
 
 FdbHeaderBytes fdb_encode_header(const FdbHeader& header) {
   FdbHeaderBytes bytes{};

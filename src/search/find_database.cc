@@ -81,8 +81,8 @@ int64_t damaged(const char* text) {
 std::vector<FdbItem> items_of(const SearchSettings& settings) {
   std::vector<FdbItem> items;
   for (const SearchLine& line : settings.lines) {
-    for (const SearchItem& item : line) items.push_back({item.text, item.options, item.places,
-                                                         kFdbNextSameLine});
+    for (const SearchItem& item : line)
+      items.push_back({item.text, item.options, item.places, kFdbNextSameLine});
     if (!line.empty()) items.back().next = kFdbNextNewLine;
   }
   if (!items.empty()) items.back().next = kFdbLastItem;
@@ -94,7 +94,8 @@ int load_items(int data_fd, int64_t at, SearchSettings& settings) {
   settings.lines.emplace_back();
   for (;;) {
     FdbItemBytes bytes;
-    if (!read_at(data_fd, bytes.data(), bytes.size(), at)) return fail("Error reading find database!");
+    if (!read_at(data_fd, bytes.data(), bytes.size(), at))
+      return fail("Error reading find database!");
     at += kFdbItemSize;
     FdbItem stored = fdb_decode_item(bytes.data());
     SearchItem item;
@@ -129,7 +130,8 @@ int64_t fdb_find(int index_fd, int data_fd, uint32_t hash, const std::string& na
   if (size <= 0) return -1;
   if (size % kFdbEntrySize != 0) return damaged("Find Index corrupt!");
   std::vector<uint8_t> index(static_cast<size_t>(size));
-  if (!read_at(index_fd, index.data(), index.size(), 0)) return damaged("Error reading find index!");
+  if (!read_at(index_fd, index.data(), index.size(), 0))
+    return damaged("Error reading find index!");
   for (size_t at = 0; at < index.size(); at += kFdbEntrySize) {
     const FdbEntry entry = fdb_decode_entry(index.data() + at);
     if (entry.hash != hash) continue;
@@ -137,9 +139,12 @@ int64_t fdb_find(int index_fd, int data_fd, uint32_t hash, const std::string& na
     if (!read_at(data_fd, bytes.data(), bytes.size(), entry.offset))
       return damaged("Error reading find database!");
     switch (fdb_check_header(bytes.data())) {
-      case FdbCheck::kBadSignature: return damaged("Invalid signature in find database!");
-      case FdbCheck::kBadVersion: return damaged("Invalid version number in find database!");
-      case FdbCheck::kGood: break;
+      case FdbCheck::kBadSignature:
+        return damaged("Invalid signature in find database!");
+      case FdbCheck::kBadVersion:
+        return damaged("Invalid version number in find database!");
+      case FdbCheck::kGood:
+        break;
     }
     const FdbHeader header = fdb_decode_header(bytes.data());
     if (header.deleted || !same_name(header.name, name)) continue;

@@ -8,6 +8,8 @@ SearchSettings& search_settings() {
   return settings;
 }
 
-void reset_search() { search_settings() = SearchSettings{}; }
+void reset_search() {
+  search_settings() = SearchSettings{};
+}
 
 }  // namespace ketlo

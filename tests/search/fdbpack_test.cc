@@ -32,7 +32,8 @@ PackRun run_fdbpack(const std::string& dir) {
   PackRun run{-1, {}};
   if (!pipe) return run;
   char buffer[256];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.output.append(buffer, got);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -84,8 +85,8 @@ TEST_F(Fdbpack, KeepsEachLiveProfileOnceInIndexOrderAndTheyLoadBack) {
   EXPECT_EQ(data.size(), 3u * (253 + 78));
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(index.substr(i * 8, 4), old_index.substr(i * 8, 4)) << "hash of entry " << i;
-    const uint32_t offset = static_cast<uint8_t>(index[i * 8 + 4]) |
-                            (static_cast<uint8_t>(index[i * 8 + 5]) << 8);
+    const uint32_t offset =
+        static_cast<uint8_t>(index[i * 8 + 4]) | (static_cast<uint8_t>(index[i * 8 + 5]) << 8);
     EXPECT_EQ(offset, i * (253 + 78));
     EXPECT_EQ(data[offset + 5], 0) << "only live records are copied";
   }

@@ -22,8 +22,12 @@ namespace {
 
 using testing::captured_reports;
 
-std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+std::string le16(uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string le32(uint32_t v) {
+  return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16));
+}
 
 std::string field(const std::string& text, size_t size) {
   std::string out = text.substr(0, size);
@@ -42,8 +46,8 @@ struct HandItem {
 std::string record(const std::string& name, uint8_t deleted, uint16_t scope, uint16_t action,
                    const std::string& target, const std::vector<HandItem>& items) {
   std::string r = std::string("Art\0", 4) + '\x01' + static_cast<char>(deleted) + field(name, 60) +
-                  le16(scope) + le16(2) + le16(action) + field("out.txt", 120) +
-                  field(target, 60) + static_cast<char>(items.empty() ? 0 : 1);
+                  le16(scope) + le16(2) + le16(action) + field("out.txt", 120) + field(target, 60) +
+                  static_cast<char>(items.empty() ? 0 : 1);
   EXPECT_EQ(r.size(), 253u);
   for (const HandItem& i : items)
     r += field(i.text, 21) + le16(i.options) + le16(i.places) + static_cast<char>(i.next);
@@ -55,7 +59,9 @@ uint32_t hash_of(std::string name) {
   return crc32_block(name.data(), name.size(), 0xFFFFFFFF);
 }
 
-std::string entry(uint32_t hash, uint32_t offset) { return le32(hash) + le32(offset); }
+std::string entry(uint32_t hash, uint32_t offset) {
+  return le32(hash) + le32(offset);
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,11 +101,9 @@ class FindDatabase : public ::testing::Test {
 
 TEST_F(FindDatabase, LoadsAHandBuiltProfileWithItsLinesAndTarget) {
   add_area("FIDO.TEST");
-  const std::vector<HandItem> items = {{"cat", 0x1, 0x8, 1},
-                                       {"Bob", 0x2, 0x1, 2},
-                                       {"spam", 0x4, 0x4, 0xFF}};
-  write_db(entry(hash_of("fido.test"), 0),
-           record("Fido.Test", 0, 0x9, 0x8, "fido.test", items));
+  const std::vector<HandItem> items = {
+      {"cat", 0x1, 0x8, 1}, {"Bob", 0x2, 0x1, 2}, {"spam", 0x4, 0x4, 0xFF}};
+  write_db(entry(hash_of("fido.test"), 0), record("Fido.Test", 0, 0x9, 0x8, "fido.test", items));
   ASSERT_EQ(fdb_load("FIDO.TEST"), 0);
   const SearchSettings& s = search_settings();
   EXPECT_EQ(s.scope, 0x9);
