@@ -278,8 +278,10 @@ bool empty_area_screen(Visit& v) {
       case cmd_read_enter:
         write_message(nullptr, v.area, v.handle, kWriteNew, 0, nullptr);
         break;
-      // Running an outside program arrives with the outside-program commands; until then its
-      // key does nothing here.
+      // Running an outside program arrives with the outside-program commands.
+      case cmd_read_run_program:
+        not_available();
+        break;
       default:
         break;
     }
