@@ -5,9 +5,10 @@ add_executable(ketnl ${KETNL_SOURCES})
 target_link_libraries(ketnl PRIVATE ketlo)
 install(TARGETS ketnl RUNTIME DESTINATION bin)
 
-# The nodelist and demo tests run ketnl; the tests' targets are made after this file is read.
+# The nodelist, demo and end-to-end tests run ketnl; the tests' targets are made after this
+# file is read.
 function(ketlo_ketnl_test_dependency)
-  foreach(tests nodelist_tests demo_tests)
+  foreach(tests nodelist_tests demo_tests e2e_tests)
     if(TARGET ${tests})
       add_dependencies(${tests} ketnl)
     endif()

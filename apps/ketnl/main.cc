@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/version.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: ketnl compile [--zone N] NODELIST-FILE DIR\n"
     "       ketnl find DIR NAME-OR-ADDRESS\n"
+    "       ketnl --help | --version\n"
     "\n"
     "compile  writes DIR/nodelist.fdx and DIR/userlist.fdx from the raw nodelist (and from\n"
     "         fdnet.pvt and fdpoint.pvt beside it); --zone gives the zone of a segment\n"
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    ketlo::print_version(stdout);
     return 0;
   }
   if (args.size() == 5 && args[0] == "compile" && args[1] == "--zone") {

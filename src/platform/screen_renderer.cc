@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace ketlo {
 namespace {
@@ -33,6 +34,14 @@ struct Shift {
 
 }  // namespace
 
+ScreenRenderer::ScreenRenderer(RendererOptions options) : options_(std::move(options)) {
+  set_code_page(CodePageId::cp437);
+}
+
+void ScreenRenderer::set_code_page(CodePageId page) {
+  glyphs_ = make_glyph_table(page, options_.charset, options_.caps);
+}
+
 void ScreenRenderer::invalidate() {
   std::fill(shown_.begin(), shown_.end(), kUnknown);
   attribute_ = -1;
@@ -53,6 +62,9 @@ void ScreenRenderer::render(const uint16_t* cells, int columns, int rows,
   if (columns != columns_ || rows != rows_) reset_geometry(columns, rows);
   scroll_moved_rows(cells, out);
   for (int row = 0; row < rows_; ++row) draw_row(cells, row, out);
+  // Each frame ends in the normal set, so that nothing else need know of the other one.
+  if (alternate_) out += glyphs_.exit_acs;
+  alternate_ = false;
   place_cursor(cursor, out);
 }
 
@@ -157,7 +169,12 @@ void ScreenRenderer::draw_row(const uint16_t* cells, int row, std::string& out) 
     for (int k = c; k <= last; ++k) {
       uint16_t cell = cells[base + k];
       set_attribute(static_cast<uint8_t>(cell >> 8), out);
-      append_utf8(out, code_page_to_unicode(page_, static_cast<uint8_t>(cell & 0xFF)));
+      const Glyph& glyph = glyphs_.glyphs[cell & 0xFF];
+      if (glyph.alternate != alternate_) {
+        out += glyph.alternate ? glyphs_.enter_acs : glyphs_.exit_acs;
+        alternate_ = glyph.alternate;
+      }
+      out += glyph.bytes;
       shown_[base + k] = cell;
     }
     // Autowrap is off: after the last column the cursor stays where it is.

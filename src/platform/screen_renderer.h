@@ -16,6 +16,8 @@
 
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/glyphs.h"
+#include "platform/terminfo.h"
 
 namespace ketlo {
 
@@ -31,13 +33,16 @@ struct RendererOptions {
   ColourStyle colours = ColourStyle::aixterm;
   // Cursor shapes through DECSCUSR (underline for the normal shape, block for the insert one).
   bool cursor_shapes = true;
+  // The locale's character set and the terminal's line drawing, for the glyphs (glyphs.h).
+  std::string charset = "UTF-8";
+  TerminalCaps caps;
 };
 
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(RendererOptions options = {}) : options_(options) {}
+  explicit ScreenRenderer(RendererOptions options = {});
 
-  void set_code_page(CodePageId page) { page_ = page; }
+  void set_code_page(CodePageId page);
 
   // Forgets the terminal's contents: the next frame is drawn whole.
   void invalidate();
@@ -58,7 +63,8 @@ class ScreenRenderer {
   uint64_t shown_row_hash(int row) const;
 
   RendererOptions options_;
-  CodePageId page_ = CodePageId::cp437;
+  GlyphTable glyphs_;
+  bool alternate_ = false;  // the terminal is in its alternate character set
   int columns_ = 0;
   int rows_ = 0;
   std::vector<uint32_t> shown_;  // the terminal's cells, kUnknown where not known

@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/glyphs.h"
 #include "platform/key_codes.h"
+#include "platform/terminfo.h"
 
 namespace ketlo {
 namespace {
@@ -182,6 +184,23 @@ void set_sequence(char* target, size_t* length, const std::string& text) {
 }
 
 std::unique_ptr<TerminalConsole> g_terminal;
+std::string g_problem;
+
+RendererOptions renderer_options(const std::string& term) {
+  RendererOptions options;
+  const bool linux_console = term == "linux";
+  options.colours = linux_console ? ColourStyle::bold_blink : ColourStyle::aixterm;
+  options.cursor_shapes = !linux_console;
+  options.charset = locale_charset();
+  options.caps = terminfo_lookup(term);
+  return options;
+}
+
+std::string unusable_terminal(const std::string& term) {
+  if (term.empty()) return "Ketlo needs to know the terminal: TERM is not set.";
+  return "Ketlo needs a terminal that can place the cursor: TERM=" + term +
+         " cannot. Set TERM to the terminal's type (for example xterm-256color).";
+}
 
 }  // namespace
 
@@ -194,10 +213,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(int in_fd, int out_fd,
 }
 
 TerminalConsole::TerminalConsole(int in_fd, int out_fd, const std::string& term)
-    : in_fd_(in_fd),
-      out_fd_(out_fd),
-      renderer_(RendererOptions{term == "linux" ? ColourStyle::bold_blink : ColourStyle::aixterm,
-                                term != "linux"}) {
+    : in_fd_(in_fd), out_fd_(out_fd), renderer_(renderer_options(term)) {
   bool linux_console = term == "linux";
   struct termios raw = g_state.saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -391,11 +407,24 @@ void TerminalConsole::beep() {
 }
 
 TerminalConsole* open_terminal_console() {
-  if (!g_terminal && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-    const char* term = std::getenv("TERM");
-    g_terminal = TerminalConsole::open(STDIN_FILENO, STDOUT_FILENO, term ? term : "");
+  if (g_terminal) return g_terminal.get();
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    g_problem = "Ketlo needs a terminal: standard input and output are not one.";
+    return nullptr;
   }
+  const char* term_variable = std::getenv("TERM");
+  const std::string term = term_variable ? term_variable : "";
+  if (!terminal_can_draw(term, terminfo_lookup(term))) {
+    g_problem = unusable_terminal(term);
+    return nullptr;
+  }
+  g_terminal = TerminalConsole::open(STDIN_FILENO, STDOUT_FILENO, term);
+  if (!g_terminal) g_problem = "Ketlo cannot take over the terminal.";
   return g_terminal.get();
+}
+
+const std::string& terminal_console_problem() {
+  return g_problem;
 }
 
 TerminalConsole* current_terminal_console() {

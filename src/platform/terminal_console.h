@@ -1,5 +1,6 @@
-// The real terminal as the console: raw mode, the alternate screen, UTF-8 output of the cells
-// through the display code page, 16 colours, keys decoded into PC key codes.
+// The real terminal as the console: raw mode, the alternate screen, the cells shown through
+// the display code page in the locale's character set (glyphs.h), 16 colours, keys decoded
+// into PC key codes.
 //
 // While a TerminalConsole is open it owns the terminal, and the terminal is given back on every
 // way out: the destructor, exit() (an atexit hook), the fatal signals (SIGTERM, SIGSEGV, SIGBUS,
@@ -61,8 +62,10 @@ class TerminalConsole final : public Console {
 };
 
 // The terminal console of this run on standard input and output, opened on the first call;
-// null when they are not a terminal.
+// null when they are not a terminal or one Ketlo cannot draw on (TERM=dumb), and then
+// terminal_console_problem() says why, in a sentence for the user.
 TerminalConsole* open_terminal_console();
+const std::string& terminal_console_problem();
 // That console when it is open, else null (never opens it).
 TerminalConsole* current_terminal_console();
 // Gives the terminal back and destroys that console.

@@ -8,9 +8,11 @@ namespace ketlo {
 
 int32_t message_view(MessageRecord& message, AreaRecord& area, MsgArea* handle, int mode) {
   draw_message_frame(message, handle, area);
+  // The clock runs while the message is shown, and afterwards as it did before.
+  const bool clock_was_running = clock_running();
   clock_on();
   const int32_t result = reader_loop(message, handle, area, mode);
-  clock_off();
+  if (!clock_was_running) clock_off();
   return result;
 }
 

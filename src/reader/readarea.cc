@@ -31,7 +31,10 @@
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/writers.h"
+#include "writer/area_texts.h"
 #include "writer/identity.h"
+#include "writer/starting_text.h"
+#include "writer/write_message.h"
 
 namespace ketlo {
 namespace {
@@ -165,9 +168,14 @@ int32_t after_result(Visit& v, int32_t result) {
     case kReaderRenumber:
       next = renumber(v);
       break;
-    // Writing, search, the area texts, outside programs and replacing the body arrive with
-    // their commands; the view does not return their codes yet. Any other code (a new
-    // character set chosen among them) loads the current message again.
+    case kReaderWrite:
+      anchor_push(v.handle);
+      write_message(nullptr, v.area, v.handle, kWriteNew, 0, nullptr);
+      next = static_cast<int32_t>(anchor_pop(v.handle));
+      break;
+    // Search, the area texts, outside programs and replacing the body arrive with their
+    // commands; the view does not return their codes yet. Any other code (a new character
+    // set chosen among them) loads the current message again.
     default:
       break;
   }
@@ -268,8 +276,11 @@ bool empty_area_screen(Visit& v) {
       case cmd_read_leave_area:
         close_quietly(v);
         return false;
-      // Entering a message and running an outside program arrive with the writer and the
-      // outside-program commands; until then their keys do nothing here.
+      case cmd_read_enter:
+        write_message(nullptr, v.area, v.handle, kWriteNew, 0, nullptr);
+        break;
+      // Running an outside program arrives with the outside-program commands; until then its
+      // key does nothing here.
       default:
         break;
     }
@@ -340,8 +351,9 @@ int readarea(AreaRecord& area) {
   if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area) &&
       !shorten_squish_index(area, v.handle))
     return 0;
-  // The area's greeting and origin texts are loaded here once the writer is part of the
-  // program; the set assumed for its messages is the area's own until the user picks one.
+  // The area's greeting and origin texts and its own address; the set assumed for its
+  // messages is the area's own until the user picks one.
+  load_area_texts(area);
   charset_enter_area(area);
   if (!empty_area_screen(v)) return 0;
   return read_messages(v);

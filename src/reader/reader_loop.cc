@@ -1,7 +1,9 @@
 // The reader's command loop.
 #include "reader/reader_loop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "config/commands.h"
@@ -12,6 +14,7 @@
 #include "message/message_lookup.h"
 #include "message/visibility.h"
 #include "platform/key_codes.h"
+#include "reader/anchor.h"
 #include "reader/body_view.h"
 #include "reader/bookmark.h"
 #include "reader/choose_charset.h"
@@ -36,6 +39,8 @@
 #include "ui/writers.h"
 #include "writer/identity.h"
 #include "writer/recipient_lookup.h"
+#include "writer/starting_text.h"
+#include "writer/write_message.h"
 
 namespace ketlo {
 
@@ -69,6 +74,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_user_menu, kReaderUserMenu, true},
     {cmd_read_undelete, kReaderUndelete, true},
     {cmd_read_renumber, kReaderRenumber, true},
+    {cmd_read_enter, kReaderWrite, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
@@ -143,6 +149,21 @@ void lookup_in_nodelist(const MsgHeader& header, int code) {
   screen_pop();
 }
 
+// An answer to the message shown. Quoting consumes the message's lines, so the reader shows
+// it again afterwards: the anchor finds it (or its neighbour) whatever the writing changed.
+int32_t answer(Reading& r, int type) {
+  if (type == kWriteEnclosing && r.record.kind != kKindNetmail) return kReaderStay;
+  anchor_push(r.area);
+  write_message(&r.message, r.record, r.area, type, r.message.uid, nullptr);
+  return number_or_stay(anchor_pop(r.area));
+}
+
+int32_t change(Reading& r, int mode) {
+  anchor_push(r.area);
+  change_message(r.message, r.record, r.area, mode);
+  return number_or_stay(anchor_pop(r.area));
+}
+
 // The scrolling commands and the move each makes.
 struct ScrollCommand {
   int16_t command;
@@ -187,6 +208,23 @@ int32_t act(Reading& r, int code) {
       return number_or_stay(follow_link(r.area, r.message.header.reply_next));
     case cmd_read_bookmark_go:
       return bookmark_go(r);
+    case cmd_read_reply:
+      return answer(r, kWriteReply);
+    case cmd_read_followup:
+      return answer(r, kWriteFollowUp);
+    case cmd_read_quick_reply:
+      return answer(r, kWriteQuickReply);
+    case cmd_read_reply_enclose:
+      return answer(r, kWriteEnclosing);
+    case cmd_read_reply_other_area:
+      reply_in_other_area(r.message, r.record, r.area);
+      return kReaderStay;
+    case cmd_read_change:
+      return change(r, kChangeAll);
+    case cmd_read_change_header:
+      return change(r, kChangeHeader);
+    case cmd_read_change_attributes:
+      return change(r, kChangeAttributes);
     case cmd_read_bookmark_set:
       bookmark() = {&r.record, r.message.uid};
       return kReaderStay;
@@ -244,8 +282,22 @@ bool reader_command(int code) {
 // The reader in front, which draws itself again when the terminal changes its size.
 Reading* g_shown = nullptr;
 
+// The lines were cut for the old width: the message is cut again for the new one, and the
+// text shown stays at the same place in proportion. Should the message no longer load, the
+// old lines stay.
+void rewrap(Reading& r) {
+  std::unique_ptr<MessageRecord> fresh =
+      message_load(static_cast<int32_t>(r.number), r.area, r.record, screen_cols());
+  if (!fresh) return;
+  const long old_count = std::max(r.body.count, 1), old_offset = r.body.offset;
+  r.message.lines = std::move(fresh->lines);
+  body_attach(r.body, r.message.lines);
+  body_set_offset(r.body, static_cast<int>(old_offset * r.body.count / old_count));
+}
+
 void redraw_after_resize() {
   if (!g_shown) return;
+  rewrap(*g_shown);
   draw_message_frame(g_shown->message, g_shown->area, g_shown->record);
   draw_body(g_shown->body);
 }
@@ -262,6 +314,7 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
                 record.description.c_str(), static_cast<long>(area->cur_msg),
                 static_cast<long>(record.high_msg));
   const int bottom = screen_rows() - 1;
+  clock_row_drawn();
   if (ui_settings().clock) {
     write_full_line(bottom, 0, colour(colour_status), text,
                     static_cast<int>(std::string(text).size()));

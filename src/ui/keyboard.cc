@@ -50,17 +50,21 @@ bool begin_macro(int number) {
   return true;
 }
 
+// Draws the clock at once (it is due whenever its row was drawn afresh), then gives time
+// slices back until a key arrives, looking at the clock between rounds. A resize ends a round
+// at once, so that the screen is drawn anew while the user still drags the window.
 void wait_for_key(Console& c) {
-  screen_flush();
-  while (!c.key_waiting()) {
-    if (screen_check_resize()) continue;
-    if (clock_running() && ui_settings().clock) {
-      for (int i = 0; i < kIdleRoundsPerClockCheck && !c.key_waiting(); ++i) release_time_slice();
-      if (!c.key_waiting()) show_clock(false);
-    } else {
+  for (;;) {
+    screen_check_resize();
+    const bool clock = clock_running() && ui_settings().clock;
+    if (clock) show_clock(false);
+    screen_flush();
+    if (c.key_waiting()) return;
+    const int rounds = clock ? kIdleRoundsPerClockCheck : 1;
+    for (int i = 0; i < rounds && !c.key_waiting(); ++i) {
+      if (screen_check_resize()) break;
       release_time_slice();
     }
-    screen_flush();
   }
 }
 

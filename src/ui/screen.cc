@@ -38,7 +38,7 @@ Console* console() {
   if (c) return c;
   c = open_terminal_console();
   if (!c) {
-    std::fprintf(stderr, "Ketlo needs a terminal: standard input and output are not one.\n");
+    std::fprintf(stderr, "%s\n", terminal_console_problem().c_str());
     std::fflush(stderr);
     ::_exit(kFatalExitCode);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/screen.h"
+#include "ui/status.h"
 
 namespace ketlo {
 namespace {
@@ -13,6 +14,7 @@ struct ScreenCopy {
   int cols;
   int rows;
   std::vector<uint16_t> cells;
+  bool clock_free;
 };
 
 std::vector<ScreenCopy> g_stack;
@@ -23,7 +25,8 @@ void screen_push() {
   const uint16_t* cells = screen_buffer();
   g_stack.push_back(
       {screen_cols(), screen_rows(),
-       std::vector<uint16_t>(cells, cells + static_cast<size_t>(screen_cols()) * screen_rows())});
+       std::vector<uint16_t>(cells, cells + static_cast<size_t>(screen_cols()) * screen_rows()),
+       clock_cells_free()});
 }
 
 void screen_pop() {
@@ -35,6 +38,7 @@ void screen_pop() {
     std::copy_n(copy.cells.data() + static_cast<size_t>(r) * copy.cols, cols,
                 cells + static_cast<size_t>(r) * screen_cols());
   }
+  set_clock_cells_free(copy.clock_free);
   g_stack.pop_back();
 }
 

@@ -10,11 +10,13 @@ namespace ketlo {
 namespace {
 
 constexpr uint64_t kClockIntervalMs = 10000;
+constexpr int kClockWidth = 8;
 constexpr char kSpinnerCharacters[] = "|/-\\";
 
 struct StatusState {
   bool clock_running = true;
   bool clock_drawn = false;
+  bool cells_free = false;  // until a screen draws its bottom row
   uint64_t clock_drawn_ms = 0;
   int spinner_index = 0;
 };
@@ -24,19 +26,20 @@ StatusState g_status;
 }  // namespace
 
 void status_line(std::string_view text) {
+  clock_row_drawn();
   write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot),
                           text);
 }
 
 void show_clock(bool force) {
-  if (!g_status.clock_running || !ui_settings().clock) return;
+  if (!g_status.clock_running || !ui_settings().clock || !g_status.cells_free) return;
   uint64_t now = monotonic_ms();
   if (!force && g_status.clock_drawn && now - g_status.clock_drawn_ms < kClockIntervalMs) return;
   g_status.clock_drawn = true;
   g_status.clock_drawn_ms = now;
   LocalTime time = local_now();
-  write_formatted(screen_rows() - 1, screen_cols() - 8, colour(colour_status), "\xB3 %02d:%02d ",
-                  time.hour, time.minute);
+  write_formatted(screen_rows() - 1, screen_cols() - kClockWidth, colour(colour_status),
+                  "\xB3 %02d:%02d ", time.hour, time.minute);
 }
 
 void clock_off() {
@@ -50,6 +53,25 @@ void clock_on() {
 
 bool clock_running() {
   return g_status.clock_running;
+}
+
+void clock_row_drawn() {
+  set_clock_cells_free(true);
+}
+
+bool clock_cells_free() {
+  return g_status.cells_free;
+}
+
+void set_clock_cells_free(bool free) {
+  g_status.cells_free = free;
+  if (free) g_status.clock_drawn = false;
+}
+
+bool covers_clock(int top, int left, int bottom, int right) {
+  const int row = screen_rows() - 1;
+  return top <= row && bottom >= row && right >= screen_cols() - kClockWidth &&
+         left < screen_cols();
 }
 
 void spinner(int row, int column, uint8_t attribute) {

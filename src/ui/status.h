@@ -10,8 +10,8 @@ namespace ketlo {
 void status_line(std::string_view text);
 
 // Draws "│ HH:MM " at the bottom row, column screen_cols() - 8, in colour_status. Nothing while
-// the clock is switched off or the clock option is off; unforced, nothing when the last
-// drawing is less than 10 seconds ago.
+// the clock is switched off, the clock option is off or a window covers its cells; unforced,
+// nothing when the last drawing is less than 10 seconds ago.
 void show_clock(bool force);
 
 // The clock switch: off before full-screen outside programs and on the way out; on again
@@ -19,6 +19,16 @@ void show_clock(bool force);
 void clock_off();
 void clock_on();
 bool clock_running();
+
+// The clock never covers a window: a window over its cells takes them until it closes (or the
+// row is drawn afresh), and a freshly drawn bottom row (status_line, clear_screen, a screen's
+// own status row) frees them and makes the clock due at once.
+void clock_row_drawn();
+bool clock_cells_free();
+// Sets the state a window or a screen copy found (true also makes the clock due).
+void set_clock_cells_free(bool free);
+// True when the rectangle (rows and columns from 0, inclusive) covers a cell of the clock.
+bool covers_clock(int top, int left, int bottom, int right);
 
 // Writes the next of "|/-\" (wrapping after the fourth) and shows it.
 void spinner(int row, int column, uint8_t attribute);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/screen.h"
+#include "ui/status.h"
 #include "ui/writers.h"
 
 namespace ketlo {
@@ -124,10 +125,23 @@ void remember(const Window& w, Drawn drawn) {
   open->drawn.push_back(std::move(drawn));
 }
 
+// The status clock keeps off a window's cells while it is open, and has them back (if it had
+// them before) when the window's background is put back.
+void take_clock_cells(Window& w) {
+  if (!covers_clock(w.top, w.left, w.bottom, w.right)) return;
+  w.clock_was_free = clock_cells_free();
+  set_clock_cells_free(false);
+}
+
+void give_back_clock_cells(const Window& w) {
+  if (covers_clock(w.top, w.left, w.bottom, w.right)) set_clock_cells_free(w.clock_was_free);
+}
+
 }  // namespace
 
 void window_open(Window& w) {
   if (w.place) w.place(w);
+  take_clock_cells(w);
   if (OpenWindow* open = w.save ? find_open(w) : nullptr) {
     *open = {w, save_cells(w), {}};  // opened again without closing: saves anew, as before
   } else if (w.save) {
@@ -143,6 +157,7 @@ void window_close(Window& w) {
   for (auto open = windows.begin(); w.id != 0 && open != windows.end(); ++open) {
     if (open->window.id != w.id) continue;
     restore_cells(open->window, open->saved);
+    give_back_clock_cells(open->window);
     windows.erase(open);
     break;
   }
@@ -163,14 +178,17 @@ void window_text(const Window& w, int row, int column, std::string_view text) {
 
 void windows_before_resize() {
   std::vector<OpenWindow>& windows = open_windows();
-  for (auto open = windows.rbegin(); open != windows.rend(); ++open)
+  for (auto open = windows.rbegin(); open != windows.rend(); ++open) {
     restore_cells(open->window, open->saved);
+    give_back_clock_cells(open->window);
+  }
 }
 
 void windows_after_resize() {
   for (OpenWindow& open : open_windows()) {
     if (open.window.place) open.window.place(open.window);
     open.saved = save_cells(open.window);
+    take_clock_cells(open.window);
     draw_frame(open.window);
     for (const Drawn& drawn : open.drawn) {
       if (drawn.title)

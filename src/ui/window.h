@@ -31,7 +31,8 @@ struct Window {
   // Sets the rectangle for the current screen size, on open and after a resize; none: the
   // rectangle stays where it was given.
   std::function<void(Window&)> place{};
-  int id = 0;  // set by window_open for a window that saves its background
+  int id = 0;                  // set by window_open for a window that saves its background
+  bool clock_was_free = true;  // the status clock's state before the window covered it
 };
 
 // Saves the covered cells (with save), draws the frame and, unless the fill character is

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ui/screen.h"
+#include "ui/status.h"
 
 namespace ketlo {
 namespace {
@@ -121,6 +122,7 @@ void fill_rect(int top, int left, int bottom, int right, uint8_t attribute, uint
 
 void clear_screen(uint8_t attribute) {
   fill_rect(0, 0, screen_rows() - 1, screen_cols() - 1, attribute, ' ');
+  clock_row_drawn();
 }
 
 int display_length(std::string_view text) {

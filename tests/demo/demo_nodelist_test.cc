@@ -5,11 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "config/config_reader.h"
-#include "core/report.h"
 #include "platform/process.h"
+#include "report_capture.h"
 #include "temp_dir.h"
 #include "writer/recipient_lookup.h"
 
@@ -20,18 +21,9 @@ namespace fs = std::filesystem;
 
 const std::string kDemoDir = std::string(KETLO_SOURCE_DIR) + "/examples/demo";
 
-std::vector<std::string>& boxes() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-void keep_box(const std::string& text) {
-  boxes().push_back(text);
-}
-
 TEST(DemoNodelist, TheCompiledDemoNodelistFindsTheCorrespondents) {
   config_reset();
-  boxes().clear();
-  set_report_handler(keep_box);
+  capture_reports();
   read_config(kDemoDir, nullptr);
   EXPECT_EQ(config().fd_nodelist_dir, kDemoDir + "/nodelist");
 
@@ -64,7 +56,7 @@ TEST(DemoNodelist, TheCompiledDemoNodelistFindsTheCorrespondents) {
     EXPECT_EQ(record.header.dest, c.address) << c.typed;
   }
   set_report_handler(nullptr);
-  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  EXPECT_EQ(captured_reports(), std::vector<std::string>{});
   config_reset();
 }
 

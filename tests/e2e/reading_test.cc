@@ -65,5 +65,39 @@ TEST_F(ReadingTest, ReadFollowALinkComeBackLeaveAndQuit) {
             testing::read_file(demo + "msg/netmail/lastread"));
 }
 
+// The clock shows with the first screen, and a resize is answered at once: well within the
+// second given here, whatever the clock's rhythm.
+TEST_F(ReadingTest, ClockAtOnceAndAResizeRedrawsAtOnce) {
+  TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
+  ASSERT_TRUE(session.wait_for("FIDO.GENERAL")) << session.capture();
+  EXPECT_TRUE(session.wait_for("\u2502 ", 1000)) << session.capture();  // "│ hh:mm"
+  session.send_keys("Down Enter");
+  ASSERT_TRUE(session.wait_for("Subj : Welcome to FIDO.GENERAL")) << session.capture();
+  std::string rule;
+  for (int i = 0; i < 100; ++i) rule += "\u2500";
+  for (int round = 0; round < 3; ++round) {
+    session.resize(100, 30);
+    EXPECT_TRUE(session.wait_for(rule, 1000)) << round << "\n" << session.capture();
+    session.resize(80, 25);
+    EXPECT_TRUE(session.wait_for("Area: ", 1000)) << session.capture();
+  }
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
+// In the C locale the frames are drawn with the terminal's line-drawing set: tmux keeps such
+// cells as the VT100 letters ("lqqk"), where a UTF-8 frame would be "┌──┐".
+TEST_F(ReadingTest, CLocaleDrawsFramesWithTheTerminalsLineDrawingSet) {
+  TmuxSession session("LC_ALL=C " + std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
+  ASSERT_TRUE(session.wait_for("FIDO.GENERAL")) << session.capture();
+  const std::string screen = session.capture();
+  EXPECT_NE(screen.find("lqqqqqqqqq"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\u2500"), std::string::npos) << screen;
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace ketlo

@@ -66,5 +66,15 @@ TEST_F(StartupTest, UnreadableKeyFileIsFatal) {
   EXPECT_EQ(session.stty_after(), session.stty_before());
 }
 
+// A terminal that cannot place the cursor gets a sentence, not escape sequences.
+TEST_F(StartupTest, DumbTerminalIsRefusedWithAMessage) {
+  TempDir dir;
+  TmuxSession session("TERM=dumb " + kProgram, dir.path());
+  EXPECT_EQ(session.wait_exit(), 254);
+  EXPECT_NE(session.capture().find("TERM=dumb cannot"), std::string::npos) << session.capture();
+  EXPECT_EQ(session.capture().find("Ketlo/386"), std::string::npos) << session.capture();
+  EXPECT_EQ(session.stty_after(), session.stty_before());
+}
+
 }  // namespace
 }  // namespace ketlo

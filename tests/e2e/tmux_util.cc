@@ -74,6 +74,11 @@ void TmuxSession::send_text(const std::string& text) {
   run_through_shell("tmux -L " + shell_quote(name_) + " send-keys -t main -l " + shell_quote(text));
 }
 
+void TmuxSession::resize(int width, int height) {
+  run_through_shell("tmux -L " + shell_quote(name_) + " resize-window -t main -x " +
+                    std::to_string(width) + " -y " + std::to_string(height));
+}
+
 std::string TmuxSession::capture() const {
   return run_output("tmux -L " + shell_quote(name_) + " capture-pane -p -t main");
 }

@@ -25,6 +25,8 @@ class TmuxSession {
   // tmux key names or literal text ("Enter", "Escape", "Down", "C-c", …).
   void send_keys(const std::string& keys);
   void send_text(const std::string& text);
+  // Gives the terminal a new size, as dragging the window's corner does.
+  void resize(int width, int height);
   // The visible screen as text lines.
   std::string capture() const;
   // Waits until the screen shows `text`; false after timeout_ms.

@@ -62,6 +62,9 @@ TEST(Ketnl, ReportsMissingIndexesAndBadCommandLines) {
   EXPECT_EQ(ketnl(dir, {"frobnicate"}).code, 2);
   EXPECT_EQ(ketnl(dir, {"compile", "--zone", "x", "a", "b"}).code, 2);
   EXPECT_EQ(ketnl(dir, {"--help"}).code, 0);
+  const KetnlRun version = ketnl(dir, {"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_NE(version.out.find("Ketlo"), std::string::npos) << version.out;
 }
 
 }  // namespace

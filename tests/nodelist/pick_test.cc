@@ -143,6 +143,24 @@ TEST_F(PickTest, AFoundEntryOnTheLastPageKeepsTheHighlight) {
   EXPECT_EQ(chosen->sysop, "Sam Node50");
 }
 
+TEST_F(PickTest, AResizedTerminalGetsAPageOfItsNewHeight) {
+  compile(sixty_nodes());
+  console().add_key(kKeyDown);
+  console().add_resize(80, 15);
+  console().add_keys({kKeyDown, kKeyEnter});
+  const std::optional<NodelistEntry> chosen = pick_name("Sam Node10");
+  // 15 rows: 12 entries in rows 0-13 from the same page start; the highlight is kept.
+  const ScreenImage& small = console().at_key()[2];
+  EXPECT_EQ(small.rows, 15);
+  EXPECT_EQ(small.character(13, 0), 0xC0);
+  EXPECT_EQ(sysop_at(2, 1), "Sam Node10");
+  EXPECT_EQ(sysop_at(2, 12), "Sam Node21");
+  EXPECT_EQ(small.attribute(3, 5), colour(colour_list_bar));
+  EXPECT_EQ(small.line(14).substr(0, 20), " Use TAB for details");
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->sysop, "Sam Node12");
+}
+
 TEST_F(PickTest, TabShowsTheDetailsAndEscGivesUpLeavingTheScreenAsItWas) {
   compile(sixty_nodes());
   paint_background();

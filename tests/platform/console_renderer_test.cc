@@ -141,7 +141,10 @@ TEST(ConsoleRenderer, ColoursAndGlyphs) {
       out,
       "\x1b[H\x1b[93;44m\xe2\x95\x94\x1b[31;107m\xe2\x88\x9a\x1b[37;40m\xe2\x98\xba \x1b[?25l");
 
-  ScreenRenderer linux_style(RendererOptions{ColourStyle::bold_blink, false});
+  RendererOptions linux_options;
+  linux_options.colours = ColourStyle::bold_blink;
+  linux_options.cursor_shapes = false;
+  ScreenRenderer linux_style(linux_options);
   out.clear();
   linux_style.render(f.data(), 2, 1, ConsoleCursor{0, 1, kCursorInsert}, out);
   EXPECT_NE(out.find("\x1b[0;1;33;44m"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "reader/reader_view_util.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
+#include "ui/status.h"
 #include "ui/ui_settings.h"
 
 namespace ketlo::testing {
@@ -309,6 +310,37 @@ TEST_F(BodyTest, ResizedTerminalGetsTheWholeReaderAgain) {
   EXPECT_EQ(s.line(28).substr(0, 8), "Line 23 ");
   EXPECT_EQ(s.line(29).substr(0, 15), "Area: Test area");
   EXPECT_EQ(s.line(29).substr(38, 4), " 60%");
+}
+
+// Narrower than the text was cut for: the paragraph is cut again, and its end is still shown.
+TEST_F(BodyTest, ResizedTerminalGetsTheTextCutForItsNewWidth) {
+  open_area(kAreaSquish, kKindEchomail);
+  std::string paragraph;
+  for (int i = 1; i <= 25; ++i) paragraph += "word" + std::to_string(100 + i) + " ";
+  paragraph += "THE-END\r";
+  const uint32_t n = post(reader_header(), paragraph);
+  console().add_resize(60, 25);
+  console().add_key(kKeyEsc);
+  view(n);
+  const ScreenImage& s = at_key(0);
+  ASSERT_EQ(s.columns, 60);
+  EXPECT_EQ(s.line(5).substr(0, 8), "word101 ");
+  // 25 words of 8 columns and the end: 7 words a line at 60 columns.
+  EXPECT_EQ(s.line(6).substr(0, 8), "word108 ");
+  EXPECT_NE(s.line(8).find("THE-END"), std::string::npos) << s.line(8);
+}
+
+// The reader runs the clock while it shows a message and leaves it as it found it, so that the
+// area list has its clock again after a visit.
+TEST_F(BodyTest, TheClockRunsAfterTheReaderAsItDidBefore) {
+  open_area(kAreaSquish, kKindEchomail);
+  const uint32_t n = post(reader_header(), numbered_lines(3));
+  for (const bool running : {true, false}) {
+    running ? clock_on() : clock_off();
+    console().add_key(kKeyEsc);
+    view(n);
+    EXPECT_EQ(clock_running(), running);
+  }
 }
 
 }  // namespace

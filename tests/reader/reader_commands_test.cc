@@ -20,7 +20,9 @@
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
 #include "ui/colours.h"
+#include "writer/compose_steps.h"
 #include "writer/identity.h"
+#include "writer/install_writer.h"
 
 namespace ketlo::testing {
 namespace {
@@ -67,14 +69,42 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
 
 TEST_F(ReaderCommands, KeysOfCommandsStillToComeDoNothing) {
   post_many(2);
-  // Reply, enter, search, move and print are bound but not part of the program yet: the view
-  // stays without a beep; an unbound key beeps.
-  console().add_keys({alt_key('r'), kKeyIns, alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
+  // Search, move and print are bound but not part of the program yet: the view stays without
+  // a beep; an unbound key beeps.
+  console().add_keys({alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_EQ(console().beep_count(), 0);
   console().add_keys({'x', kKeyEsc});
   view(1);
   EXPECT_EQ(console().beep_count(), 1);
+}
+
+TEST_F(ReaderCommands, WritingCommandsWrite) {
+  post_many(2);
+  reset_current_identity();
+  install_writer();
+  // Enter hands the new message to the area loop.
+  console().add_key(kKeyIns);
+  EXPECT_EQ(view(1), kReaderWrite);
+  // A quick reply needs no header screen: typed into the editor, saved, stored; the view
+  // shows the message answered again.
+  console().add_keys({alt_key('q')});
+  console().type("Quick answer");
+  console().add_key(kKeyF2);
+  EXPECT_EQ(view(2), static_cast<int32_t>(2));
+  ASSERT_EQ(area_->num_msg, 3u);
+  std::unique_ptr<MessageRecord> reply = load(3);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->header.from, "Other Name") << "the current name";
+  EXPECT_EQ(reply->header.to, "Some Writer");
+  EXPECT_EQ(reply->header.reply_to, uid_of(2));
+  EXPECT_EQ(load(2)->header.replies[0], uid_of(3));
+  // A reply needs the header screen, which is not built yet: nothing is written.
+  console().add_keys({alt_key('r'), kKeyEsc});
+  EXPECT_EQ(view(2), static_cast<int32_t>(2));
+  EXPECT_TRUE(console().showed("Not available yet"));
+  EXPECT_EQ(area_->num_msg, 3u);
+  reset_compose_steps();
 }
 
 TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {

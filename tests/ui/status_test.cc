@@ -8,7 +8,10 @@
 #include "platform/clock.h"
 #include "screen_test_util.h"
 #include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/screen_stack.h"
 #include "ui/ui_settings.h"
+#include "ui/window.h"
 #include "ui/writers.h"
 
 namespace ketlo::testing {
@@ -16,6 +19,10 @@ namespace {
 
 class StatusTest : public ScreenTest {
  protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    clear_screen(0x07);  // a screen with a free bottom row
+  }
   static std::string clock_text() { return row_text(24).substr(72); }
 };
 
@@ -71,6 +78,52 @@ TEST_F(StatusTest, ClockDrawsNothingWhenSwitchedOffOrWhenTheOptionIsOff) {
   show_clock(true);
   clock_on();
   EXPECT_EQ(clock_text(), "--------");
+}
+
+// The info screen's frame reaches the bottom-right corner: the clock waits for it to close.
+TEST_F(StatusTest, ClockNeverCoversAWindowAndComesBackWhenItCloses) {
+  Window info{.top = 0, .left = 7, .bottom = 24, .right = 73, .save = true};
+  window_open(info);
+  show_clock(true);
+  EXPECT_EQ(character_at(24, 73), 0xD9);
+  EXPECT_EQ(row_text(24).substr(74), std::string(6, ' '));
+  window_close(info);
+  show_clock(false);  // due at once, without waiting ten seconds
+  EXPECT_EQ(character_at(24, 72), 0xB3);
+
+  // A frame left on the screen (the area list's, when it fills the screen) keeps the cells
+  // until the bottom row is drawn afresh.
+  Window list{.top = 1, .left = 0, .bottom = 24, .right = 79, .fill = kFillNone};
+  window_open(list);
+  window_close(list);
+  show_clock(true);
+  EXPECT_EQ(row_text(24).substr(72), std::string(7, '\xC4') + "\xD9");
+  status_line(" ~F1~ Help");
+  show_clock(false);
+  EXPECT_EQ(character_at(24, 72), 0xB3);
+
+  // A window elsewhere leaves the clock alone.
+  Window box{.top = 11, .left = 20, .bottom = 15, .right = 60, .save = true};
+  window_open(box);
+  EXPECT_TRUE(clock_cells_free());
+  window_close(box);
+}
+
+TEST_F(StatusTest, AScreenCopyPutsBackTheClockStateWithTheCells) {
+  screen_push();
+  Window frame{.top = 0, .left = 0, .bottom = 24, .right = 79};
+  window_open(frame);
+  EXPECT_FALSE(clock_cells_free());
+  screen_pop();
+  EXPECT_TRUE(clock_cells_free());
+}
+
+// The clock shows as soon as the program waits for a key, not after the first idle rounds.
+TEST_F(StatusTest, WaitingForAKeyDrawsTheClockAtOnce) {
+  console().add_key('x');
+  EXPECT_EQ(get_key(false, 0), 'x');
+  ASSERT_EQ(console().at_key().size(), 1u);
+  EXPECT_EQ(console().at_key()[0].character(24, 72), 0xB3);
 }
 
 }  // namespace
