@@ -109,9 +109,11 @@ inline bool hudson_fuzz_post(MsgArea* area) {
   return n == 300 && std::string(back.data(), 300) == text && got.seenby_list == h.seenby_list;
 }
 
-inline bool hudson_fuzz_run(const uint8_t* data, size_t size, const std::string& dir) {
+// `writes`: whether inputs that ask for it post and delete.
+inline bool hudson_fuzz_run(const uint8_t* data, size_t size, const std::string& dir,
+                            bool writes = true) {
   std::vector<int> boards = hudson_fuzz_files(data, size, dir);
-  bool write = size > 0 && (data[0] & 1);
+  bool write = writes && size > 0 && (data[0] & 1);
   MsgBaseInit& settings = msgbase_settings();
   settings.hudson_path = dir;
   settings.share_ok = 0;

@@ -62,9 +62,10 @@ inline void jam_fuzz_read(MsgArea* area, int mode, int32_t number) {
   msg_close(m);
 }
 
-// Opens the base, walks every message both ways, reads last-read records, then writes: a
-// copy of the first message, a rewrite, a deletion.
-inline void jam_fuzz_run(const uint8_t* data, size_t size, const std::string& dir) {
+// Opens the base, walks every message both ways, reads last-read records, then (when `write`)
+// writes: a last-read record, a copy of the first message, a rewrite, a deletion.
+inline void jam_fuzz_run(const uint8_t* data, size_t size, const std::string& dir,
+                         bool write = true) {
   std::string base = jam_fuzz_files(data, size, dir);
   MsgArea* area = area_open(base, kAreaOpenExisting, kAreaJam | kAreaEchomail);
   if (!area) return;
@@ -77,6 +78,10 @@ inline void jam_fuzz_run(const uint8_t* data, size_t size, const std::string& di
   jam_fuzz_read(area, kMsgRead, static_cast<int32_t>(area->high_msg));
   for (int i = 0; i < 4; ++i) jam_fuzz_read(area, kMsgRead, kMsgPrevious);
   jam_lastread_get(area, jam_crc("Sysop"), 0);
+  if (!write) {
+    area_close(area);
+    return;
+  }
   jam_lastread_set(area, 1, 2, jam_crc("Sysop"));
 
   uint32_t first = uid_to_number(area, 0, kUidAtLeast);

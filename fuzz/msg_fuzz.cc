@@ -9,7 +9,7 @@
 #include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = ketlo::fuzzing::make_scratch_dir("/tmp/ketlo-msg-fuzz-XXXXXX");
-  if (!ketlo::fuzzing::msg_fuzz_run(data, size, dir)) std::abort();
+  static const std::string dir = ketlo::fuzzing::make_scratch_dir("ketlo-msg-fuzz");
+  if (!ketlo::fuzzing::msg_fuzz_run(data, size, dir, kFuzzWrites)) std::abort();
   return 0;
 }

@@ -71,7 +71,7 @@ inline bool read_message(MsgHandle* m, Loaded& out) {
 
 // Walks every message, writes a copy of the last one, rewrites a header, deletes, renumbers
 // and walks again. False when a promise of the layer is broken.
-inline bool exercise_msg_area(const std::string& dir, uint16_t type) {
+inline bool exercise_msg_area(const std::string& dir, uint16_t type, bool write = true) {
   MsgArea* area = area_open(dir, kAreaOpenExisting, type);
   if (!area) return true;
   Loaded last;
@@ -86,7 +86,7 @@ inline bool exercise_msg_area(const std::string& dir, uint16_t type) {
     }
     if (MsgHandle* m = msg_open(area, kMsgHeaderOnly, kMsgPrevious)) msg_close(m);
     high_water_get(area);
-    if (pass == 1) break;
+    if (pass == 1 || !write) break;
     area_lock(area);
     if (MsgHandle* m = msg_open(area, kMsgReadRewrite, kMsgCurrent)) {
       MsgHeader header;
@@ -109,9 +109,10 @@ inline bool exercise_msg_area(const std::string& dir, uint16_t type) {
   return ok;
 }
 
-inline bool msg_fuzz_run(const uint8_t* data, size_t size, const std::string& dir) {
+inline bool msg_fuzz_run(const uint8_t* data, size_t size, const std::string& dir,
+                         bool write = true) {
   uint16_t type = write_fuzz_area(data, size, dir);
-  return exercise_msg_area(dir, type);
+  return exercise_msg_area(dir, type, write);
 }
 
 }  // namespace ketlo::fuzzing

@@ -44,10 +44,10 @@ inline uint32_t read_every_message(MsgArea* area) {
   return read;
 }
 
-// Opens the base read-only and reads everything; then, locked, stores a message, deletes the
-// first, undeletes, replaces the last and reads everything again. -1 when the base does not
+// Opens the base and reads everything; then (when `write`), locked, stores a message, deletes
+// the first, undeletes, replaces the last and reads everything again. -1 when the base does not
 // open; else the messages read at the end.
-inline int exercise_squish_base(const std::string& base) {
+inline int exercise_squish_base(const std::string& base, bool write = true) {
   MsgArea* area = area_open(base, kAreaOpenExisting, kAreaSquish | kAreaEchomail);
   if (!area) return -1;
   read_every_message(area);
@@ -55,7 +55,7 @@ inline int exercise_squish_base(const std::string& base) {
     if (MsgHandle* m = msg_open(area, kMsgHeaderOnly, relative)) msg_close(m);
   }
   high_water_get(area);
-  if (area_lock(area) == 0) {
+  if (write && area_lock(area) == 0) {
     MsgHeader header;
     header.from = "Fuzz";
     header.to = "All";

@@ -14,6 +14,7 @@
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
 #include "msgbase/msgbase.h"
+#include "platform/clock.h"
 
 namespace ketlo::ketmsg {
 namespace {
@@ -105,6 +106,18 @@ std::string tear_and_origin(const std::string& text, const std::string& origin,
   const bool line_open = !text.empty() && text.back() != kCR;
   return std::string(line_open ? "\r" : "") + "--- " + kVersionText +
          "\r * Origin: " + origin.substr(0, room) + " " + address_text + "\r";
+}
+
+// Takes the area's lock; while another program holds it, tries again every 50 to 100 ms
+// (scattered, so that scripts started together do not meet in step) until `seconds` are over.
+int lock_with_wait(MsgArea* area, uint32_t seconds) {
+  const uint64_t end = monotonic_ms() + uint64_t{seconds} * 1000;
+  std::minstd_rand scatter(std::random_device{}());
+  while (area_lock(area) != 0) {
+    if (msgbase_error() != kErrCantLock || monotonic_ms() >= end) return -1;
+    sleep_ms(50 + static_cast<int>(scatter() % 51));
+  }
+  return 0;
 }
 
 uint32_t new_serial() {
@@ -215,7 +228,7 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
 
   OpenArea area(options, kAreaOpenOrCreate);
   if (!area.get()) return fail(err);
-  if (area_lock(area.get()) != 0) return fail(err);
+  if (lock_with_wait(area.get(), options.wait_seconds) != 0) return fail(err);
   MsgHandle* message = msg_open(area.get(), kMsgCreate, 0);
   if (!message) {
     int result = fail(err);
@@ -237,9 +250,11 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
 int command_delete(const Options& options, std::ostream& err) {
   OpenArea area(options, kAreaOpenExisting);
   if (!area.get()) return fail(err);
-  if (msg_delete(area.get(), *options.number) != 0) return fail(err);
-  if (area.close() != 0) return fail(err);
-  return 0;
+  if (lock_with_wait(area.get(), options.wait_seconds) != 0) return fail(err);
+  int result = msg_delete(area.get(), *options.number) == 0 ? 0 : fail(err);
+  if (area_unlock(area.get()) != 0 && result == 0) result = fail(err);
+  if (area.close() != 0 && result == 0) result = fail(err);
+  return result;
 }
 
 }  // namespace ketlo::ketmsg

@@ -11,7 +11,8 @@
 namespace ketlo::ketmsg {
 
 const char* const kUsage =
-    "usage: ketmsg [--zone N] [--hudson DIR] [--flags-kludge] COMMAND FORMAT:PATH ...\n"
+    "usage: ketmsg [--zone N] [--hudson DIR] [--flags-kludge] [--wait SECONDS] COMMAND\n"
+    "              FORMAT:PATH ...\n"
     "       ketmsg --help | --version\n"
     "  list FORMAT:PATH\n"
     "       one line per message, the fields separated by tabs, no header line:\n"
@@ -25,6 +26,8 @@ const char* const kUsage =
     "       --origin adds the tear line and \" * Origin: TEXT (ADDR)\" (else the text is\n"
     "       stored as given)\n"
     "  delete FORMAT:PATH NUMBER\n"
+    "--wait SECONDS: post and delete wait so long (12) while another program holds the\n"
+    "base's lock, trying it again every few tenths of a second; 0 tries once.\n"
     "FORMAT is msg, squish, jam or hudson (hudson:BOARD with --hudson DIR).\n"
     "--zone N is the zone of addresses given without one (2); --flags-kludge writes the\n"
     "attributes that have no bit into a FLAGS control line.\n"
@@ -110,6 +113,10 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       std::optional<uint32_t> zone = number_of(value);
       if (!zone || *zone == 0 || *zone > 0xFFFF) return "bad zone \"" + value + "\"";
       options.zone = static_cast<uint16_t>(*zone);
+    } else if (arg == "--wait") {
+      std::optional<uint32_t> seconds = number_of(value);
+      if (!seconds || *seconds > 86400) return "bad number of seconds \"" + value + "\"";
+      options.wait_seconds = *seconds;
     } else if (arg == "--hudson") {
       options.hudson = value;
     } else if (arg == "--from") {

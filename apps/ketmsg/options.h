@@ -19,6 +19,8 @@ struct Options {
   std::string hudson;
   bool flags_kludge = false;
   bool help = false, version = false;  // --help, --version: print and end, nothing else done
+  // post, delete: how long a lock another program holds is waited for (--wait SECONDS)
+  uint32_t wait_seconds = 12;
   // post
   std::string from, to, subject;
   std::optional<std::string> orig, dest;

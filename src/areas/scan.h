@@ -7,7 +7,8 @@
 //   scan_jam.h/.cc        JAM areas counted from their header start and index size
 //   scan_hudson.h/.cc     every Hudson board counted in one pass; the Hudson personal hits
 //   open_and_count.h/.cc  areas counted by opening them through the layer
-//   personal.h/.cc        the personal searches and the personal-mail view
+//   personal.h/.cc        the personal searches (the view they show each hit in is the
+//                         reader's: reader/personal_view.h)
 #pragma once
 #include <cstdint>
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "peer_lock_util.h"
 #include "platform/process.h"
 #include "temp_dir.h"
 
@@ -179,6 +182,65 @@ TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
   Result missing = ketmsg(dir, {"delete", area, "1"});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, dir.file("local") + ": File/Message doesn't exist\n");
+}
+
+// Another program holding the base's lock: post and delete wait for it up to --wait seconds
+// and then fail with the layer's message; a lock let go while they wait is taken.
+TEST(KetmsgLockWait, PostAndDeleteWaitForALockHeldElsewhere) {
+  struct Case {
+    const char* format;
+    const char* lock_file;  // the extension whose byte 0 the base's lock is
+  };
+  for (const Case& c : {Case{"squish", ".sqd"}, Case{"jam", ".jhr"}}) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    const std::string area = std::string(c.format) + ":" + dir.file("base");
+    const std::vector<std::string> post = {"post", area, "--from", "A", "--to", "B"};
+    ASSERT_EQ(ketmsg(dir, post, "one\n").code, 0);
+
+    PeerLock holder(dir.file("base") + c.lock_file, 0);
+    ASSERT_TRUE(holder.held());
+    std::vector<std::string> words = post;
+    words.insert(words.end(), {"--wait", "1"});
+    Result refused = ketmsg(dir, words, "two\n");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("Can't lock file"), std::string::npos) << refused.err;
+    Result kept = ketmsg(dir, {"delete", area, "1", "--wait", "0"});
+    EXPECT_EQ(kept.code, 1);
+    EXPECT_NE(kept.err.find("Can't lock file"), std::string::npos) << kept.err;
+
+    std::thread let_go([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      holder.release();
+    });
+    words.back() = "30";
+    Result waited = ketmsg(dir, words, "three\n");
+    let_go.join();
+    EXPECT_EQ(waited.code, 0) << waited.err;
+    Result listed = ketmsg(dir, {"list", area});
+    EXPECT_EQ(listed_numbers(listed.out), (std::vector<std::string>{"1", "2"}));
+  }
+}
+
+// Scripts posting at the same moment: every post arrives.
+TEST(KetmsgLockWait, ParallelPostsAllArrive) {
+  for (const char* format : {"squish", "jam"}) {
+    SCOPED_TRACE(format);
+    TempDir dir;
+    const std::string area = std::string(format) + ":" + dir.file("base");
+    ASSERT_EQ(ketmsg(dir, {"post", area, "--from", "A", "--to", "B"}, "first\n").code, 0);
+    const std::string post = shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " post " +
+                             shell_quote(area) +
+                             " --from A --to B </dev/null >/dev/null || echo lost";
+    const std::string script =
+        "for s in 1 2 3 4; do (for i in 1 2 3 4 5; do " + post + "; done) & done; wait";
+    const std::string lost = dir.file("lost");
+    EXPECT_EQ(
+        run_through_shell("timeout 120 sh -c " + shell_quote(script) + " >" + shell_quote(lost)),
+        0);
+    EXPECT_EQ(read_file(lost), "");
+    EXPECT_EQ(listed_numbers(ketmsg(dir, {"list", area}).out).size(), 21u);
+  }
 }
 
 // Errors of the base name it; command lines that are not understood end with 2 before any

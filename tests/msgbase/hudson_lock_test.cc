@@ -15,7 +15,7 @@
 #include "msgbase/hudson.h"
 #include "msgbase/hudson_util.h"
 #include "msgbase/jam_util.h"
-#include "msgbase/peer_lock_util.h"
+#include "peer_lock_util.h"
 
 namespace ketlo::testing {
 namespace {

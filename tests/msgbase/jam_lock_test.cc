@@ -9,8 +9,8 @@
 
 #include "msgbase/jam.h"
 #include "msgbase/jam_util.h"
-#include "msgbase/peer_lock_util.h"
 #include "msgbase/squish_util.h"
+#include "peer_lock_util.h"
 #include "platform/clock.h"
 
 namespace ketlo::testing {

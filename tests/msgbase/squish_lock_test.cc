@@ -8,9 +8,9 @@
 
 #include <set>
 
-#include "msgbase/peer_lock_util.h"
 #include "msgbase/squish.h"
 #include "msgbase/squish_util.h"
+#include "peer_lock_util.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 

@@ -72,29 +72,44 @@ TEST_F(WindowTest, SavedBackgroundComesBackOnCloseAndUnsavedDrawingStays) {
   EXPECT_EQ(character_at(5, 5), 0xDA);
 }
 
+// Also over a resize: without a screen in front that draws itself the buffer keeps what fits,
+// and the windows put their old backgrounds back before they are drawn again, so that closing
+// them afterwards leaves no trace.
 TEST_F(WindowTest, NestedSavedWindowsClosedInReverseOrderRestoreEverything) {
-  paint_background();
-  Window outer{.top = 3,
-               .left = 3,
-               .bottom = 15,
-               .right = 40,
-               .frame_colour = 0x70,
-               .text_colour = 0x70,
-               .save = true};
-  Window inner{.top = 8,
-               .left = 20,
-               .bottom = 20,
-               .right = 60,
-               .frame_colour = 0x4F,
-               .text_colour = 0x4F,
-               .frame_type = kFrameDouble,
-               .fill = '.',
-               .save = true};
-  window_open(outer);
-  window_open(inner);
-  window_close(inner);
-  window_close(outer);
-  EXPECT_TRUE(background_intact());
+  for (const bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "resized while open" : "same size");
+    paint_background();
+    Window outer{.top = 3,
+                 .left = 3,
+                 .bottom = 15,
+                 .right = 40,
+                 .frame_colour = 0x70,
+                 .text_colour = 0x70,
+                 .save = true};
+    Window inner{.top = 8,
+                 .left = 20,
+                 .bottom = 20,
+                 .right = 60,
+                 .frame_colour = 0x4F,
+                 .text_colour = 0x4F,
+                 .frame_type = kFrameDouble,
+                 .fill = '.',
+                 .save = true};
+    window_open(outer);
+    window_open(inner);
+    window_text(inner, 0, 0, "kept");
+    if (resized) {
+      console().add_resize(70, 25);
+      console().add_key('x');
+      get_key(false, 0);
+      ASSERT_EQ(screen_cols(), 70);
+    }
+    EXPECT_EQ(character_at(8, 20), 0xC9);  // drawn again after a resize, with its text
+    EXPECT_EQ(character_at(9, 21), 'k');
+    window_close(inner);
+    window_close(outer);
+    EXPECT_TRUE(background_intact());
+  }
 }
 
 TEST_F(WindowTest, TitlesSitInBracketsAtTheLeftRightOrCentre) {
@@ -145,38 +160,6 @@ TEST_F(WindowTest, ScreenStackRestoresTheNewestCopyAndIgnoresAnEmptyPop) {
   screen_pop();
   EXPECT_TRUE(background_intact());
   EXPECT_EQ(screen_stack_depth(), 0);
-}
-
-// Without a screen in front that draws itself, the buffer keeps what fits: nested windows put
-// their old backgrounds back first, so that closing them after the resize leaves no trace.
-TEST_F(WindowTest, NestedWindowsOverAResizeLeaveTheKeptScreen) {
-  paint_background();
-  Window outer{.top = 3,
-               .left = 3,
-               .bottom = 15,
-               .right = 40,
-               .frame_colour = 0x70,
-               .text_colour = 0x70,
-               .save = true};
-  Window inner{.top = 8,
-               .left = 20,
-               .bottom = 20,
-               .right = 60,
-               .frame_colour = 0x4F,
-               .text_colour = 0x4F,
-               .save = true};
-  window_open(outer);
-  window_open(inner);
-  window_text(inner, 0, 0, "kept");
-  console().add_resize(70, 25);
-  console().add_key('x');
-  get_key(false, 0);
-  ASSERT_EQ(screen_cols(), 70);
-  EXPECT_EQ(character_at(8, 20), 0xDA);  // drawn again, with its text
-  EXPECT_EQ(character_at(9, 21), 'k');
-  window_close(inner);
-  window_close(outer);
-  EXPECT_TRUE(background_intact());
 }
 
 }  // namespace

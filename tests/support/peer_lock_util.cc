@@ -1,4 +1,4 @@
-#include "msgbase/peer_lock_util.h"
+#include "peer_lock_util.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,9 +20,11 @@ int peer_lock_take(const std::string& path, int64_t offset) {
 }
 
 PeerLock::PeerLock(const std::string& path, int64_t offset) {
+  // Close-on-exec: a program the test starts meanwhile must not keep the release pipe open, or
+  // the child would never see its end.
   int ready[2], release[2];
-  if (::pipe(ready) != 0) return;
-  if (::pipe(release) != 0) {
+  if (::pipe2(ready, O_CLOEXEC) != 0) return;
+  if (::pipe2(release, O_CLOEXEC) != 0) {
     ::close(ready[0]);
     ::close(ready[1]);
     return;
