@@ -35,7 +35,7 @@ void route_via_zonegate(MsgHeader& header, std::string& control, int show, uint1
     return;
   if (setting != 1 && !ask_zonegate(header, show)) return;
   ctrl_remove(control, "INTL");
-  if ((area_type & kAreaJam) && option_set(opt_jam_zonegate_attr)) {
+  if (area_format(area_type) == AreaFormat::jam && option_set(opt_jam_zonegate_attr)) {
     header.attr |= kAttrZoneGate;
     return;
   }

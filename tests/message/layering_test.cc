@@ -2,7 +2,7 @@
 // core/ or platform/ that includes ui/, reader/, writer/, search/, output/, nodelist/, areas/ or
 // app/ fails here with its name and line. And the folders' include graph has no circle: a
 // folder that reaches itself through the folders it includes fails with the circle and one
-// include line of each step.
+// include line of each step. And no program file asks an area's format bits itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,27 @@ TEST(Layering, FoldersIncludeEachOtherWithoutACircle) {
     path.pop_back();
   };
   for (const auto& [folder, includes] : graph) visit(folder);
+}
+
+// Which format an area is has one answer, area_format: a program file that tests a format
+// bit itself (`type & kAreaJam`) could weigh the bits in another order.
+TEST(Layering, TheFormatOfAnAreaIsAskedOfAreaFormat) {
+  const std::filesystem::path root(KETLO_SOURCE_DIR);
+  const std::regex bit_test(R"re(&\s*\(?\s*kArea(Msg|Squish|Jam|Hudson)\b)re");
+  int files = 0;
+  for (const char* folder : {"src", "tools", "apps"}) {
+    if (!std::filesystem::exists(root / folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || entry.path().filename() == "area_type.h") continue;
+      ++files;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number)
+        EXPECT_FALSE(std::regex_search(line, bit_test))
+            << entry.path().lexically_relative(root).string() << ":" << number << ": " << line;
+    }
+  }
+  EXPECT_GT(files, 100);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ bool AreaWriter::rewrite(uint32_t uid, MsgHeader& header,
 bool AreaWriter::link(uint32_t original, uint32_t reply) {
   MsgHeader header;
   uint32_t last_sibling = 0;
-  const bool jam = area_.base_type & kAreaJam;
+  const bool jam = area_format(area_.base_type) == AreaFormat::jam;
   if (!rewrite(original, header, [&](MsgHeader& h) {
         auto slot = std::find(h.replies.begin(), h.replies.end(), 0u);
         if (jam && h.replies[0] != 0) {
@@ -139,9 +139,10 @@ bool AreaWriter::delete_marked() {
 
 // The directory an area's files go into must exist before the layer creates them.
 bool make_area_directory(const DemoArea& area, const fs::path& out, std::string& error) {
-  if (area.base_type & kAreaHudson) return true;
+  const AreaFormat format = area_format(area.base_type);
+  if (format == AreaFormat::hudson) return true;
   fs::path where = out / area.path;
-  if (!(area.base_type & kAreaMsg)) where = where.parent_path();
+  if (format != AreaFormat::msg) where = where.parent_path();
   std::error_code code;
   fs::create_directories(where, code);
   if (code) error = area.tag + ": cannot create " + where.string() + ": " + code.message();
@@ -150,7 +151,8 @@ bool make_area_directory(const DemoArea& area, const fs::path& out, std::string&
 
 bool write_area(const DemoArea& area, const fs::path& out, std::string& error) {
   if (!make_area_directory(area, out, error)) return false;
-  const std::string name = (area.base_type & kAreaHudson) ? area.path : (out / area.path).string();
+  const std::string name =
+      area_format(area.base_type) == AreaFormat::hudson ? area.path : (out / area.path).string();
   MsgArea* handle = area_open(name, kAreaOpenCreate, area.base_type);
   if (!handle) {
     error = area.tag + ": cannot create the area: " + msgbase_error_text(msgbase_error());

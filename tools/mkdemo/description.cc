@@ -284,9 +284,9 @@ bool Parser::finish_block() {
 bool Parser::finish_area() {
   state_ = State::top;
   const DemoArea& a = *area();
-  if (!(a.base_type & 0x00FF) || !(a.base_type & 0xFF00) || a.path.empty())
+  if (!(a.base_type & kAreaFormatBits) || !(a.base_type & 0xFF00) || a.path.empty())
     return fail("area " + a.tag + " needs format, kind and path");
-  if ((a.base_type & kAreaHudson) && description_.hudson_path.empty())
+  if (area_format(a.base_type) == AreaFormat::hudson && description_.hudson_path.empty())
     return fail("a Hudson area needs \"hudson:\" in @settings");
   return true;
 }
