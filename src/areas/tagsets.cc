@@ -42,6 +42,8 @@ bool edit_description(std::string& description) {
                 .save = true};
   window_open(window);
   window_title(window, kTitleLeft, " Description", 0);
+  // A hand-edited set may hold more than is stored again: the field shows what will be kept.
+  if (description.size() > kDescriptionWritten) description.resize(kDescriptionWritten);
   int result = line_edit(middle_row, middle_col - 28, description, 55, 55, "", colour(colour_input),
                          colour(colour_box_text));
   window_close(window);

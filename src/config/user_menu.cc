@@ -6,6 +6,7 @@
 #include "ui/keys.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
+#include "ui/writers.h"
 
 namespace ketlo {
 namespace {
@@ -49,17 +50,19 @@ std::vector<const MenuEntry*> menu_entries_for(const AreaRecord& area) {
 void show_user_menu(const AreaRecord& area) {
   std::vector<const MenuEntry*> shown = menu_entries_for(area);
   if (shown.empty()) return;
-  size_t width = 0;
-  for (const MenuEntry* entry : shown) width = std::max(width, entry->text.size());
-  width = std::min(width, static_cast<size_t>(std::max(screen_cols() - 3, 1)));
+  // Widths on the screen: the "~" around a hot key take no column.
+  int width = 0;
+  for (const MenuEntry* entry : shown) width = std::max(width, display_length(entry->text));
+  width = std::min(width, std::max(screen_cols() - 3, 1));
 
   std::vector<std::string> lines;
   for (const MenuEntry* entry : shown) {
-    std::string text = entry->text.substr(0, width);
-    text.resize(width, ' ');
+    std::string text = entry->text;
+    while (display_length(text) > width) text.pop_back();
+    text.append(static_cast<size_t>(width - display_length(text)), ' ');
     lines.push_back(" " + text + " ");
   }
-  const int left = screen_cols() / 2 - static_cast<int>(width + 2) / 2 - 1;
+  const int left = screen_cols() / 2 - (width + 2) / 2 - 1;
   int chosen =
       pick_list(lines, nullptr, kMenuTop, std::max(left, 0), kMenuBottom, screen_cols() - 1);
   if (chosen >= 0) queue_code(shown[chosen]->command);

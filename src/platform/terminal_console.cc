@@ -229,12 +229,18 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, const std::string& term)
   g_state.out_fd = out_fd;
   // Alternate screen, no autowrap (so that the last cell of the screen can be written), cursor
   // hidden, screen cleared.
-  set_sequence(g_state.enter, &g_state.enter_length,
-               "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J");
+  std::string enter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
+  // Modified keys that the terminal would otherwise send like plain ones (Ctrl-Enter as CR):
+  // xterm's modifyOtherKeys (level 1) and the kitty keyboard protocol (flag 1, pushed on the
+  // alternate screen, whose stack is its own). Terminals without them ignore both requests;
+  // the Linux console is spared them, as it reads the first one as colours.
+  if (!linux_console) enter += "\x1b[>4;1m\x1b[>1u";
+  set_sequence(g_state.enter, &g_state.enter_length, enter);
   // CAN first: it ends any sequence a signal may have cut in half.
   std::string leave = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?2004l";
   if (!linux_console) leave += "\x1b[0 q";
-  if (linux_console) leave += "\x1b[H\x1b[2J";  // no alternate screen there
+  if (linux_console) leave += "\x1b[H\x1b[2J";     // no alternate screen there
+  if (!linux_console) leave += "\x1b[<u\x1b[>4m";  // the key modes off, still on that screen
   leave += "\x1b[?1049l";
   set_sequence(g_state.leave, &g_state.leave_length, leave);
   if (::pipe2(g_state.wake, O_NONBLOCK | O_CLOEXEC) != 0) g_state.wake[0] = g_state.wake[1] = -1;

@@ -24,6 +24,8 @@ namespace {
 constexpr int kColumn = 9;
 constexpr int kLimitsRow = 17;
 constexpr int kLimitColumns[3] = {28, 38, 48};
+// The inside of the window ends here; the editing line is blanked up to it.
+constexpr int kInsideRight = 72;
 constexpr size_t kSummaryMax = 70;
 
 uint8_t text_colour() {
@@ -123,6 +125,9 @@ void edit_limits(MsgArea* handle) {
                   static_cast<unsigned long>(limits.max_msg),
                   static_cast<unsigned long>(limits.skip_msg),
                   static_cast<unsigned>(limits.keep_days));
+  // The row said "… Hit 'C' to change." before: the end of that goes.
+  constexpr int kEditLineEnd = 28 + 25;
+  fill_rect(kLimitsRow, kEditLineEnd, kLimitsRow, kInsideRight, text_colour(), ' ');
   int field = 0;
   while (field < 3) {
     const uint32_t old = field == 0   ? limits.max_msg

@@ -95,5 +95,18 @@ TEST_F(TagSetTest, SaveDialogAsksForTheDescription) {
   EXPECT_FALSE(ketlo::file_exists(dir_.file("ketlo6.tag")));
 }
 
+// A set written by hand may have a longer description than the dialog stores: it is shown
+// cut to what is kept, not refused.
+TEST_F(TagSetTest, SaveDialogShowsALongDescriptionCut) {
+  std::string long_text;
+  for (int i = 0; i < 7; ++i) long_text += "abcdefghij";
+  dir_.write("ketlo3.tag", ";" + long_text + "\nLOCAL\n");
+  tag("LOCAL ");
+  console().add_keys({'3', kKeyEnter, kKeyEnter});
+  tagset_save_dialog();
+  EXPECT_FALSE(console().showed("String too long to edit!"));
+  EXPECT_EQ(read_file(dir_.file("ketlo3.tag")), ";" + long_text.substr(0, 55) + "\nLOCAL\n");
+}
+
 }  // namespace
 }  // namespace ketlo::testing

@@ -276,6 +276,27 @@ TEST_F(KeyFileTest, UserMenuQueuesTheChosenCommand) {
   set_active_console(nullptr);
 }
 
+// Hot-key marks take no column: the entries are as wide as they show, and the menu is centred
+// on what shows.
+TEST_F(KeyFileTest, UserMenuIsAsWideAsItsTextsShow) {
+  ASSERT_EQ(read("[Menu]\n"
+                 "menuall '~U~ndelete' READSQUNDELETE\n"
+                 "menuall 'Kludges' READTOGGLEKLUDGES\n"),
+            0);
+  ScriptConsole console;
+  set_active_console(&console);
+  screen_init();
+  console.add_key(kKeyEsc);
+  AreaRecord squish;
+  squish.base_type = kAreaSquish | kAreaEchomail;
+  show_user_menu(squish);
+  const ScreenImage& shown = console.at_key().back();
+  // Eight columns of text, one blank each side: the frame from column 34 to 45.
+  EXPECT_EQ(shown.line(6).substr(34, 12), "\xB3 Undelete \xB3");
+  EXPECT_EQ(shown.line(7).substr(34, 12), "\xB3 Kludges  \xB3");
+  set_active_console(nullptr);
+}
+
 TEST_F(KeyFileTest, MissingFileFails) {
   EXPECT_EQ(read_key_file(dir.path(), nullptr), -1);
 }

@@ -87,7 +87,11 @@ TEST(ConsoleTerminal, TakesTheTerminalAndGivesItBackAsItWas) {
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(TerminalConsole::open(pty.slave(), pty.slave(), "xterm"), nullptr);  // one at a time
     EXPECT_FALSE(pty.canonical());
-    EXPECT_NE(pty.output().find(kEnterAlternate), std::string::npos);
+    const std::string taken = pty.output();
+    EXPECT_NE(taken.find(kEnterAlternate), std::string::npos);
+    // Modified keys asked for once on the alternate screen.
+    EXPECT_GT(taken.find("\x1b[>4;1m\x1b[>1u"), taken.find(kEnterAlternate));
+    EXPECT_NE(taken.find("\x1b[>4;1m\x1b[>1u"), std::string::npos);
     EXPECT_EQ(console->size().columns, 100);
     EXPECT_EQ(console->size().rows, 30);
   }
@@ -99,6 +103,10 @@ TEST(ConsoleTerminal, TakesTheTerminalAndGivesItBackAsItWas) {
   std::string out = pty.output();
   EXPECT_NE(out.find(kLeaveAlternate), std::string::npos);
   EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);  // cursor shown again
+  // The request taken back before the alternate screen is left.
+  const size_t taken_back = out.rfind("\x1b[<u\x1b[>4m");
+  ASSERT_NE(taken_back, std::string::npos);
+  EXPECT_LT(taken_back, out.rfind(kLeaveAlternate));
 }
 
 TEST(ConsoleTerminal, DecodesKeysAndTellsALoneEscByItsPause) {

@@ -85,6 +85,8 @@ TEST_F(InfoScreen, SquishLimitsAreEditedInTurnAndStored) {
   EXPECT_EQ(editing.line(17).substr(32, 6), " Skip=");
   EXPECT_EQ(editing.line(17).substr(42, 6), " Days=");
   EXPECT_EQ(editing.attribute(17, 28), colour(colour_input));
+  // Nothing of the row before is left behind the fields, up to the frame.
+  EXPECT_EQ(editing.line(17).substr(52, 22), ")" + std::string(20, ' ') + "\xB3");
   // Afterwards the row is written again, and the limits are in the base file.
   const ScreenImage& after = console().at_key()[console().at_key().size() - 2];
   EXPECT_EQ(row_at(after, 17, 57), "Base : Squish (Max=500 Skip=0 Days=30) Hit 'C' to change.");
