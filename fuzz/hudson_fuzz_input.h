@@ -55,7 +55,7 @@ inline bool hudson_fuzz_read(MsgArea* area, uint32_t n) {
   if (MsgHandle* m = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(n))) {
     if (msg_read(m, &header, 0, 100, nullptr, 0, nullptr) != 0) return false;
     msg_close(m);
-    if (header.from.size() > 35 || header.to.size() > 35 || header.subject.size() > 71)
+    if (header.from.size() > 35 || header.to.size() > 35 || header.subject.size() > 72)
       return false;
   }
   MsgHandle* m = msg_open(area, kMsgRead, static_cast<int32_t>(n));

@@ -20,6 +20,7 @@
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/rewrite_bytes.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/lock.h"
@@ -261,7 +262,7 @@ void header_from_record(const HudsonHeader& record, uint16_t area_type, MsgHeade
   header_set_text(header.from, record.from.data(), record.from.size(), kHudsonNameWidth);
   header_set_text(header.to, record.to.data(), record.to.size(), kHudsonNameWidth);
   header_set_text(header.subject, record.subject.data(), record.subject.size(),
-                  kHudsonSubjectWidth - 1);
+                  kHudsonSubjectWidth);
   header.orig = {record.orig_zone, record.orig_net, record.orig_node, 0};
   header.dest = {record.dest_zone, record.dest_net, record.dest_node, 0};
   header.reply_to = record.reply_to;
@@ -394,6 +395,8 @@ class HudsonArea : public MsgArea {
  private:
   void set_count() { num_msg = high_msg = static_cast<uint32_t>(list_.size()); }
   bool lock_for(HudsonMessage& message);
+  bool keep_untouched_fields(const HudsonMessage& message, const HudsonHeader& record,
+                             uint8_t* raw);
   int release_own_lock(int result);
   MsgHandle* open_new(int32_t replaced);
   MsgHandle* open_existing(int mode, uint32_t number);
@@ -757,6 +760,22 @@ bool HudsonArea::append_records(HudsonMessage& message, const char* data, size_t
   return true;
 }
 
+// A header rewritten in place keeps every byte of the stored record that the change does not
+// need: the header as opened, written again unchanged, shows which bytes those are.
+bool HudsonArea::keep_untouched_fields(const HudsonMessage& message, const HudsonHeader& record,
+                                       uint8_t* raw) {
+  uint8_t before[kHudsonHeaderSize], unchanged[kHudsonHeaderSize];
+  if (!read_at(kHeaderFile, uint64_t{message.header_record} * kHudsonHeaderSize, before,
+               sizeof before))
+    return false;
+  HudsonHeader again = record_from_header(message.header, message.number, board_, type);
+  again.start_record = record.start_record;
+  again.record_count = record.record_count;
+  hudson_header_encode(again, unchanged);
+  keep_untouched_bytes(before, unchanged, raw, kHudsonHeaderSize);
+  return true;
+}
+
 int HudsonArea::op_msg_write(MsgHandle* handle, int append, const MsgHeader* header,
                              const char* text, uint32_t text_bytes, uint32_t total_bytes,
                              uint32_t control_bytes, const char* control) {
@@ -805,14 +824,17 @@ int HudsonArea::op_msg_write(MsgHandle* handle, int append, const MsgHeader* hea
   uint8_t to_index[kHudsonToIndexSize];
   hudson_to_index_encode((header->attr & kAttrReceived) ? kHudsonReceivedName : record.to.c_str(),
                          to_index);
-  header_copy(*header, message.header);
-  if (message.mode == kMsgReadRewrite)
+  if (message.mode == kMsgReadRewrite) {
+    if (!keep_untouched_fields(message, record, raw)) return -1;
+    header_copy(*header, message.header);
     return write_at(kHeaderFile, uint64_t{message.header_record} * kHudsonHeaderSize, raw,
                     sizeof raw) &&
                    write_at(kToIndexFile, uint64_t{message.header_record} * kHudsonToIndexSize,
                             to_index, sizeof to_index)
                ? 0
                : -1;
+  }
+  header_copy(*header, message.header);
 
   std::memcpy(message.header_raw.data(), raw, sizeof raw);
   std::memcpy(message.to_index_raw.data(), to_index, sizeof to_index);
@@ -917,9 +939,18 @@ HudsonRead read_base_file(const char* name, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-MsgArea* hudson_area_open(const std::string& name, int, uint16_t type) {
-  if (msgbase_settings().hudson_path.empty()) {
+MsgArea* hudson_area_open(const std::string& name, int mode, uint16_t type) {
+  const std::string& directory = msgbase_settings().hudson_path;
+  if (directory.empty()) {
     set_msgbase_error(kErrNoHudson);
+    return nullptr;
+  }
+  // Reading never creates a base: without msginfo.bbs in its directory there is none to open
+  // (code 5), and the five files are made only by an open that may create. A directory that
+  // is not there is an error of the configuration (code 18, below).
+  if (mode == kAreaOpenExisting && base().users == 0 && is_directory(directory) &&
+      !file_exists(path_join(directory, kHudsonInfoName))) {
+    set_msgbase_error(kErrNoMessage);
     return nullptr;
   }
   if (!base_acquire()) return nullptr;

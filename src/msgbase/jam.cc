@@ -516,6 +516,7 @@ class JamArea final : public MsgArea {
                         const char* control);
   int append_text(JamMessage& m, const char* text, uint32_t text_bytes);
   int publish(JamMessage& m);
+  int lastread_scan(uint32_t user_crc, uint8_t* record);
   int lastread_find(uint32_t user_crc, uint8_t* record);
 
   std::string base_path_;
@@ -1037,28 +1038,50 @@ int JamArea::op_area_close() {
   return 0;
 }
 
-// Finds the user's record (appending one when there is none) and remembers its index.
-int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int64_t i = 0;; ++i) {
-      long got = file_read_at(jlr_, i * kLastreadSize, record, kLastreadSize);
-      if (got == 0) break;
-      if (got != static_cast<long>(kLastreadSize)) return fail(kErrRead);
-      if (decode_jam_lastread(record).user_crc != user_crc) continue;
-      lastread_record_ = i;
-      return 0;
-    }
-    int64_t end = file_length(jlr_);
-    if (end < 0 || end % kLastreadSize != 0) return fail(kErrSeek);
-    encode_jam_lastread({user_crc, user_crc, 0, 0}, record);
-    if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kLastreadSize)) return -1;
+// Finds the user's record and remembers its index; 1 when there is none.
+int JamArea::lastread_scan(uint32_t user_crc, uint8_t* record) {
+  for (int64_t i = 0;; ++i) {
+    long got = file_read_at(jlr_, i * kLastreadSize, record, kLastreadSize);
+    if (got == 0) return 1;
+    if (got != static_cast<long>(kLastreadSize)) return fail(kErrRead);
+    if (decode_jam_lastread(record).user_crc != user_crc) continue;
+    lastread_record_ = i;
+    return 0;
   }
-  return fail(kErrRead);
+}
+
+// Finds the user's record, appending one when there is none. The append happens under the
+// area lock (taken here when the caller holds none), and the file is looked through again
+// under it: two programs appending at once would write at the same end of the file.
+int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
+  int found = lastread_scan(user_crc, record);
+  if (found != 1) return found;
+  const bool own_lock = !locked;
+  if (own_lock && op_area_lock() != 0) return -1;
+  found = lastread_scan(user_crc, record);
+  if (found == 1) {
+    const int64_t end = file_length(jlr_);
+    encode_jam_lastread({user_crc, user_crc, 0, 0}, record);
+    if (end < 0 || end % kLastreadSize != 0)
+      found = fail(kErrSeek);
+    else if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kLastreadSize))
+      found = -1;
+    else
+      found = 0, lastread_record_ = end / static_cast<int64_t>(kLastreadSize);
+  }
+  if (own_lock && op_area_unlock() != 0 && found == 0) found = -1;
+  return found;
 }
 
 int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
   uint8_t record[kLastreadSize];
-  if (lastread_find(user_crc, record) != 0) return -1;
+  if (lastread_find(user_crc, record) != 0) {
+    // Another program holds the lock, so the user's record is added another time: a user
+    // without one has read nothing.
+    if (msgbase_error() != kErrCantLock) return -1;
+    set_msgbase_error(kErrNone);
+    return 0;
+  }
   return decode_jam_lastread(record).value(which);
 }
 
@@ -1082,9 +1105,15 @@ uint32_t jam_crc(std::string_view text) {
   return crc;
 }
 
-MsgArea* jam_area_open(const std::string& base_path, int, uint16_t type) {
+MsgArea* jam_area_open(const std::string& base_path, int mode, uint16_t type) {
   std::string path = base_path;
   while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  // Reading never creates a base: opening an existing area where there is no header file
+  // finds no area (code 5) and leaves nothing behind.
+  if (mode == kAreaOpenExisting && !file_exists(path + ".jhr")) {
+    set_msgbase_error(kErrNoMessage);
+    return nullptr;
+  }
   auto area = std::make_unique<JamArea>(path);
   area->type = type;
   if (area->open_files() != 0) return nullptr;

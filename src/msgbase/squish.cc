@@ -19,6 +19,7 @@
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/rewrite_bytes.h"
 #include "platform/file.h"
 #include "platform/lock.h"
 
@@ -1164,13 +1165,23 @@ int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const 
       return -1;
     }
     if (header) {
-      uint32_t attr = (attr_for_storing(header->attr, type) & kSquishUserAttrMask) |
-                      (m.stored.attr & ~kSquishUserAttrMask);
-      SquishMessageHeader stored = header_to_stored(*header, attr, m.stored.uid);
-      uint8_t bytes[kSquishMessageHeaderSize];
+      const uint64_t at = uint64_t{m.frame} + kSquishFrameHeaderSize;
+      uint8_t before[kSquishMessageHeaderSize];
+      if (!read_exact(sqd_, at, before, sizeof before)) return -1;
+      const SquishMessageHeader was = SquishMessageHeader::decode(before);
+      auto as_stored = [&](const MsgHeader& h) {
+        uint32_t attr = (attr_for_storing(h.attr, type) & kSquishUserAttrMask) |
+                        (was.attr & ~kSquishUserAttrMask);
+        SquishMessageHeader x = header_to_stored(h, attr, m.stored.uid);
+        if (h.date_arrived == 0) x.arrived = was.arrived;  // not "now" for a stored message
+        return x;
+      };
+      const SquishMessageHeader stored = as_stored(*header);
+      uint8_t bytes[kSquishMessageHeaderSize], unchanged[kSquishMessageHeaderSize];
       stored.encode(bytes);
-      if (!write_exact(sqd_, uint64_t{m.frame} + kSquishFrameHeaderSize, bytes, sizeof bytes))
-        return -1;
+      as_stored(header_from_stored(was, type, m.stored.uid)).encode(unchanged);
+      keep_untouched_bytes(before, unchanged, bytes, sizeof bytes);
+      if (!write_exact(sqd_, at, bytes, sizeof bytes)) return -1;
       // The index hash follows the addressee and the received bit, which scanners look at.
       record.hash = index_hash(stored);
       if (!write_index(number, record)) return -1;

@@ -6,8 +6,9 @@
 
 namespace ketlo {
 
-// Cuts "<path>.sqi" to `messages` records (kSquishIndexRecordSize bytes each). The area must be
-// closed. 0, or -1 with msgbase_error set (kErrCantOpen, kErrWrite).
+// Cuts "<path>.sqi" to `messages` records (kSquishIndexRecordSize bytes each). Call it under
+// the area's lock, with the count the lock read. 0, or -1 with msgbase_error set
+// (kErrCantOpen, kErrWrite).
 int squish_index_shorten(const std::string& path, uint32_t messages);
 
 }  // namespace ketlo

@@ -76,15 +76,14 @@ int32_t first_number(MsgArea* handle) {
 }
 
 // A Squish index may keep records of messages that are gone (another program shrank the
-// base); cut it to the messages there are. False when the area cannot be opened again.
-bool shorten_squish_index(AreaRecord& area, MsgArea*& handle) {
-  if (area_close(handle) != 0) note("Error closing area!");
-  handle = nullptr;
-  if (squish_index_shorten(area.path, static_cast<uint32_t>(std::max(area.high_msg, 0))) != 0)
-    notice("Error cleaning index!");
-  handle = open_area(area);
-  if (!handle) report_with_extended_info("Error re-opening area!");
-  return handle != nullptr;
+// base); cut it to the messages there are. The cut happens under the base lock, to the count
+// the base header holds once the lock is had: a tosser appending holds the lock from its
+// index record to the header that counts it, and would lose the record to a cut without it.
+void shorten_squish_index(AreaRecord& area, MsgArea* handle) {
+  if (area_lock_retry(handle) != 0) return;  // the user gave up waiting: nothing is cut
+  const bool cut = squish_index_shorten(area.path, handle->num_msg) == 0;
+  if (area_unlock(handle) != 0 || !cut) notice("Error cleaning index!");
+  area_recount(area, handle, kRecountForReading);
 }
 
 // Restores the deleted messages of a Squish area; the number to show next.
@@ -348,9 +347,8 @@ int readarea(AreaRecord& area) {
   const int32_t old_high = std::max(area.high_msg, 0);
   area_recount(area, v.handle, kRecountForReading);
   v.last_uid = area.lastread > 0 ? number_to_uid(v.handle, uint32_t(area.lastread)) : 0;
-  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area) &&
-      !shorten_squish_index(area, v.handle))
-    return 0;
+  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area))
+    shorten_squish_index(area, v.handle);
   // The area's greeting and origin texts and its own address; the set assumed for its
   // messages is the area's own until the user picks one.
   load_area_texts(area);

@@ -243,6 +243,25 @@ TEST(KetmsgLockWait, ParallelPostsAllArrive) {
   }
 }
 
+// Listing or showing a base that is not there is an error and leaves nothing behind.
+TEST(KetmsgErrors, ReadingAMissingBaseCreatesNothing) {
+  for (const char* format : {"msg", "squish", "jam", "hudson"}) {
+    SCOPED_TRACE(format);
+    TempDir dir;
+    const std::string bases = dir.file("bases");
+    std::filesystem::create_directory(bases);
+    const bool hudson = std::string(format) == "hudson";
+    const std::string area =
+        std::string(format) + ":" + (hudson ? std::string("1") : bases + "/missing");
+    for (std::vector<std::string> words :
+         {std::vector<std::string>{"list", area}, std::vector<std::string>{"show", area, "1"}}) {
+      if (hudson) words.insert(words.end(), {"--hudson", bases});
+      EXPECT_EQ(ketmsg(dir, words).code, 1) << words[0];
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(bases));
+  }
+}
+
 // Errors of the base name it; command lines that are not understood end with 2 before any
 // base is touched.
 TEST(KetmsgErrors, BadCommandLinesAndMissingAreas) {

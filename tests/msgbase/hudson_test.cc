@@ -230,7 +230,7 @@ TEST_F(Hudson, LongNamesAreCutToTheirFields) {
   auto got = load(area, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->header.from, name.substr(0, 35));
-  EXPECT_EQ(got->header.subject, subject.substr(0, 71));
+  EXPECT_EQ(got->header.subject, subject.substr(0, 72));  // all the field holds, read whole
 }
 
 TEST_F(Hudson, AppendedTextFillsTheLastRecordFirst) {

@@ -12,6 +12,7 @@
 #include "msgbase/squish_util.h"
 #include "peer_lock_util.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 
 namespace ketlo::testing {
 namespace {
@@ -44,6 +45,33 @@ TEST(JamLock, LockHeldByAnotherProgramIsRespected) {
     EXPECT_EQ(base_files(base), before);
   }
   EXPECT_EQ(store(area, simple_header("A", "All", "After"), "x"), 2u);
+  area_close(area);
+}
+
+// A user's first last-read record is appended under the area lock: while another program
+// holds it, reading the record gives 0 and writes nothing, and storing it fails.
+TEST(JamLock, LastreadRecordIsAppendedOnlyUnderTheLock) {
+  TempDir dir;
+  open_layer_with_locks(dir.path());
+  std::string base = dir.file("area");
+  MsgArea* area = area_open(base, kAreaOpenOrCreate, kJamEcho);
+  ASSERT_NE(area, nullptr);
+  const uint32_t user = jam_crc("Sysop");
+  {
+    PeerLock tosser(base + ".jhr", 0);
+    ASSERT_TRUE(tosser.held());
+    EXPECT_EQ(jam_lastread_get(area, user, 1), 0);
+    EXPECT_EQ(file_size(base + ".jlr"), 0);
+    EXPECT_EQ(jam_lastread_set(area, 5, 5, user), -1);
+    EXPECT_EQ(msgbase_error(), kErrCantLock);
+    EXPECT_EQ(file_size(base + ".jlr"), 0);
+  }
+  EXPECT_EQ(jam_lastread_get(area, user, 1), 0);
+  EXPECT_EQ(file_size(base + ".jlr"), 16);
+  EXPECT_EQ(area->locked, 0);
+  EXPECT_TRUE(peer_lock_possible(base + ".jhr", 0));
+  ASSERT_EQ(jam_lastread_set(area, 5, 5, user), 0);
+  EXPECT_EQ(jam_lastread_get(area, user, 1), 5);
   area_close(area);
 }
 

@@ -21,6 +21,7 @@
 #include "message/message_load.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
+#include "peer_lock_util.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "platform/script_console.h"
@@ -300,6 +301,32 @@ TEST_F(ReadAreaTest, SquishIndexLongerThanTheAreaIsCutBeforeReading) {
   EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
   EXPECT_EQ(file_size(index), 36);
   EXPECT_TRUE(at_key(0).contains("First"));
+}
+
+// The cut happens under the base lock: while a tosser holds it the reader waits, and a user
+// who gives up waiting leaves the index as it was.
+TEST_F(ReadAreaTest, SquishIndexIsCutOnlyUnderTheBaseLock) {
+  make_area(kAreaSquish, {"First", "Second", "Third"});
+  const std::string index = area_.path + ".sqi";
+  const std::string bytes = testing::read_file(index);
+  {
+    const int fd = file_open(index, FileAccess::read_write);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(file_write_at(fd, 36, bytes.data(), 24), 24);
+    file_close(fd);
+  }
+  area_.scanned = 1;
+  area_.high_msg = 5;
+  {
+    testing::PeerLock tosser(area_.path + ".sqd", 0);
+    ASSERT_TRUE(tosser.held());
+    EXPECT_EQ(read({kKeyEsc, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
+    EXPECT_TRUE(console_->showed("Can't lock area! Wait for retry, <ESC> to abort"));
+    EXPECT_EQ(file_size(index), 60);
+  }
+  area_.high_msg = 5;
+  EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(file_size(index), 36);
 }
 
 TEST_F(ReadAreaTest, HiddenPrivateMessagesAreLeftOutOfTheCounts) {
