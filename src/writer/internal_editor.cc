@@ -22,12 +22,15 @@
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "ui/screen_stack.h"
 #include "ui/status.h"
 #include "ui/writers.h"
 #include "writer/body_rescue.h"
 #include "writer/edit_history.h"
 #include "writer/editor_files.h"
 #include "writer/editor_text.h"
+#include "writer/header_entry.h"
+#include "writer/identity.h"
 #include "writer/save_menu.h"
 
 namespace ketlo {
@@ -338,9 +341,12 @@ void type(Editor& editor, int key) {
   editor.history.end(editor.text);
 }
 
-// The header screen arrives with the header-entry room.
-void edit_header_command(Editor&) {
-  not_available();
+void edit_header_command(Editor& editor) {
+  int netmail = editor.area_record.kind == kKindNetmail ? 1 : 0;
+  screen_push();
+  edit_header(editor.area, editor.record, netmail, current_identity().aka, netmail,
+              editor.area_record);
+  screen_pop();
 }
 
 enum class Outcome { go_on, save, abort };

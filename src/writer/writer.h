@@ -19,6 +19,7 @@
 //   edit_history.h/.cc      undo and redo of the editor's last edits
 //   editor_files.h/.cc      the editor's import and write-to-file commands
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
+//   run_editor.h/.cc        run_editor: the configured editor (internal; outside not built yet)
 //   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
 //   text_macros.h/.cc       expand_text_macros: the "%" words of those texts
 //   control_lines.h/.cc     make_control_lines and the run's MSGID serial; the tear text

@@ -99,10 +99,10 @@ TEST_F(ReaderCommands, WritingCommandsWrite) {
   EXPECT_EQ(reply->header.to, "Some Writer");
   EXPECT_EQ(reply->header.reply_to, uid_of(2));
   EXPECT_EQ(load(2)->header.replies[0], uid_of(3));
-  // A reply needs the header screen, which is not built yet: nothing is written.
+  // A reply opens the header screen; leaving it with Esc writes nothing.
   console().add_keys({alt_key('r'), kKeyEsc});
   EXPECT_EQ(view(2), static_cast<int32_t>(2));
-  EXPECT_TRUE(console().showed("Not available yet"));
+  EXPECT_TRUE(console().showed("Attached files:"));
   EXPECT_EQ(area_->num_msg, 3u);
   reset_compose_steps();
 }

@@ -268,6 +268,16 @@ TEST_F(EditorTest, TheCursorStaysOnTheScreenInALineWiderThanIt) {
   EXPECT_EQ(shown.cursor.row, 1);
 }
 
+TEST_F(EditorTest, TheHeaderScreenChangesTheHeaderAndEditingGoesOn) {
+  std::optional<TextLines> lines =
+      edit("", {alt_key('h'), "Joe", kKeyEnter, "Subj", kKeyEnter, kKeyEnter, "x", kSave});
+  ASSERT_TRUE(lines.has_value());
+  EXPECT_EQ(record_.header.to, "Joe");
+  EXPECT_EQ(record_.header.subject, "Subj");
+  EXPECT_EQ(message_text(*lines), "x\r");
+  EXPECT_NE(console().at_key().back().line(0).find("To: Joe (Subj)"), std::string::npos);
+}
+
 TEST_F(EditorTest, TheCursorStartsBelowTheLinesWrittenBeforeTheQuote) {
   std::optional<TextLines> lines = edit("Hello Joe!\r\r JD> quoted", {"X", kSave}, 2);
   ASSERT_TRUE(lines.has_value());

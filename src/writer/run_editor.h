@@ -1,0 +1,20 @@
+// The editor of the configuration: the internal editor, or (EDITOR naming a program) the outside
+// editor, which is not built yet.
+#pragma once
+#include <optional>
+
+#include "core/area.h"
+#include "message/message.h"
+#include "message/text_lines.h"
+#include "message/txtblock.h"
+#include "msgbase/msgbase.h"
+
+namespace ketlo {
+
+// The body written in the configured editor, or nothing when the message was given up. With
+// an outside editor configured (EDITOR naming a program) the user is told "Not available yet"
+// and nothing comes back; without EDITOR, or with "INTERNAL", the internal editor runs.
+std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
+                                     MessageRecord& record, int start_line);
+
+}  // namespace ketlo
