@@ -20,7 +20,7 @@ namespace {
 void count_area(AreaRecord& area) {
   if (area_format(area.base_type) == AreaFormat::squish) {
     scan_squish_index(area, 0);
-    if (area.lastread >= area.high_msg) return;
+    if (area.unread == 0) return;
   }
   open_and_count(area);
 }

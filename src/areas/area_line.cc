@@ -10,7 +10,7 @@ std::string area_line(const AreaRecord& area) {
   char line[kAreaLineWidth + 40];
   if (area.scanned) {
     std::snprintf(line, sizeof line, " %-40.40s %-20.20s  %5ld  %5ld  ", area.description.c_str(),
-                  area.tag.c_str(), static_cast<long>(area.high_msg) - area.lastread,
+                  area.tag.c_str(), static_cast<long>(area.unread),
                   static_cast<long>(area.lastread));
   } else {
     std::snprintf(line, sizeof line, " %-40.40s %-20.20s      -      -  ", area.description.c_str(),

@@ -15,7 +15,7 @@ bool g_scan_done = false;
 }  // namespace
 
 bool area_has_unread(const AreaRecord& area) {
-  return area.lastread < area.high_msg;
+  return area.unread > 0;
 }
 
 bool area_listed(const AreaRecord& area, int pick) {

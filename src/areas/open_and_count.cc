@@ -14,7 +14,7 @@ MsgArea* open_for_count(AreaRecord& area) {
   }
   if (msgbase_error() == kErrNoMessage) {
     area.scanned = 1;
-    area.msg_count = area.high_msg = area.low_msg = area.lastread = 0;
+    area.msg_count = area.high_msg = area.low_msg = area.lastread = area.unread = 0;
   }
   return nullptr;
 }

@@ -83,6 +83,7 @@ void forget_counts(AreaRecord* head) {
   for (AreaRecord* area = head; area; area = area->next) {
     area->high_msg = -1;
     area->lastread = -1;
+    area->unread = 0;
     area->scanned = 0;
   }
 }

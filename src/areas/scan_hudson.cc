@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "areas/open_and_count.h"
 #include "areas/personal.h"
 #include "areas/scan.h"
 #include "core/report.h"
 #include "message/lastread.h"
+#include "message/visibility.h"
 #include "msgbase/hudson.h"
 #include "platform/file.h"
 
@@ -46,6 +48,7 @@ void set_counts(AreaRecord& area, const HudsonBoardCount& board) {
   area.low_msg = board.count != 0 ? 1 : 0;
   const int32_t read = board.position != 0 ? board.position : board.below;
   area.lastread = read > 0 ? read : 0;
+  area.unread = area.high_msg - area.lastread;  // positions have no gaps
 }
 
 }  // namespace
@@ -90,7 +93,12 @@ void analyse_hudson(AreaRecord* head) {
   const HudsonBoardTable table = hudson_board_table(index, hudson_lastread_cache());
   for (AreaRecord* area = head; area; area = area->next) {
     if (area_format(area->base_type) != AreaFormat::hudson) continue;
-    if (const int board = hudson_area_board(*area)) set_counts(*area, table[board - 1]);
+    const int board = hudson_area_board(*area);
+    if (board == 0) continue;
+    set_counts(*area, table[board - 1]);
+    // The index cannot tell who may see a private message: such boards are counted by
+    // reading their headers, as entering them counts, so that the count does not change.
+    if (hiding_applies(*area)) open_and_count(*area);
   }
 }
 

@@ -19,7 +19,7 @@ uint32_t first_name_crc() {
 }  // namespace
 
 int scan_jam_header(AreaRecord& area) {
-  area.high_msg = area.low_msg = area.msg_count = area.lastread = 0;
+  area.high_msg = area.low_msg = area.msg_count = area.lastread = area.unread = 0;
   area.scanned = 1;
   JamScanCounts counts;
   if (!jam_scan_counts(area.path, counts) || counts.active == 0) return 1;
@@ -41,6 +41,7 @@ int scan_jam_header(AreaRecord& area) {
       jam_scan_lastread(area.path, first_name_crc(), option_set(opt_jam_lastread_field) ? 1 : 0);
   const int64_t lastread = std::min<int64_t>(read, high);
   area.lastread = static_cast<int32_t>(lastread < base ? int64_t{base} - 1 : lastread);
+  area.unread = area.high_msg - area.lastread;  // an index as long as the active count: no gaps
   return 1;
 }
 

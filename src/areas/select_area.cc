@@ -268,7 +268,8 @@ Next command(AreaScreen& s, int code) {
       return Next::lines;
     // The operating-system shell comes with the outside-program commands.
     case cmd_area_shell:
-      return Next::lines;
+      not_available();
+      return Next::screen;
     case cmd_area_rescan:
       return rescan(s);
     case cmd_area_scan_rest:

@@ -32,6 +32,9 @@ struct AreaRecord {
   uint16_t kind = 0;
   uint32_t default_attr = 0x100;
   int32_t lastread = -1;  // message number (position), -1 until counted
+  // Messages above the last-read one (where private mail is hidden: visible ones). Counted,
+  // not high_msg - lastread: *.MSG and JAM numbers may have gaps.
+  int32_t unread = 0;
   int32_t msg_count = 0;
   int32_t high_msg = -1;
   int32_t low_msg = 0;

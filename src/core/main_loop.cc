@@ -20,7 +20,7 @@ AreaRecord* next_area_with_mail(AreaRecord* area, int code, const MainLoopSteps&
     std::snprintf(text, sizeof text, "Scanning area: %-.50s", candidate->tag.c_str());
     steps.status(text);
     if (!candidate->scanned) steps.count(*candidate);
-    if (candidate->lastread < candidate->high_msg) return candidate;
+    if (candidate->unread > 0) return candidate;
   }
   return nullptr;
 }

@@ -53,6 +53,8 @@ class ScriptConsole final : public Console {
   const std::vector<ScreenImage>& at_key() const { return at_key_; }
   // True when some frame presented so far (the last kHistoryLimit) showed the text.
   bool showed(std::string_view text) const;
+  // Forgets the frames presented so far, so that showed() looks only at what follows.
+  void forget_frames() { history_.clear(); }
 
   int present_count() const { return presents_; }
   int beep_count() const { return beeps_; }

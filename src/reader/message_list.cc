@@ -336,8 +336,15 @@ int32_t ListScreen::run(uint32_t opened_uid) {
       case cmd_list_leave:
         return static_cast<int32_t>(number_near(handle_, opened_uid));
       // Moving, copying, printing and writing the marked messages and the shell (also on the
-      // plain keys J and j) belong to rooms that are not part of the program yet; until they
-      // arrive these keys do nothing.
+      // plain keys J and j) belong to rooms that are not part of the program yet.
+      case cmd_list_move_marked:
+      case cmd_list_copy_marked:
+      case cmd_list_write_marked:
+      case cmd_list_print_marked:
+      case cmd_list_shell:
+        not_available();
+        redraw_all_ = true;
+        break;
       default:
         break;
     }

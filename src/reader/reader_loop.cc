@@ -75,6 +75,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_undelete, kReaderUndelete, true},
     {cmd_read_renumber, kReaderRenumber, true},
     {cmd_read_enter, kReaderWrite, true},
+    {cmd_read_area_strings, kReaderAreaTexts, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
@@ -270,11 +271,13 @@ int32_t act(Reading& r, int code) {
   }
   for (const ResultCommand& entry : kResultCommands)
     if (entry.command == code) return entry.result;
+  // A command of this screen whose room is not part of the program yet: say so, rather than
+  // do nothing or beep like a key that means nothing here.
+  not_available();
   return kReaderStay;
 }
 
-// A command of the reader's context. Those that belong to screens the program does not have
-// yet fall through act() and do nothing, rather than beep like keys that mean nothing here.
+// A command of the reader's context.
 bool reader_command(int code) {
   return code <= cmd_read_line_up && code >= cmd_read_choose_charset;
 }

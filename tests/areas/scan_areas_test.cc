@@ -65,7 +65,8 @@ TEST_F(ScanAreas, ListingModesOfTaggedAreasLeaveUntaggedOnesUncounted) {
 
 // One base of each format as the other programs left them, scanned together. The counts are
 // those GoldED+ showed ("n left"): Squish 6 messages, 2 new; JAM 6 active numbered up to 7,
-// 2 new; *.MSG files 1 and 3-7, no last-read file; Hudson boards 1 and 2 in one base.
+// 2 new; *.MSG files 1 and 3-7, no last-read file, so 6 new (not 7: the gap is no message);
+// Hudson boards 1 and 2 in one base.
 TEST_F(ScanAreas, FullScanCountsTheFixtureBasesAsThePeersDo) {
   AreaRecord& squish =
       add_area("SQ", copy_fixture("lastread/squish", subdir("sq")) + "/echo", kAreaSquish);
@@ -79,13 +80,13 @@ TEST_F(ScanAreas, FullScanCountsTheFixtureBasesAsThePeersDo) {
   scan_areas(area_list().head, 0, 0);
   struct Expected {
     const AreaRecord* area;
-    int32_t count, low, high, lastread;
+    int32_t count, low, high, lastread, unread;
   };
-  const Expected expected[] = {{&squish, 6, 1, 6, 4},
-                               {&jam, 6, 1, 7, 5},
-                               {&msg, 6, 1, 7, 0},
-                               {&board1, 4, 1, 4, 4},
-                               {&board2, 2, 1, 2, 1}};
+  const Expected expected[] = {{&squish, 6, 1, 6, 4, 2},
+                               {&jam, 6, 1, 7, 5, 2},
+                               {&msg, 6, 1, 7, 0, 6},
+                               {&board1, 4, 1, 4, 4, 0},
+                               {&board2, 2, 1, 2, 1, 1}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.area->tag);
     EXPECT_EQ(e.area->scanned, 1);
@@ -93,6 +94,7 @@ TEST_F(ScanAreas, FullScanCountsTheFixtureBasesAsThePeersDo) {
     EXPECT_EQ(e.area->low_msg, e.low);
     EXPECT_EQ(e.area->high_msg, e.high);
     EXPECT_EQ(e.area->lastread, e.lastread);
+    EXPECT_EQ(e.area->unread, e.unread);
   }
   EXPECT_TRUE(scan_reports().empty());
   EXPECT_TRUE(background_intact());

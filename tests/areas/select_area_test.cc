@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class SelectAreaTest : public testing::ScreenTest {
     area->high_msg = spec.high;
     area->lastread = spec.lastread;
     area->msg_count = spec.high;
+    area->unread = spec.scanned ? std::max(spec.high - spec.lastread, 0) : 0;
     area->kind = kKindEchomail;
     area->base_type = kAreaSquish | kAreaEchomail;
     return area_insert(std::move(area));
@@ -254,6 +256,13 @@ TEST_F(SelectAreaTest, PickModeListsEverythingAndLeavesTheHomeScreenAlone) {
 
   // At home Esc is ignored and Alt-X leaves.
   EXPECT_EQ(select({kKeyEsc, alt_key('x')}), nullptr);
+}
+
+// The shell is bound but not built yet: it says so, and the screen stays.
+TEST_F(SelectAreaTest, ShellSaysNotAvailable) {
+  add_all({{"A"}, {"B"}});
+  EXPECT_EQ(select({alt_key('j'), alt_key('x')}), nullptr);
+  EXPECT_TRUE(console().showed("Not available yet"));
 }
 
 // The screens below the area selection reach pick mode through the wired picker.

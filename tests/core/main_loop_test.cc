@@ -52,6 +52,7 @@ class MainLoopTest : public ::testing::Test {
     AreaRecord* a = find(tag);
     a->lastread = lastread;
     a->high_msg = high;
+    a->unread = high > lastread ? high - lastread : 0;
     a->scanned = scanned;
   }
 

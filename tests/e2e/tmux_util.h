@@ -51,7 +51,7 @@ class DemoCopyTest : public ::testing::Test {
   // last read); the two Hudson boards come last.
   static constexpr const char* kAreaRows[] = {
       "NETMAIL              *    5      1", "FIDO.GENERAL         *    8      0",
-      "RETRO.COMP           *    7      0", "SYSOP.NOTES          *    2      0",
+      "RETRO.COMP           *    6      0", "SYSOP.NOTES          *    2      0",
       "BBS.CHAT             *    5      0", "LOCAL.MAIL           *    3      0"};
   static constexpr size_t kHudsonRows = 2;
   // Leaves the check list that -p holds and returns the area list.

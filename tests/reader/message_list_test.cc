@@ -295,6 +295,19 @@ TEST_F(MessageList, QuitLeavesTheReadersQuitPending) {
   EXPECT_EQ(get_key(true, kContextMessageReader), cmd_read_quit);
 }
 
+// Moving, copying, writing and printing the marked messages and the shell are bound but not
+// built yet: each says so and the list stays.
+TEST_F(MessageList, CommandsStillToComeSayNotAvailable) {
+  open(kAreaSquish);
+  post_many(2);
+  for (int key : {alt_key('m'), alt_key('j')}) {
+    console().forget_frames();
+    console().add_keys({key, kKeyEsc});
+    EXPECT_EQ(list(1), 1);
+    EXPECT_TRUE(console().showed("Not available yet")) << key;
+  }
+}
+
 // The list shows names and subjects in the display page, from the set each message names, in
 // every format (*.MSG keeps its kludges in the text, JAM in subfields, Squish beside the text).
 TEST_F(MessageList, NamesAndSubjectsAreShownInTheDisplayPage) {

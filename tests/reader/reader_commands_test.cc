@@ -67,12 +67,20 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
   }
 }
 
-TEST_F(ReaderCommands, KeysOfCommandsStillToComeDoNothing) {
+TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
   post_many(2);
-  // Search, move and print are bound but not part of the program yet: the view stays without
-  // a beep; an unbound key beeps.
-  console().add_keys({alt_key('s'), alt_key('m'), alt_key('p'), kKeyEsc});
+  // A built command (kludges shown) says nothing; search, print and an outside program are
+  // bound but not part of the program yet: each says so in a box that closes by itself, and
+  // the view stays without a beep. An unbound key beeps.
+  console().add_keys({alt_key('v'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
+  EXPECT_FALSE(console().showed("Not available yet"));
+  for (int key : {alt_key('s'), alt_key('p'), function_key(8)}) {
+    console().forget_frames();
+    console().add_keys({key, kKeyEsc});
+    EXPECT_EQ(view(1), kReaderLeaveArea);
+    EXPECT_TRUE(console().showed("Not available yet")) << key;
+  }
   EXPECT_EQ(console().beep_count(), 0);
   console().add_keys({'x', kKeyEsc});
   view(1);
