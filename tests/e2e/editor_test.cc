@@ -63,8 +63,7 @@ TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
   std::optional<testing::StoredMessage> reply = testing::load(base, base->high_msg);
   area_close(base);
   ASSERT_TRUE(reply);
-  EXPECT_NE(reply->text.find("First pasted line\rsecond line stays\r"),
-            std::string::npos)
+  EXPECT_NE(reply->text.find("First pasted line\rsecond line stays\r"), std::string::npos)
       << reply->text;
   EXPECT_EQ(reply->text.find("wrong"), std::string::npos) << reply->text;
 }
