@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "config/line_scan.h"
+#include "config/user_names.h"
 #include "core/report.h"
 #include "message/charset.h"
 #include "message/gateway_name.h"
@@ -29,10 +30,6 @@ constexpr size_t kGatewayAddressMax = 99;
 constexpr size_t kMaxReplies = 9;
 // The gateway "to:" line is looked for among this many first text lines.
 constexpr int kGatewayLinesSearched = 4;
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 bool starts_nocase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -188,11 +185,7 @@ class MessageReader {
 // The user is the addressee: To is one of the user's names and, in a netmail area, the
 // destination is one of the user's addresses.
 bool addressed_to_user(const MsgHeader& header, const AreaRecord& area) {
-  const auto& names = config().names;
-  const bool name = std::any_of(names.begin(), names.end(), [&](const NameEntry& entry) {
-    return !entry.name.empty() && equal_nocase(header.to, entry.name);
-  });
-  if (!name) return false;
+  if (!is_user_name(header.to)) return false;
   if (area.kind != kKindNetmail) return true;
   const OwnAddresses& own = own_addresses();
   return std::any_of(own.list.begin(), own.list.begin() + std::clamp(own.count, 0, kMaxAkas),
