@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/commands.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
@@ -189,6 +190,19 @@ TEST_F(ReadAreaTest, DeletedLastReadMessageStartsOnItsSuccessorElseOnTheLast) {
     EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
     EXPECT_TRUE(console_->at_key().back().contains(c.shown)) << c.deleted;
   }
+}
+
+// Ctrl-Enter queues the message list for the visit; when the area cannot be opened the visit
+// does not happen and the queued command is dropped, not read by the area list.
+TEST_F(ReadAreaTest, AFailedOpenDropsWhatWasQueuedForTheVisit) {
+  area_.tag = "BROKEN";
+  area_.kind = kKindEchomail;
+  area_.base_type = kAreaJam | kAreaEchomail;
+  area_.path = dir_.file("no/such/dir/area");
+  push_key(cmd_read_list);
+  EXPECT_EQ(read({kKeyEsc, kKeyEsc}), 0);
+  EXPECT_TRUE(console_->showed("Error opening area."));
+  EXPECT_EQ(pending_count(), 0);
 }
 
 TEST_F(ReadAreaTest, EmptyAreaShowsTheEmptyScreenUntilLeft) {
