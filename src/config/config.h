@@ -118,28 +118,28 @@ inline constexpr int kImportSlotCount = 8;
 struct Config {
   std::vector<AddressMacro> macros;      // MACRO and USENETMACRO, in file order
   std::vector<AkaForceRule> akaforce;    // in file order
-  std::string config_dir;                // at most 79; no trailing separator
+  std::string config_dir;                // no trailing separator
   uint8_t startup_view = 0;              // 0 all, 1 tagged, 2 with unread, 3 tagged with unread
   std::array<char, 26> drive_replace{};  // replacement drive letter for a-z, 0 = none
   std::vector<NameEntry> names;          // at most kMaxNames; the first is the default sender
   NetAddress uucp_gate_address;
   std::string uucp_gate_name;     // 35
-  std::string v7_nodelist_dir;    // 99; while set, no nodelist look-up succeeds
-  std::string fd_nodelist_dir;    // 99
-  std::string user_list_file;     // 99
-  std::string attach_copy_dir;    // 99
+  std::string v7_nodelist_dir;    // path, never cut; while set, no nodelist look-up succeeds
+  std::string fd_nodelist_dir;    // path, never cut
+  std::string user_list_file;     // path, never cut
+  std::string attach_copy_dir;    // path, never cut
   std::string origin;             // 65
   std::string signoff;            // 300
-  std::string echotoss_log;       // 99
+  std::string echotoss_log;       // path, never cut
   std::string editor;             // 99; empty or "INTERNAL" = the internal editor
   std::string exe_sign;           // 99
   std::string exe_crypt;          // 99
   std::string exe_cryptsign;      // 99
   std::string exe_spell;          // 99
   uint8_t internal_editor = 0;    // 1 when editor is "INTERNAL" (any case)
-  std::string hudson_path;        // 99; empty = no Hudson base
-  std::string jam_list_dir;       // 99
-  std::string netmail_semaphore;  // 99
+  std::string hudson_path;        // path, never cut; empty = no Hudson base
+  std::string jam_list_dir;       // path, never cut
+  std::string netmail_semaphore;  // path, never cut
   uint32_t option_flags = kDefaultOptionFlags;
   uint8_t kill_original = 0;  // 0 no, 1 yes, 2 ask
   uint8_t zonegate = 0;       // 0 no, 1 yes, 2 ask
@@ -147,12 +147,12 @@ struct Config {
   std::string lastread_name = "lastread";  // 19
   uint16_t squish_lastread_offset = 0;
   uint16_t hudson_lastread_offset = 0;
-  std::string rephello;          // 300
-  std::string hello;             // 300
-  std::string followhello;       // 300
-  std::string print_file;        // 119; config_dir + "/ketlo.prn" until WRITENAME names one
-  std::string receipt_template;  // 119
-  std::vector<std::string> output_files;         // 119 each
+  std::string rephello;     // 300
+  std::string hello;        // 300
+  std::string followhello;  // 300
+  std::string print_file;   // path, never cut; config_dir + "/ketlo.prn" until WRITENAME names one
+  std::string receipt_template;                  // path, never cut
+  std::vector<std::string> output_files;         // paths, never cut
   std::string printer_device = "PRN";            // 19
   uint8_t startup_lines = 0;                     // 25, 28 or 50; 0 keeps the terminal's size
   std::vector<V7FlagDef> v7_flags;               // at most kMaxV7Flags

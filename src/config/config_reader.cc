@@ -1,5 +1,7 @@
 #include "config/config_reader.h"
 
+#include <limits.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -139,6 +141,14 @@ void area_attribute_options(AreaRecord& area, std::string_view options) {
   }
 }
 
+// Paths are as long as the system allows and never cut: a cut path names another file, and a
+// later open could create a base there. One the system cannot take is reported.
+bool path_fits(std::string_view path) {
+  if (path.size() < PATH_MAX) return true;
+  report_formatted("Path too long on line %d!", g_reader.line_number);
+  return false;
+}
+
 void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   const Config& settings = config();
   std::unique_ptr<AreaRecord> area = area_new();
@@ -165,7 +175,8 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   std::string_view options = words.rest_of_line();
   uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
   // A Hudson area's "path" is its board number.
-  const std::string area_path = without_trailing_separator(cut(path, 79));
+  if (!path_fits(path)) return;
+  const std::string area_path = without_trailing_separator(path);
   area->path = format == kAreaHudson ? area_path : from_config_dir(area_path);
   area_attribute_options(*area, options);
   area_option_string(*area, options);
@@ -293,7 +304,8 @@ void startup_mode_line(std::string_view word) {
 void write_name_line(std::string_view word) {
   if (word.empty()) return;
   Config& settings = config();
-  const std::string file = from_config_dir(cut(word, 119));
+  if (!path_fits(word)) return;
+  const std::string file = from_config_dir(word);
   if (settings.output_files.empty()) settings.print_file = file;
   settings.output_files.push_back(file);
 }
@@ -422,8 +434,11 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
     case KeywordKind::string: {
       const StringSetting& setting = string_setting(keyword.value);
       std::string& field = setting.field ? settings.*setting.field : area_list().sort_keys;
-      field = cut(without_trailing_separator(value.next()), setting.max);
-      if (setting.is_path) field = from_config_dir(field);
+      const std::string_view word = value.next();
+      if (!setting.is_path)
+        field = cut(without_trailing_separator(word), setting.max);
+      else if (path_fits(word))
+        field = from_config_dir(without_trailing_separator(word));
       return;
     }
     case KeywordKind::option:
@@ -615,7 +630,7 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
   Config& settings = config();
   settings.config_dir = config_dir;
   reset_colours();
-  settings.print_file = cut(in_config_dir(config_dir, "ketlo.prn"), 119);
+  settings.print_file = in_config_dir(config_dir, "ketlo.prn");
   settings.lastread_name = "lastread";
   settings.printer_device = "PRN";
   settings.option_flags |= kDefaultOptionFlags;

@@ -1,15 +1,11 @@
 #include "core/command_line.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
 
 namespace ketlo {
-
-namespace {
-// The settings record holds the directory in 80 bytes.
-constexpr size_t kConfigDirMax = 79;
-}  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine result;
@@ -34,12 +30,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 std::string resolve_config_dir(const std::string& given) {
+  // Paths are as long as the system allows: nothing is cut (a cut path would name another
+  // directory); one the system cannot take fails where a file in it is opened.
   std::string dir = given;
   if (dir.empty()) {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) dir = cwd;
+    if (char* cwd = getcwd(nullptr, 0)) {
+      dir = cwd;
+      free(cwd);
+    }
   }
-  if (dir.size() > kConfigDirMax) dir.resize(kConfigDirMax);
   // "/" alone is the root, not a trailing separator.
   if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   return dir;

@@ -16,7 +16,7 @@ struct CommandLine {
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 // The directory the program uses: the given one, or the current directory when empty, with one
-// trailing separator removed; longer than 79 characters is cut to 79.
+// trailing separator removed; never cut.
 std::string resolve_config_dir(const std::string& given);
 
 }  // namespace ketlo

@@ -93,7 +93,7 @@ int msgbase_open(const MsgBaseInit& init, const std::string& lock_directory, int
   MsgBaseInit& settings = msgbase_settings();
   settings = init;
   settings.flags_kludge = flags_kludge ? 1 : 0;
-  settings.hudson_path = hudson_path.substr(0, 120);
+  settings.hudson_path = hudson_path;  // never cut: a cut path names another directory
   settings.share_ok = lock_test(lock_directory) ? 1 : 0;
   return 0;
 }

@@ -154,14 +154,27 @@ TEST_F(ConfigLineTest, AreaKindsFormatsAndAttributes) {
   EXPECT_TRUE(captured_reports().empty());
 }
 
-TEST_F(ConfigLineTest, DescriptionAndPathAreCut) {
+// Paths are as long as the system allows, never cut; one it cannot take is reported and the
+// line left out. The description is a screen field and is cut.
+TEST_F(ConfigLineTest, DescriptionIsCutPathsAreKeptWhole) {
   std::string description(70, 'd');
-  std::string path = "/" + std::string(90, 'p');
+  std::string path = "/" + std::string(300, 'p');
   line("ECHOAREA \"" + description + "\" LONG " + path);
+  line("HUDSONPATH " + path + "/hudson/");
+  EXPECT_TRUE(captured_reports().empty());
   AreaRecord* a = area("LONG");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->description, std::string(59, 'd'));
-  EXPECT_EQ(a->path, path.substr(0, 79));
+  EXPECT_EQ(a->path, path);
+  EXPECT_EQ(config().hudson_path, path + "/hudson");
+
+  const std::string too_long = "/" + std::string(5000, 'p');
+  line("ECHOAREA \"x\" TOOLONG " + too_long);
+  line("HUDSONPATH " + too_long);
+  EXPECT_EQ(area("TOOLONG"), nullptr);
+  EXPECT_EQ(config().hudson_path, path + "/hudson");
+  EXPECT_EQ(captured_reports(),
+            (std::vector<std::string>{"Path too long on line 7!", "Path too long on line 7!"}));
 }
 
 TEST_F(ConfigLineTest, DuplicateTagsAndTheSquishUpgrade) {

@@ -27,7 +27,7 @@ TEST(CommandLine, ConfigDirectory) {
   EXPECT_EQ(resolve_config_dir("D:\\MAIL\\"), "D:\\MAIL");
   EXPECT_EQ(resolve_config_dir("/fido//"), "/fido/");  // only one separator goes
   EXPECT_EQ(resolve_config_dir("/"), "/");
-  EXPECT_EQ(resolve_config_dir(std::string(100, 'd')).size(), 79u);
+  EXPECT_EQ(resolve_config_dir(std::string(300, 'd')), std::string(300, 'd'));  // never cut
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   EXPECT_EQ(resolve_config_dir(""), resolve_config_dir(cwd));

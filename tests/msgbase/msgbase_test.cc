@@ -30,7 +30,7 @@ TEST(MsgbaseOpen, LockTestDecidesWhetherLocksAreTaken) {
   EXPECT_EQ(msgbase_open(init, dir.file("missing"), 0, std::string(200, 'h')), 0);
   EXPECT_EQ(msgbase_settings().share_ok, 0);
   EXPECT_EQ(msgbase_settings().flags_kludge, 0);
-  EXPECT_EQ(msgbase_settings().hudson_path.size(), 120u);
+  EXPECT_EQ(msgbase_settings().hudson_path, std::string(200, 'h'));  // never cut
   EXPECT_EQ(msgbase_close(), 0);
 }
 
