@@ -1,6 +1,8 @@
 // Storing one composed message (save_message: conversion, lock, write-aside, close) in an area
 // that already holds 1,000 and 100,000 messages, in each format (Hudson: 1,000 and 30,000, as
-// its 16-bit message numbers stop at 32,767). The time per store must not grow with the area.
+// its 16-bit message numbers stop at 32,767; *.MSG: 1,000 and 10,000 files, as a directory of
+// 100,000 takes far longer to fill than the run may). The time per store must not grow with
+// the area.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -99,7 +101,7 @@ void BM_SaveMessage(benchmark::State& state) {
 BENCHMARK(BM_SaveMessage)
     ->ArgNames({"format", "messages"})
     ->Args({kAreaMsg, 1000})
-    ->Args({kAreaMsg, 100000})
+    ->Args({kAreaMsg, 10000})
     ->Args({kAreaSquish, 1000})
     ->Args({kAreaSquish, 100000})
     ->Args({kAreaJam, 1000})

@@ -32,6 +32,7 @@
 #include "ui/screen_stack.h"
 #include "ui/writers.h"
 #include "writer/area_texts.h"
+#include "writer/area_texts_screen.h"
 #include "writer/identity.h"
 #include "writer/starting_text.h"
 #include "writer/write_message.h"
@@ -172,7 +173,10 @@ int32_t after_result(Visit& v, int32_t result) {
       write_message(nullptr, v.area, v.handle, kWriteNew, 0, nullptr);
       next = static_cast<int32_t>(anchor_pop(v.handle));
       break;
-    // Search, the area texts, outside programs and replacing the body arrive with their
+    case kReaderAreaTexts:
+      edit_area_texts(v.area);
+      break;
+    // Search, outside programs and replacing the body arrive with their
     // commands; the view does not return their codes yet. Any other code (a new character
     // set chosen among them) loads the current message again.
     default:

@@ -75,6 +75,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_undelete, kReaderUndelete, true},
     {cmd_read_renumber, kReaderRenumber, true},
     {cmd_read_enter, kReaderWrite, true},
+    {cmd_read_area_strings, kReaderAreaTexts, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.

@@ -116,6 +116,17 @@ void draw_ticks(uint8_t state) {
     put_char(10 + i, 65, colour(colour_form_value), (state & bits[i]) ? kTick : ' ');
 }
 
+// The header screen in front, for a resize: drawn again whole for the new size.
+struct HeaderScreen {
+  const MessageRecord* record;
+  uint16_t type;
+};
+HeaderScreen* g_header = nullptr;
+
+void redraw_header() {
+  if (g_header) show_header(*g_header->record, g_header->type, kHeaderRedrawFilePanes);
+}
+
 // ---- The fields.
 
 int edit_field(int row, std::string& text, int width, int max, std::string_view allowed) {
@@ -436,6 +447,8 @@ int edit_header(MsgArea*, MessageRecord& record, int netmail, int default_aka, i
           auto_aka == 0,
           kHeaderFrameDrawn,
           news ? kSubject : kRecipientName};
+  HeaderScreen screen{&record, type};
+  InFront<HeaderScreen> in_front(g_header, screen, redraw_header);
   show_header(record, type, kHeaderRedrawFilePanes);
   while (e.field < kDone) {
     int result = side_screen(e, run_field(e));

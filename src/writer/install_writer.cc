@@ -9,25 +9,20 @@
 #include "writer/run_editor.h"
 
 namespace ketlo {
-namespace {
-
-// The attribute screen alone: Enter keeps the changes, Esc gives them up; the keys that move
-// between header fields mean nothing here.
-int attributes_alone(MessageRecord& record, AreaRecord& area_record) {
-  for (;;) {
-    int result = edit_attributes(record, area_record.base_type, 0);
-    if (result == kAttributesEnter) return 0;
-    if (result == kAttributesEscape) return -1;
-  }
-}
-
-}  // namespace
 
 void install_writer() {
   ComposeSteps& steps = compose_steps();
   steps.edit_header = edit_header;
   steps.match_aka = match_aka;
-  steps.edit_attributes = attributes_alone;
+  // The attributes alone are edited until Enter or Esc; the keys that move between the fields
+  // of the header screen mean nothing here.
+  steps.edit_attributes = [](MessageRecord& record, AreaRecord& area) {
+    int result;
+    do {
+      result = edit_attributes(record, area.base_type, 0);
+    } while (result != kAttributesEnter && result != kAttributesEscape);
+    return result == kAttributesEnter ? 0 : -1;
+  };
   steps.run_editor = run_editor;
   load_hooks().send_receipt = send_receipt;
 }

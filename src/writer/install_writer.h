@@ -1,4 +1,5 @@
-// Wires the writer into the program at start-up: the editor into the writing commands, and
+// Wires the writer into the program at start-up: the header screen, AKA matching, the
+// attribute screen and the configured editor into the writing commands, and
 // the receipt confirmation into message loading.
 #pragma once
 

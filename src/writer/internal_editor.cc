@@ -142,7 +142,8 @@ bool blank_before(char last, bool after_cut, const TextLine& line) {
          line.text.front() != ' ';
 }
 
-// A new terminal size: the cursor keeps its line and column, the screen is drawn anew.
+// A new terminal size: the cursor keeps its line and column, the screen is drawn anew (the
+// open windows of a dialog are drawn again over it by the screen layer).
 void on_resize() {
   if (!g_editor) return;
   g_editor->text.set_geometry(screen_cols(), text_rows());

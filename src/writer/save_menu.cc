@@ -2,6 +2,7 @@
 #include "writer/save_menu.h"
 
 #include <array>
+#include <string>
 
 #include "platform/key_codes.h"
 #include "ui/colours.h"
@@ -19,38 +20,47 @@ constexpr uint8_t kTick = 251;
 constexpr std::array<uint8_t, kEntries> kEntryFlag = {0, kStateSign, kStateEncrypt,
                                                       kStateSpellcheck, 0};
 
-void draw_entries(const MessageRecord& record, int current, int from_editor) {
-  const char* entries[kEntries] = {" Save message    ", " Sign message    ", " Encrypt message ",
-                                   " Run spellcheck  ",
-                                   from_editor ? " Quit this menu  " : " Abort message   "};
-  int top = screen_rows() / 2 - 3;
-  int left = screen_cols() / 2 - 9;
+const char* entry_text(int i, int from_editor) {
+  static const char* const kTexts[kEntries] = {" Save message    ", " Sign message    ",
+                                               " Encrypt message ", " Run spellcheck  ", nullptr};
+  if (i == kEntries - 1) return from_editor ? " Quit this menu  " : " Abort message   ";
+  return kTexts[i];
+}
+
+// The menu in the middle of the screen, for the size of now (also after a resize).
+void place_menu(Window& w) {
+  int rows = screen_rows() / 2;
+  int cols = screen_cols() / 2;
+  w.top = rows - 4;
+  w.left = cols - 11;
+  w.bottom = rows + 2;
+  w.right = cols + 8;
+}
+
+// The entries and ticks as window texts (a resize draws them again), the bar over the current
+// entry.
+void draw_entries(const Window& w, const MessageRecord& record, int current, int from_editor) {
   for (int i = 0; i < kEntries; ++i) {
-    write_text(top + i, left, colour(i == current ? colour_list_bar : colour_list_text),
-               entries[i]);
-    if (kEntryFlag[i] != 0)
-      put_char(top + i, left - 1, colour(colour_list_text),
-               (record.state & kEntryFlag[i]) ? kTick : ' ');
+    bool ticked = kEntryFlag[i] != 0 && (record.state & kEntryFlag[i]);
+    window_text(w, i, 0, ticked ? std::string(1, static_cast<char>(kTick)) : std::string(" "));
+    window_text(w, i, 1, entry_text(i, from_editor));
   }
+  write_text(screen_rows() / 2 - 3 + current, screen_cols() / 2 - 9, colour(colour_list_bar),
+             entry_text(current, from_editor));
 }
 
 }  // namespace
 
 int save_menu(MessageRecord& record, int from_editor) {
-  int rows = screen_rows() / 2;
-  int cols = screen_cols() / 2;
-  Window w{.top = rows - 4,
-           .left = cols - 11,
-           .bottom = rows + 2,
-           .right = cols + 8,
-           .frame_colour = colour(colour_list_frame),
+  Window w{.frame_colour = colour(colour_list_frame),
            .text_colour = colour(colour_list_text),
-           .save = true};
+           .save = true,
+           .place = place_menu};
   window_open(w);
   int current = 0;
   int result = 1;
   while (result == 1) {
-    draw_entries(record, current, from_editor);
+    draw_entries(w, record, current, from_editor);
     int key = get_key(true, kContextNone);
     if (key == kKeyEnter || key == kKeySpace) {
       if (current == 0) {

@@ -21,6 +21,7 @@
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
 //   run_editor.h/.cc        run_editor: the configured editor (internal; outside not built yet)
 //   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
+//   area_texts_screen.h/.cc edit_area_texts: the screen on which the user edits them
 //   text_macros.h/.cc       expand_text_macros: the "%" words of those texts
 //   control_lines.h/.cc     make_control_lines and the run's MSGID serial; the tear text
 //   save_message.h/.cc      save_message: the one write path; take_to_line, show_extended_error

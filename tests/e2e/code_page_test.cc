@@ -30,7 +30,8 @@ class CodePageTest : public ::testing::Test {
       std::ofstream(dir_.file("ketlo.cfg"), std::ios::app) << "DISPLAYCODEPAGE " << page << "\n";
     auto session = std::make_unique<TmuxSession>(
         "env LC_ALL=C.UTF-8 " + std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-    EXPECT_TRUE(session->wait_for("Area description:")) << session->capture();
+    // The rows, not only the heading: keys sent while the start-up scan runs may be dropped.
+    EXPECT_TRUE(session->wait_for("FIDO.GENERAL")) << session->capture();
     return session;
   }
 

@@ -21,12 +21,21 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "ketlo_side_util.h"
+#include "layer_util.h"
+#include "message/message_load.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "temp_dir.h"
+#include "writer/area_texts.h"
+#include "writer/compose_steps.h"
+#include "writer/identity.h"
+#include "writer/internal_editor.h"
+#include "writer/starting_text.h"
+#include "writer/write_message.h"
 
 namespace ketlo::testing {
 namespace {
@@ -249,6 +258,76 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
   EXPECT_NE(kludges.find("\x01MSGID: "), std::string::npos) << kludges;
   EXPECT_NE(kludges.find("\x01PID: "), std::string::npos) << kludges;
   EXPECT_NE(kludges.find("\x01TZUTC: "), std::string::npos) << kludges;
+}
+
+}  // namespace
+}  // namespace ketlo::testing
+
+namespace ketlo::testing {
+namespace {
+
+// A reply written with the writing commands (the user's header screen and typing are their
+// steps), served by jamnntpd beside the message it answers, with its quote.
+TEST(JamNntpd, ServesAReplyKetloWrote) {
+  std::string root = jamnntpd_root();
+  if (root.empty())
+    GTEST_SKIP() << "peer program jamnntpd missing: run make peers, or point KETLO_PEERS at "
+                    "where it is unpacked";
+  if (!enter_private_network())
+    GTEST_SKIP() << "no private network namespace (needs root): jamnntpd would listen on "
+                    "every interface";
+  TempDir dir;
+  config_reset();
+  config().names.push_back({"Ketlo Replier"});
+  own_addresses().list[0] = {2, 5020, 9999, 0};
+  own_addresses().count = 1;
+  reset_current_identity();
+  open_layer_with_locks(dir.path());
+  area_texts() = {"", "Hello %ffrom!", "", "", "Ketlo test origin"};
+  compose_steps().run_editor = [](TextLines lines, AreaRecord&, MsgArea*, MessageRecord&, int) {
+    lines.push_back(TextLine{"The answer, typed.", kLineNormal | kLineParagraphEnd});
+    return std::optional<TextBlocks>(editor_lines_to_text(lines));
+  };
+  AreaRecord area;
+  area.kind = kKindEchomail;
+  area.tag = kGroup;
+  area.base_type = kAreaJam | kAreaEchomail;
+  area.path = dir.file("ketlo_test");
+  area.default_attr = kAttrLocal;
+  MsgArea* base = area_open(area.path, kAreaOpenOrCreate, area.base_type);
+  ASSERT_NE(base, nullptr);
+  MsgHeader h;
+  h.from = "Asking Person";
+  h.to = "All";
+  h.subject = "A question";
+  h.orig = {2, 5020, 1, 0};
+  h.attr = kAttrLocal;
+  ASSERT_NE(store(base, h, "Is it served?\r", "\x01MSGID: 2:5020/1 00000042"), 0u);
+  std::unique_ptr<MessageRecord> original = message_load(1, base, area, 80);
+  ASSERT_TRUE(original);
+  ASSERT_EQ(write_message(original.get(), area, base, kWriteQuickReply, original->uid, nullptr), 0);
+  area_close(base);
+  reset_compose_steps();
+
+  std::string config_file = write_config(dir, root, area.path);
+  Server server(root, config_file, dir.file("server.out"));
+  NntpClient nntp;
+  ASSERT_TRUE(nntp.connect(kPort, 15)) << read_file(dir.file("server.out"));
+  EXPECT_EQ(nntp.line().substr(0, 1), "2");
+  EXPECT_EQ(
+      nntp.command(std::string("GROUP ") + kGroup).rfind(std::string("211 2 1 2 ") + kGroup, 0),
+      0u);
+  ASSERT_EQ(nntp.command("ARTICLE 2").substr(0, 3), "220");
+  std::vector<std::string> article = nntp.block();
+  const std::string shown = ::testing::PrintToString(article);
+  EXPECT_TRUE(has_line(article, "Subject: A question")) << shown;
+  EXPECT_TRUE(has_line(article, "Ketlo Replier")) << shown;
+  EXPECT_TRUE(has_line(article, "Hello Asking!")) << shown;
+  EXPECT_TRUE(has_line(article, " AP> Is it served?")) << shown;
+  EXPECT_TRUE(has_line(article, "The answer, typed.")) << shown;
+  EXPECT_TRUE(has_line(article, " * Origin: Ketlo test origin (2:5020/9999)")) << shown;
+  nntp.command("QUIT");
+  config_reset();
 }
 
 }  // namespace

@@ -124,6 +124,18 @@ TEST_F(HeaderEntryTest, EscAbandonsAndKeepsWhatWasTyped) {
   EXPECT_EQ(enter(kKindEchomail, {kKeyUp, kKeyTab, kKeyEsc}), kHeaderAbandoned);
 }
 
+TEST_F(HeaderEntryTest, AResizeDrawsTheHeaderScreenForTheNewSize) {
+  console().type("Joe");
+  console().add_key(kKeyEnter);
+  console().add_resize(80, 30);
+  EXPECT_EQ(enter(kKindEchomail, {kKeyEsc}), kHeaderAbandoned);
+  const ScreenImage& shown = console().at_key().back();
+  ASSERT_EQ(shown.rows, 30);
+  EXPECT_NE(shown.line(27).find("Attach files"), std::string::npos);
+  EXPECT_EQ(shown.character(28, 0), 0xC0);
+  EXPECT_EQ(shown.line(3).substr(13, 3), "Joe");
+}
+
 TEST_F(HeaderEntryTest, TabPicksTheSenderName) {
   EXPECT_EQ(enter(kKindEchomail, {kKeyUp, kKeyTab, kKeyDown, kKeyEnter, kKeyEsc}),
             kHeaderAbandoned);

@@ -259,6 +259,23 @@ TEST_F(EditorTest, AResizeKeepsTheCursorOnItsLineAndColumn) {
   EXPECT_NE(shown.line(11).find("Line: 45"), std::string::npos) << shown.line(11);
 }
 
+TEST_F(EditorTest, AResizeUnderADialogLeavesTheDialogInFront) {
+  config().option_flags |= opt_save_menu;
+  add_steps(console(), {"abc", kSave});
+  console().add_resize(100, 30);
+  add_steps(console(), {kKeyEnd, kKeyEnter, kKeyEnd, kSave, kKeyEnter});
+  ASSERT_TRUE(edit_text(TextLines(), area_, nullptr, record_, 0).has_value());
+  // The frame when End was read in the menu, after the resize: the menu still shows.
+  const ScreenImage& shown = console().at_key()[4];
+  EXPECT_EQ(shown.columns, 100);
+  EXPECT_EQ(shown.line(12).substr(41, 13), " Save message");  // centred on the new size
+  // Back in the editor it is drawn for the new size.
+  const ScreenImage& editing = console().at_key()[6];
+  EXPECT_EQ(editing.line(0).substr(0, 16), "Area: LOCAL.TEST");
+  EXPECT_FALSE(editing.contains("Save message"));
+  EXPECT_NE(editing.line(29).find("Line: 1"), std::string::npos);
+}
+
 TEST_F(EditorTest, TheCursorStaysOnTheScreenInALineWiderThanIt) {
   console().add_resize(40, 10);
   std::string wide = repeat("x", 70);

@@ -1,5 +1,6 @@
-// A terminal hang-up while editing: the text goes to the rescue file, the terminal is given back
-// and the program dies of SIGHUP. Runs the editor in a child on a real pseudo-terminal.
+// The editor on a real pseudo-terminal: a hang-up while editing writes the text to the rescue
+// file, gives the terminal back and the program dies of SIGHUP; pastes and the undo keys arrive
+// as the terminal sends them. The editor runs in a child.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -86,7 +87,7 @@ int edit_and_hang_up(const TempDir& dir, const std::string& typed, HangUp how, b
   return status;
 }
 
-TEST(HangupRescue, WhatWasTypedIsWrittenToTheRescueFileBeforeTheProgramEnds) {
+TEST(EditorOnATerminal, WhatWasTypedIsWrittenToTheRescueFileBeforeTheProgramEnds) {
   for (HangUp how : {HangUp::signal, HangUp::close_terminal}) {
     TempDir dir;
     // An earlier rescue file is replaced.
@@ -100,6 +101,17 @@ TEST(HangupRescue, WhatWasTypedIsWrittenToTheRescueFileBeforeTheProgramEnds) {
       EXPECT_TRUE(canonical);
     }
   }
+}
+
+// The keys as a terminal sends them: a bracketed paste (its line ends are paragraph ends), then
+// Ctrl-U taking back the last word typed, Ctrl-R doing it again and Ctrl-U once more.
+TEST(EditorOnATerminal, APasteAndTheUndoKeysArriveFromTheTerminalAsTheyShould) {
+  TempDir dir;
+  bool canonical = false;
+  std::string typed = "Hi \x1b[200~pasted\rtext here\x1b[201~ tail\x15\x12\x15";
+  int status = edit_and_hang_up(dir, typed, HangUp::signal, canonical);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(file_text(dir.file("msgtxt.ket")), "Hi pasted\rtext here\r");
 }
 
 }  // namespace
