@@ -154,10 +154,13 @@ class MessageReader {
   static uint32_t known_length(uint32_t length) { return length == 0xFFFFFFFFu ? 0 : length; }
 
   // Keeps the first `got` bytes read into piece, up to a NUL that ends the text; a layer that
-  // delivers nothing more also ends it.
+  // delivers nothing more also ends it. The next read starts behind the whole span asked
+  // for: text positions count the bytes of the stored text, and Hudson delivers fewer (it
+  // drops the length byte of every record it crosses), so counting what was delivered would
+  // read the end of the span again.
   void take_piece(std::string& piece, size_t got) {
-    piece.resize(std::min(got, piece.size()));
     offset_ += static_cast<uint32_t>(piece.size());
+    piece.resize(std::min(got, piece.size()));
     if (const size_t nul = piece.find('\0'); nul != std::string::npos) {
       piece.resize(nul);
       ended_ = true;
@@ -286,9 +289,12 @@ void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
   if (area_format(area->type) != AreaFormat::jam || header.replies[0] == 0) return;
   size_t count = 1;
   while (count < kMaxReplies) {
+    // A reply deleted since ends the chain without a word: the links of the others stay as
+    // they were written, so this would otherwise be said at every visit.
     const uint32_t number = uid_to_number(area, header.replies[count - 1], kUidExact);
-    MsgHandle* handle =
-        number ? msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number)) : nullptr;
+    if (number == 0) break;
+    MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));
+    if (!handle && (msgbase_error() == kErrNoMessage || msgbase_error() == kErrDeleted)) break;
     MsgHeader reply;
     const bool read = handle && msg_read(handle, &reply, 0, 0, nullptr, 0, nullptr) >= 0;
     if (handle) msg_close(handle);

@@ -104,7 +104,8 @@ int32_t undelete(Visit& v) {
       notice("Error undeleting messages!");
     } else {
       char text[64];
-      std::snprintf(text, sizeof text, "%lu message were undeleted.",
+      std::snprintf(text, sizeof text,
+                    restored == 1 ? "%lu message was undeleted." : "%lu messages were undeleted.",
                     static_cast<unsigned long>(restored));
       notice(text);
     }

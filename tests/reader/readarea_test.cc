@@ -267,7 +267,7 @@ TEST_F(ReadAreaTest, UndeleteInSquishRestoresAndKeepsThePlace) {
   // On the second message (Third), undelete: the restored message goes to the end, and the
   // reader stays on Third.
   EXPECT_EQ(read({kKeyRight, kKeyCtrlU, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
-  EXPECT_TRUE(console_->showed("1 message were undeleted."));
+  EXPECT_TRUE(console_->showed("1 message was undeleted."));
   EXPECT_EQ(area_.msg_count, 3);
   EXPECT_TRUE(console_->at_key().back().contains("Third"));
   EXPECT_EQ(area_.lastread, 2);
