@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "core/bytes.h"
@@ -205,6 +206,12 @@ class MsgDirArea final : public MsgArea {
   }
 
   // Learns the message files from the directory; false when it cannot be read.
+  // 1.msg of an echo area holds the tosser's high-water mark, and tossers never export a
+  // 1.msg of any area; only purely local areas number their first message 1.
+  bool keeps_first_number() const {
+    return is_echo || area_is_echo_like(type) || area_is_net_like(type);
+  }
+
   bool rebuild() {
     if (!is_directory(directory)) return false;
     numbers.clear();
@@ -374,12 +381,6 @@ class MsgDirArea final : public MsgArea {
       }
     }
     return false;
-  }
-
-  // 1.msg of an echo area holds the tosser's high-water mark, and tossers never export a
-  // 1.msg of any area; only purely local areas number their first message 1.
-  bool keeps_first_number() const {
-    return is_echo || area_is_echo_like(type) || area_is_net_like(type);
   }
 
   // The next free number for a new message: above high_msg, never 1 in echo and net areas,
@@ -709,7 +710,44 @@ const std::vector<uint32_t>* msg_numbers(MsgArea* area) {
   return &dir->numbers;
 }
 
-int32_t msg_renumber(MsgArea* area) {
+namespace {
+
+// Rewrites the reply-to and next-reply fields of one message file where they change.
+bool relink_file(const std::string& path, const std::vector<MsgMove>& moves) {
+  int fd = file_open(path, FileAccess::read_write, kFileExactName);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (int64_t offset : {184, 188}) {
+    uint8_t field[2];
+    if (file_read_at(fd, offset, field, 2) != 2) {
+      ok = false;
+      break;
+    }
+    const uint16_t link = get_u16(field);
+    const uint16_t now = static_cast<uint16_t>(msg_moved(link, moves));
+    if (now == link) continue;
+    put_u16(field, now);
+    if (file_write_at(fd, offset, field, 2) != 2) ok = false;
+  }
+  file_close(fd);
+  return ok;
+}
+
+}  // namespace
+
+uint32_t msg_moved(uint32_t number, const std::vector<MsgMove>& moves) {
+  auto at = std::lower_bound(moves.begin(), moves.end(), number,
+                             [](const MsgMove& m, uint32_t n) { return m.from < n; });
+  return at != moves.end() && at->from == number ? at->to : 0;
+}
+
+uint32_t msg_moved_position(uint32_t number, const std::vector<MsgMove>& moves) {
+  auto at = std::upper_bound(moves.begin(), moves.end(), number,
+                             [](uint32_t n, const MsgMove& m) { return n < m.from; });
+  return at == moves.begin() ? 0 : std::prev(at)->to;
+}
+
+int32_t msg_renumber(MsgArea* area, std::vector<MsgMove>* moves) {
   auto* dir = format_area<MsgDirArea>(area);
   if (!dir) return -1;
   // Renaming under open handles would leave them naming other messages.
@@ -722,9 +760,15 @@ int32_t msg_renumber(MsgArea* area) {
     return -1;
   }
   int32_t current = 0;
-  const std::vector<uint32_t> before = dir->numbers;
+  std::vector<uint32_t> before = dir->numbers;
+  // In echo and net areas 1.msg is the tosser's high-water mark, never a message to move.
+  const uint32_t first = dir->keeps_first_number() ? 2 : 1;
+  if (first == 2 && !before.empty() && before.front() == 1) before.erase(before.begin());
+  std::vector<MsgMove> done;
+  for (uint32_t number : before) done.push_back({number, number});
+  bool moved = false;
   for (size_t i = 0; i < before.size(); ++i) {
-    const uint32_t position = static_cast<uint32_t>(i + 1);
+    const uint32_t position = first + static_cast<uint32_t>(i);
     if (before[i] == dir->cur_msg) current = static_cast<int32_t>(position);
     if (before[i] == position) continue;
     // Never replace a file that is there but not in the list (too short, or another case).
@@ -733,12 +777,25 @@ int32_t msg_renumber(MsgArea* area) {
       if (before[i] == dir->cur_msg) current = 0;
       break;
     }
+    done[i].to = position;
+    moved = true;
   }
+  bool relinked = true;
+  for (const MsgMove& m : done)
+    if (moved && !relink_file(dir->path_of(m.to), done)) relinked = false;
+  // The tosser's mark follows the messages it counts, or it would export some twice or never.
+  if (first == 2 && moved && dir->op_high_water_get() != 0)
+    dir->op_high_water_set(msg_moved_position(dir->op_high_water_get(), done));
+  if (moves) *moves = done;
   if (!dir->rebuild()) {
     set_msgbase_error(kErrNoMessage);
     return -1;
   }
   if (current != 0) dir->cur_msg = static_cast<uint32_t>(current);
+  if (!relinked) {
+    set_msgbase_error(kErrWrite);
+    return -1;
+  }
   return current;
 }
 

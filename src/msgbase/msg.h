@@ -14,11 +14,26 @@ class MsgArea;
 // builds its message list from them. Null when area is not an open *.MSG area.
 const std::vector<uint32_t>* msg_numbers(MsgArea* area);
 
-// Renames the files so that the numbers run 1..num_msg in their present order (stopping at the
-// first rename that fails or whose target exists), rebuilds the list and returns the new number
-// of the message that was current (0 when it was not found; cur_msg follows it), or -1 when the
-// area is not an open *.MSG area or its directory cannot be read again.
-int32_t msg_renumber(MsgArea* area);
+// What renumbering made of one message's number (to == from for a message that stayed).
+struct MsgMove {
+  uint32_t from = 0, to = 0;
+};
+
+// Renames the files so that the numbers run on without gaps in their present order, from 1 in
+// local areas and from 2 in echo and net areas (1.msg is the tosser's high-water mark there,
+// and the mark follows the messages), stopping at the first rename that fails or whose target
+// exists; rewrites the reply links of every message to the new numbers (a link to a message
+// that is not there becomes 0); rebuilds the list and returns the new number of the message
+// that was current (0 when it was not found; cur_msg follows it), or -1 when the area is not an
+// open *.MSG area, its directory cannot be read again or a link cannot be rewritten (code 10).
+// With moves, every message's old and new number goes into it, in rising order, so that the
+// caller can carry its own references (marks, bookmark, last-read) over.
+int32_t msg_renumber(MsgArea* area, std::vector<MsgMove>* moves = nullptr);
+
+// The new number of message `number` (0 when it was none), and of the highest message at or
+// below `number` (a position such as a last-read number; 0 when there is none).
+uint32_t msg_moved(uint32_t number, const std::vector<MsgMove>& moves);
+uint32_t msg_moved_position(uint32_t number, const std::vector<MsgMove>& moves);
 
 // The on-disk header, little-endian:
 //   0 from[36]  36 to[36]  72 subject[72]  144 date text[20]  164 times read  166 dest node

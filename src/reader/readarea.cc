@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/commands.h"
 #include "config/user_menu.h"
@@ -20,6 +21,7 @@
 #include "msgbase/squish_index.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
+#include "reader/bookmark.h"
 #include "reader/info_screen.h"
 #include "reader/message_list.h"
 #include "reader/message_view.h"
@@ -114,7 +116,24 @@ int32_t undelete(Visit& v) {
   return static_cast<int32_t>(anchor_pop(v.handle));
 }
 
-// Renumbers the files of a *.MSG area 1..n; the number to show next.
+// What the reader holds by number follows the renumbered messages: marks and the bookmark
+// (dropped when their message is gone), and the last-read positions.
+void carry_over(Visit& v, const std::vector<MsgMove>& moves) {
+  if (v.area.marks) {
+    MarkList marks;
+    for (uint32_t uid : v.area.marks->ids())
+      if (uint32_t now = msg_moved(uid, moves)) marks.add(now);
+    *v.area.marks = marks;
+  }
+  Bookmark& mark = bookmark();
+  if (mark.area == &v.area) mark.uid = msg_moved(mark.uid, moves);
+  v.last_uid = msg_moved_position(v.last_uid, moves);
+  v.max_uid = msg_moved_position(v.max_uid, moves);
+  if (v.area.lastread > 0)
+    v.area.lastread = static_cast<int32_t>(msg_moved_position(uint32_t(v.area.lastread), moves));
+}
+
+// Renumbers the files of a *.MSG area without gaps; the number to show next.
 int32_t renumber(Visit& v) {
   if (!is_msg(v.area)) {
     notice("This is not a *.MSG area!");
@@ -122,8 +141,10 @@ int32_t renumber(Visit& v) {
   }
   screen_push();
   note("Please wait, renumbering..");
-  const int32_t number = msg_renumber(v.handle);
+  std::vector<MsgMove> moves;
+  const int32_t number = msg_renumber(v.handle, &moves);
   if (number < 0) notice("There was an error while renumbering");
+  carry_over(v, moves);
   area_recount(v.area, v.handle, kRecountForReading);
   if (number > 0) restore_current(v.handle, static_cast<uint32_t>(number));
   screen_pop();

@@ -709,6 +709,44 @@ TEST(MsgRenumber, StopsBeforeAFileThatIsInTheWay) {
   EXPECT_EQ(area_close(area), 0);
 }
 
+// Echo and net areas keep 1.msg for the tosser: their messages renumber from 2, the mark
+// follows the message it stood at, and every reply link names the new numbers (or nothing,
+// when its message is gone).
+TEST(MsgRenumber, EchoAreasStartAtTwoAndLinksAndTheMarkFollow) {
+  open_layer(2);
+  TempDir dir;
+  MsgArea* area = area_open(dir.path(), kAreaOpenExisting, kEcho);
+  ASSERT_NE(area, nullptr);
+  for (uint32_t n = 2; n <= 9; ++n) {
+    MsgHeader h;
+    h.from = std::to_string(n);
+    h.reply_to = n == 5 ? 3 : n == 9 ? 4 : 0;  // 4 is deleted below
+    h.replies[0] = n == 3 ? 5 : 0;
+    ASSERT_EQ(write_message(area, h, "text " + std::to_string(n)), n);
+  }
+  for (uint32_t n : {2, 4, 6, 8}) ASSERT_EQ(msg_delete(area, n), 0);
+  ASSERT_EQ(high_water_set(area, 7), 0);
+  area->cur_msg = 7;
+  std::vector<MsgMove> moves;
+  EXPECT_EQ(msg_renumber(area, &moves), 4);
+  EXPECT_EQ(*msg_numbers(area), (std::vector<uint32_t>{2, 3, 4, 5}));
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  for (const MsgMove& m : moves) pairs.push_back({m.from, m.to});
+  EXPECT_EQ(pairs, (std::vector<std::pair<uint32_t, uint32_t>>{{3, 2}, {5, 3}, {7, 4}, {9, 5}}));
+  EXPECT_EQ(read_message(area, 2).header.replies[0], 3u);
+  EXPECT_EQ(read_message(area, 3).header.reply_to, 2u);
+  EXPECT_EQ(read_message(area, 5).header.reply_to, 0u);
+  EXPECT_EQ(read_message(area, 5).text, "text 9");
+  EXPECT_EQ(high_water_get(area), 4u);
+  EXPECT_EQ(msg_moved_position(8, moves), 4u);  // a last-read number between messages
+  EXPECT_EQ(msg_moved(8, moves), 0u);
+  EXPECT_EQ(area_close(area), 0);
+  area = area_open(dir.path(), kAreaOpenExisting, kEcho);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(high_water_get(area), 4u);  // stored in 1.msg, which stayed
+  EXPECT_EQ(area_close(area), 0);
+}
+
 TEST(MsgDamage, ShortAndGarbledFilesGiveErrorsNotCrashes) {
   open_layer(2);
   TempDir dir;

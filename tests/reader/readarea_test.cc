@@ -297,6 +297,29 @@ TEST_F(ReadAreaTest, RenumberInMsgAreaOnlyAndKeepsTheMessageShown) {
   EXPECT_EQ(stored_lastread(), 2u);
 }
 
+// An echo area renumbers from 2 (1.msg is the tosser's); marks, the bookmark and the
+// last-read position follow the messages to their new numbers.
+TEST_F(ReadAreaTest, RenumberCarriesMarksBookmarkAndLastReadOver) {
+  TempDir fresh;
+  make_area(kAreaMsg, {"First", "Second", "Third", "Fourth"}, fresh.path());
+  remove(2);
+  remove(4);  // 3 and 5 are left
+  area_.marks = std::make_unique<MarkList>();
+  area_.marks->add(5);
+  area_.marks->add(4);  // a mark of a message that is gone
+  bookmark() = Bookmark{&area_, 5};
+  save_lastread(5);
+  EXPECT_EQ(read({kKeyCtrlN, kKeyEsc, 'n'}), kReaderLeaveArea);  // n: keep the marks
+  EXPECT_FALSE(file_exists(fresh.file("1.msg")));
+  EXPECT_TRUE(file_exists(fresh.file("2.msg")));
+  EXPECT_TRUE(file_exists(fresh.file("3.msg")));
+  EXPECT_FALSE(file_exists(fresh.file("5.msg")));
+  ASSERT_TRUE(area_.marks);
+  EXPECT_EQ(area_.marks->ids(), (std::vector<uint32_t>{3}));
+  EXPECT_EQ(bookmark().uid, 3u);
+  EXPECT_EQ(stored_lastread(), 3u);
+}
+
 TEST_F(ReadAreaTest, SquishIndexLongerThanTheAreaIsCutBeforeReading) {
   make_area(kAreaSquish, {"First", "Second", "Third"});
   const std::string index = area_.path + ".sqi";
