@@ -96,6 +96,15 @@ class CrashmailWriter : public ::testing::TestWithParam<Case> {
     ASSERT_EQ(write_message(nullptr, a, base, kWriteNew, 0, nullptr), 0);
     area_close(base);
   }
+  // Site a scans out; the one message of the one packet it exported.
+  std::optional<PacketMessage> scan_out() {
+    site_a_->run("SCAN");
+    std::vector<std::string> packets = site_a_->exported_packets();
+    if (packets.size() != 1) return std::nullopt;
+    std::optional<Packet> packet = packet_parse(packets[0]);
+    if (!packet || packet->messages.size() != 1) return std::nullopt;
+    return packet->messages[0];
+  }
   // The packet site a exported, as the link would pass it on to site b (from the link, to b),
   // tossed there; the messages of b's area.
   std::vector<AreaMessage> toss_into_b(const AreaRecord& b_area) {
@@ -124,12 +133,9 @@ TEST_P(CrashmailWriter, EchomailIsScannedOutAndTossesBackTheSame) {
   AreaRecord echo = area(kKindEchomail, "a", "echo");
   write(echo, "All", "Hello from the writer", {});
   EXPECT_EQ(echo.written, 1);
-  site_a_->run("SCAN");
-  std::vector<std::string> packets = site_a_->exported_packets();
-  ASSERT_EQ(packets.size(), 1u) << site_a_->output();
-  std::optional<Packet> packet = packet_parse(packets[0]);
-  ASSERT_TRUE(packet && packet->messages.size() == 1u);
-  const PacketMessage& m = packet->messages[0];
+  const std::optional<PacketMessage> scanned = scan_out();
+  ASSERT_TRUE(scanned) << site_a_->output();
+  const PacketMessage& m = *scanned;
   EXPECT_EQ(m.from, "Sysop Test");
   EXPECT_EQ(m.to, "All");
   EXPECT_EQ(m.subject, "Hello from the writer");
@@ -153,12 +159,9 @@ TEST_P(CrashmailWriter, EchomailIsScannedOutAndTossesBackTheSame) {
 TEST_P(CrashmailWriter, NetmailIsRoutedOutAndTossesBackTheSame) {
   AreaRecord net = area(kKindNetmail, "a", "netmail");
   write(net, "Uplink Sysop", "Netmail from the writer", {2, 5020, 1, 0});
-  site_a_->run("SCAN");
-  std::vector<std::string> packets = site_a_->exported_packets();
-  ASSERT_EQ(packets.size(), 1u) << site_a_->output();
-  std::optional<Packet> packet = packet_parse(packets[0]);
-  ASSERT_TRUE(packet && packet->messages.size() == 1u);
-  const PacketMessage& m = packet->messages[0];
+  const std::optional<PacketMessage> scanned = scan_out();
+  ASSERT_TRUE(scanned) << site_a_->output();
+  const PacketMessage& m = *scanned;
   EXPECT_EQ(m.from, "Sysop Test");
   EXPECT_EQ(m.to, "Uplink Sysop");
   EXPECT_EQ(m.subject, "Netmail from the writer");

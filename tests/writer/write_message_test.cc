@@ -70,16 +70,21 @@ class WriteMessageTest : public EditorTest, public ::testing::WithParamInterface
     a.default_attr = kAttrLocal;
     return a;
   }
-  // Stores the message answered, with a MSGID of its own.
-  uint32_t store_original(MsgArea* base) {
+  // A message from John Doe at 2:280/5 to the user.
+  static MsgHeader from_john(const std::string& subject, uint32_t attr) {
     MsgHeader h;
     h.from = "John Doe";
     h.to = "Rita Roe";
-    h.subject = "Re: Lunch";
+    h.subject = subject;
     h.orig = {2, 280, 5, 0};
     h.dest = {2, 280, 1, 0};
-    h.attr = kAttrLocal;
-    return store(base, h, "Hello there\rSee you.\r", "\x01MSGID: 2:280/5 0000abcd");
+    h.attr = attr;
+    return h;
+  }
+  // Stores the message answered, with a MSGID of its own.
+  uint32_t store_original(MsgArea* base) {
+    return store(base, from_john("Re: Lunch", kAttrLocal), "Hello there\rSee you.\r",
+                 "\x01MSGID: 2:280/5 0000abcd");
   }
 
   TempDir dir;
@@ -189,13 +194,7 @@ TEST_P(WriteMessageTest, ReceiptConfirmationOnMarkingReceived) {
   config().option_flags |= opt_auto_receipt;
   MsgArea* base = area_open(net.path, kAreaOpenOrCreate, net.base_type);
   ASSERT_NE(base, nullptr);
-  MsgHeader h;
-  h.from = "John Doe";
-  h.to = "Rita Roe";
-  h.subject = "parcel";
-  h.orig = {2, 280, 5, 0};
-  h.dest = {2, 280, 1, 0};
-  h.attr = kAttrConfirmReceipt;
+  const MsgHeader h = from_john("parcel", kAttrConfirmReceipt);
   const uint32_t number = store(base, h, "text\r");
   // Only JAM keeps the request bit in its header (the others need the FLAGS kludge, off
   // here): there marking the message received sends the receipt; elsewhere it is sent as
