@@ -85,13 +85,21 @@ int tagset_load(int number) {
   return 0;
 }
 
+// The set is written under a temporary name and put in place only when it is complete: a disk
+// that fills up halfway leaves the stored set as it was.
 int tagset_save(int number, const std::string& description) {
-  FILE* out = std::fopen(tagset_path(number).c_str(), "w");
+  const std::string path = tagset_path(number);
+  const std::string temporary = path + ".new";
+  FILE* out = std::fopen(temporary.c_str(), "w");
   if (!out) return -1;
   std::fprintf(out, ";%s\n", stored_description(description).c_str());
   for (const AreaRecord* area = area_list().head; area; area = area->next)
     if (area->tagged) std::fprintf(out, "%s\n", area->tag.c_str());
-  return std::fclose(out) == 0 ? 0 : -1;
+  const bool written = std::ferror(out) == 0;
+  if (std::fclose(out) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    return 0;
+  std::remove(temporary.c_str());
+  return -1;
 }
 
 int tagset_pick() {
