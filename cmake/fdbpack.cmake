@@ -1,0 +1,14 @@
+# fdbpack links nothing of the program but the find-database format it shares with it.
+add_executable(fdbpack ${PROJECT_SOURCE_DIR}/apps/fdbpack/main.cc
+                       ${PROJECT_SOURCE_DIR}/apps/fdbpack/fdbpack.cc
+                       ${PROJECT_SOURCE_DIR}/src/search/fdb_format.cc)
+target_include_directories(fdbpack PRIVATE ${PROJECT_SOURCE_DIR}/src)
+install(TARGETS fdbpack RUNTIME DESTINATION bin)
+
+# The search tests run the packer; the tests' targets are made after this file is read.
+function(ketlo_fdbpack_test_dependency)
+  if(TARGET search_tests)
+    add_dependencies(search_tests fdbpack)
+  endif()
+endfunction()
+cmake_language(DEFER CALL ketlo_fdbpack_test_dependency)

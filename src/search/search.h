@@ -1,0 +1,97 @@
+// Search: the search items and the process-wide search settings, the matcher that tests a
+// message against them, and the find database that keeps them as profiles.
+//
+// Files of this folder:
+//   search.h/.cc         SearchItem, SearchLine, SearchSettings and its one instance;
+//                        reset_search
+//   fdb_format.h/.cc     the byte layout of fdb.idx and fdb.dat and their locks (shared with
+//                        apps/fdbpack, so it depends on nothing of the program)
+//   find_database.h/.cc  fdb_find, fdb_load, fdb_save: profiles by name in the config directory
+//   case_fold.h/.cc      lower-case maps of the 8-bit character sets, for ignoring the case
+//   search_match.h/.cc   prepare_item and search_match (Boyer-Moore-Horspool, or a regular
+//                        expression for an item written between slashes)
+//   message_matches.h/.cc  message_matches: one message's header, control lines and text
+//                        against the lines of items
+//
+// This folder holds no screen code; the reader's search screens sit on it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/area.h"
+
+namespace ketlo {
+
+// Item options.
+enum : uint16_t {
+  kItemWholeWord = 0x1,
+  kItemCaseSensitive = 0x2,
+  kItemNot = 0x4,
+};
+// Item places.
+enum : uint16_t {
+  kPlaceFrom = 0x1,
+  kPlaceTo = 0x2,
+  kPlaceSubject = 0x4,
+  kPlaceBody = 0x8,
+  kPlaceKludges = 0x10,
+};
+// Scope bits: exactly one area choice and one message choice.
+enum : uint16_t {
+  kScopeAllAreas = 0x1,
+  kScopeTaggedAreas = 0x2,
+  kScopeCurrentArea = 0x4,
+  kScopeAllMessages = 0x8,
+  kScopeNewMessages = 0x10,
+};
+enum : uint16_t { kSearchForward = 1, kSearchBackward = 2 };
+enum : uint16_t {
+  kActionRead = 0x1,
+  kActionDelete = 0x2,
+  kActionWrite = 0x4,
+  kActionCopy = 0x8,
+  kActionMove = 0x10,
+  kActionMark = 0x20,
+};
+
+inline constexpr size_t kItemTextMax = 20;
+inline constexpr size_t kLineItemsMax = 10;
+
+struct SearchItem {
+  std::string text;  // as typed, at most 20 characters
+  uint16_t options = 0;
+  uint16_t places = 0;
+  // Made by prepare_item from text and options.
+  std::array<uint8_t, 256> skip_table{};
+  std::string pattern;  // folded to lower case when the case is ignored
+  uint8_t ignore_case = 1;
+  uint8_t whole_word = 0;
+  std::array<uint8_t, 256> fold{};  // the byte map applied to the text before comparing
+  // An item written between slashes is a regular expression (ECMAScript); shared so that
+  // items stay copyable.
+  std::shared_ptr<const std::regex> regex;
+};
+
+// The items of one line are ANDed; the lines of a search are ORed. The reader's lists of
+// items chained by next_and / next_line are plain vectors here: the order is all that counts.
+using SearchLine = std::vector<SearchItem>;
+
+struct SearchSettings {
+  uint16_t scope = kScopeCurrentArea | kScopeNewMessages;
+  uint16_t direction = kSearchForward;
+  uint16_t action = kActionRead;
+  std::string write_file;
+  AreaRecord* target_area = nullptr;
+  std::vector<SearchLine> lines;
+};
+
+SearchSettings& search_settings();
+
+// Frees all lines and restores the defaults.
+void reset_search();
+
+}  // namespace ketlo
