@@ -291,7 +291,8 @@ void TerminalConsole::read_input() {
   char bytes[256];
   ssize_t n = ::read(in_fd_, bytes, sizeof bytes);
   if (n > 0) {
-    decoder_.feed(bytes, static_cast<size_t>(n));
+    const std::string typed = recoder_.feed({bytes, static_cast<size_t>(n)});
+    decoder_.feed(typed.data(), typed.size());
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

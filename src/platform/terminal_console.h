@@ -17,6 +17,8 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/glyphs.h"
+#include "platform/input_charset.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_renderer.h"
 
@@ -54,6 +56,7 @@ class TerminalConsole final : public Console {
   int in_fd_;
   int out_fd_;
   ConsoleSize size_;
+  InputRecoder recoder_{locale_charset()};  // typed text in the locale's set, as UTF-8
   KeyDecoder decoder_;
   ScreenRenderer renderer_;
   int peeked_ = 0;

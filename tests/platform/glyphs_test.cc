@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "platform/input_charset.h"
 #include "platform/screen_renderer.h"
 #include "platform/terminfo.h"
 #include "temp_dir.h"
@@ -166,6 +167,23 @@ TEST(Glyphs, RendererSwitchesTheLineDrawingSetOnlyAroundItsCharactersAndEndsInTh
   renderer.render(cells, 4, 1, ConsoleCursor{0, 0, kCursorHidden}, out);
   EXPECT_NE(out.find("\x1b(0qq\x1b(B\xe9\x1b(0x\x1b(B"), std::string::npos) << out;
   EXPECT_EQ(out.rfind("\x1b(B"), out.size() - std::string("\x1b(B\x1b[?25l").size()) << out;
+}
+
+// Typed text reaches the key decoder as UTF-8 whatever the locale's set; the key sequences
+// pass as they are.
+TEST(InputRecoder, TypedTextBecomesUtf8AndACharacterCutBetweenReadsWaitsForItsEnd) {
+  InputRecoder latin1("ISO-8859-1");
+  EXPECT_EQ(latin1.feed("caf\xe9 \x1b[A"), "caf\xc3\xa9 \x1b[A");
+  InputRecoder utf8("UTF-8");
+  EXPECT_EQ(utf8.feed("\xc3"), "\xc3");  // the decoder itself waits for the rest
+  InputRecoder euc("EUC-JP");
+  EXPECT_EQ(euc.feed("a\xa4"), "a");
+  EXPECT_EQ(euc.feed("\xa2"
+                     "b"),
+            "\xe3\x81\x82"
+            "b");  // あ
+  InputRecoder ascii("ANSI_X3.4-1968");
+  EXPECT_EQ(ascii.feed("x\xe9y"), "x?y");
 }
 
 }  // namespace
