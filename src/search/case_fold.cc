@@ -19,9 +19,14 @@ CaseFold ascii_map() {
 // The IBM PC pages: upper-case letter, its lower-case form.
 CaseFold pc_map() {
   CaseFold map = ascii_map();
-  for (auto [upper, lower] : std::initializer_list<std::pair<uint8_t, uint8_t>>{
-           {0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84}, {0x8F, 0x86},
-           {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}})
+  for (auto [upper, lower] : std::initializer_list<std::pair<uint8_t, uint8_t>>{{0x80, 0x87},
+                                                                                {0x9A, 0x81},
+                                                                                {0x90, 0x82},
+                                                                                {0x8E, 0x84},
+                                                                                {0x8F, 0x86},
+                                                                                {0x92, 0x91},
+                                                                                {0x99, 0x94},
+                                                                                {0xA5, 0xA4}})
     map[upper] = lower;
   return map;
 }

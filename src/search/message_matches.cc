@@ -16,7 +16,9 @@ namespace {
 // than the longest item text, so a match cut by the seam is found there.
 constexpr size_t kSeamSide = 25;
 
-bool negated(const SearchItem& item) { return item.options & kItemNot; }
+bool negated(const SearchItem& item) {
+  return item.options & kItemNot;
+}
 
 // A place with a match decides the item (false when it must not be there); a place without
 // one decides only for a NOT item.
@@ -51,9 +53,10 @@ bool found_in_body(const std::vector<TxtBlock>& blocks, const SearchItem& item) 
 
 bool item_matches(const MessageRecord& message, const SearchItem& item) {
   const MsgHeader& h = message.header;
-  const std::pair<uint16_t, const std::string*> fields[] = {
-      {kPlaceFrom, &h.from}, {kPlaceTo, &h.to}, {kPlaceSubject, &h.subject},
-      {kPlaceKludges, &message.control}};
+  const std::pair<uint16_t, const std::string*> fields[] = {{kPlaceFrom, &h.from},
+                                                            {kPlaceTo, &h.to},
+                                                            {kPlaceSubject, &h.subject},
+                                                            {kPlaceKludges, &message.control}};
   for (const auto& [place, text] : fields)
     if (item.places & place)
       if (auto decided = place_result(found_in(*text, item), item)) return *decided;

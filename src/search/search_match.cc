@@ -75,8 +75,8 @@ int prepare_item(SearchItem& item, const CaseFold& fold) {
     auto syntax = std::regex::ECMAScript | std::regex::optimize;
     if (item.ignore_case) syntax |= std::regex::icase;
     try {
-      item.regex = std::make_shared<const std::regex>(item.text.substr(1, item.text.size() - 2),
-                                                      syntax);
+      item.regex =
+          std::make_shared<const std::regex>(item.text.substr(1, item.text.size() - 2), syntax);
     } catch (const std::regex_error&) {
       return -1;
     }
