@@ -37,7 +37,7 @@ class CodePageTest : public ::testing::Test {
 
   static void expect_shown(const TmuxSession& session, std::initializer_list<const char*> texts) {
     for (const char* text : texts)
-      EXPECT_TRUE(session.wait_for(text, 3000)) << text << "\n" << session.capture();
+      EXPECT_TRUE(session.wait_for(text)) << text << "\n" << session.capture();
   }
 
   static void quit(TmuxSession& session) {
