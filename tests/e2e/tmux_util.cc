@@ -74,6 +74,12 @@ void TmuxSession::send_text(const std::string& text) {
   run_through_shell("tmux -L " + shell_quote(name_) + " send-keys -t main -l " + shell_quote(text));
 }
 
+void TmuxSession::paste(const std::string& text) {
+  const std::string tmux = "tmux -L " + shell_quote(name_);
+  run_through_shell(tmux + " set-buffer -b paste " + shell_quote(text) + " && " + tmux +
+                    " paste-buffer -p -d -b paste -t main");
+}
+
 void TmuxSession::resize(int width, int height) {
   run_through_shell("tmux -L " + shell_quote(name_) + " resize-window -t main -x " +
                     std::to_string(width) + " -y " + std::to_string(height));

@@ -25,6 +25,9 @@ class TmuxSession {
   // tmux key names or literal text ("Enter", "Escape", "Down", "C-c", …).
   void send_keys(const std::string& keys);
   void send_text(const std::string& text);
+  // Pastes the text as the terminal pastes a selection: bracketed when the program asked for
+  // it (line ends in the text arrive as carriage returns).
+  void paste(const std::string& text);
   // Gives the terminal a new size, as dragging the window's corner does.
   void resize(int width, int height);
   // The visible screen as text lines.

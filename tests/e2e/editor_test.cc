@@ -1,0 +1,72 @@
+// ket386 on the demo in a real terminal: a reply through the header screen, a paste of several
+// lines from the terminal, an undo, a resize while editing; the stored reply holds exactly the
+// text as it stood.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/tmux_util.h"
+#include "layer_util.h"
+#include "msgbase/msgbase.h"
+#include "temp_dir.h"
+
+namespace ketlo {
+namespace {
+
+using testing::TmuxSession;
+
+using EditorEndToEnd = testing::DemoCopyTest;
+
+TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
+  testing::open_layer_with_locks(dir_.path(), dir_.file("hudson"));
+  const std::string path = dir_.file("squish/general");
+  const uint16_t type = kAreaSquish | kAreaEchomail;
+  MsgArea* base = area_open(path, kAreaOpenExisting, type);
+  ASSERT_NE(base, nullptr);
+  const uint32_t before = base->num_msg;
+  area_close(base);
+
+  TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
+  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  session.send_keys("Down Enter");
+  ASSERT_TRUE(session.wait_for("From :")) << session.capture();
+  // Reply: the header screen asks the recipient, the subject and the attributes.
+  session.send_keys("M-r");
+  ASSERT_TRUE(session.wait_for("Attached files:")) << session.capture();
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("Give the subject of the message..")) << session.capture();
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("Press letter to toggle attributes")) << session.capture();
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("F1 = Help")) << session.capture();
+  // At the end of the starting text: a paste, then a word typed and taken back.
+  session.send_keys("C-End End Enter");
+  // Ctrl-Y inside the paste would delete the line if the paste came as keys.
+  session.paste("First pasted line\nsecond\x19 line stays");
+  ASSERT_TRUE(session.wait_for("second line stays")) << session.capture();
+  session.send_text(" wrong");
+  ASSERT_TRUE(session.wait_for("line stays wrong")) << session.capture();
+  session.send_keys("C-u");
+  session.resize(60, 20);
+  ASSERT_TRUE(session.wait_for("Pos: ")) << session.capture();
+  session.send_keys("F2");
+  ASSERT_TRUE(session.wait_for("From :")) << session.capture();
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0x02) << "written in an echomail area";
+  EXPECT_EQ(session.stty_after(), session.stty_before());
+
+  base = area_open(path, kAreaOpenExisting, type);
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(base->num_msg, before + 1);
+  std::optional<testing::StoredMessage> reply = testing::load(base, base->high_msg);
+  area_close(base);
+  ASSERT_TRUE(reply);
+  EXPECT_NE(reply->text.find("First pasted line\rsecond line stays\r"), std::string::npos)
+      << reply->text;
+  EXPECT_EQ(reply->text.find("wrong"), std::string::npos) << reply->text;
+}
+
+}  // namespace
+}  // namespace ketlo
