@@ -59,7 +59,7 @@ void EditHistory::end(const EditorText& text) {
   pending_.after_count = count;
   pending_.cursor_after_line = text.line_number();
   pending_.cursor_after_column = text.column();
-  redo_.clear();
+  drop_redo();
   // A typed character joins the step before while the word goes on, when it changed only lines
   // that step made.
   bool word_goes_on = typed_ != 0 && last_typed_ != 0 && !(typed_ == ' ' && last_typed_ != ' ');
@@ -76,15 +76,25 @@ void EditHistory::end(const EditorText& text) {
     }
   }
   last_typed_ = typed_;
+  lines_kept_ += pending_.before.size();
   undo_.push_back(std::move(pending_));
   pending_ = Step{};
-  if (undo_.size() > kUndoStepsMax) undo_.pop_front();
+  while (undo_.size() > kUndoStepsMax || (lines_kept_ > kUndoLinesMax && undo_.size() > 1)) {
+    lines_kept_ -= undo_.front().before.size();
+    undo_.pop_front();
+  }
+}
+
+void EditHistory::drop_redo() {
+  for (const Step& step : redo_) lines_kept_ -= step.before.size();
+  redo_.clear();
 }
 
 bool EditHistory::apply(EditorText& text, std::deque<Step>& from, std::deque<Step>& to) {
   if (from.empty()) return false;
   Step step = std::move(from.back());
   from.pop_back();
+  lines_kept_ -= step.before.size();
   // What stands there now becomes the way back.
   text.go_to(step.first, 0);
   std::vector<TextLine> now;
@@ -102,6 +112,7 @@ bool EditHistory::apply(EditorText& text, std::deque<Step>& from, std::deque<Ste
   back.cursor_column = step.cursor_after_column;
   back.cursor_after_line = step.cursor_line;
   back.cursor_after_column = step.cursor_column;
+  lines_kept_ += back.before.size();
   to.push_back(std::move(back));
   last_typed_ = 0;
   return true;

@@ -14,8 +14,10 @@
 
 namespace ketlo {
 
-// Steps kept; the oldest is dropped beyond this.
+// Steps kept; the oldest is dropped beyond this, or when the steps together hold more lines
+// than kUndoLinesMax (block commands on a long text keep the whole text per step).
 inline constexpr size_t kUndoStepsMax = 500;
+inline constexpr size_t kUndoLinesMax = 100000;
 
 class EditHistory {
  public:
@@ -32,6 +34,7 @@ class EditHistory {
   bool redo(EditorText& text);
 
   size_t undo_count() const { return undo_.size(); }
+  size_t lines_kept() const { return lines_kept_; }
   size_t redo_count() const { return redo_.size(); }
 
  private:
@@ -43,6 +46,7 @@ class EditHistory {
     size_t cursor_column = 0, cursor_after_column = 0;
   };
   bool apply(EditorText& text, std::deque<Step>& from, std::deque<Step>& to);
+  void drop_redo();
 
   // The step being recorded.
   bool open_ = false;
@@ -54,6 +58,7 @@ class EditHistory {
   int last_typed_ = 0;  // the character typed by the newest step, 0 when it typed none
   std::deque<Step> undo_;
   std::deque<Step> redo_;
+  size_t lines_kept_ = 0;  // the lines held by the steps of both lists
 };
 
 }  // namespace ketlo

@@ -153,5 +153,30 @@ TEST(EditorText, RandomEditsKeepTheViewConsistentAndUndoRedoWalkTheWholeWay) {
   }
 }
 
+// Block commands on a long text keep the whole text per step: the oldest steps go before the
+// history holds more than kUndoLinesMax lines, and what is left still undoes correctly.
+TEST(EditHistory, BlockCommandsOnALongTextKeepTheHistoryBounded) {
+  std::string start;
+  for (int i = 0; i < 10000; ++i) start += "line " + std::to_string(i) + "\r";
+  EditorText text(paragraphs(start), 80, 23);
+  EditHistory history;
+  std::string after_25;
+  for (int i = 0; i < 30; ++i) {
+    history.begin(text, EditHistory::Scope::whole);
+    text.block_mark();
+    text.block_copy();
+    text.block_unmark();
+    text.down();
+    history.end(text);
+    if (i == 24) after_25 = message_text(text.lines());
+  }
+  EXPECT_LE(history.lines_kept(), kUndoLinesMax);
+  EXPECT_LT(history.undo_count(), 30u);
+  EXPECT_GT(history.undo_count(), 5u);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(history.undo(text));
+  EXPECT_EQ(message_text(text.lines()), after_25);
+  EXPECT_TRUE(text.consistent());
+}
+
 }  // namespace
 }  // namespace ketlo::testing
