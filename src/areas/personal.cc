@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "config/line_scan.h"
+#include "config/user_names.h"
 #include "core/bytes.h"
 #include "core/reader_results.h"
 #include "core/report.h"
@@ -26,14 +27,11 @@ namespace {
 // The JAM index is read in pieces of this many bytes (2000 records of 8 bytes).
 constexpr size_t kJamPieceBytes = 16000;
 
-// Calls test(name) for the user's names up to the first empty one; true at the first match.
+// True when test(name) holds for one of the user's names.
 template <typename Test>
 bool any_user_name(Test test) {
-  for (const NameEntry& entry : config().names) {
-    if (entry.name.empty()) return false;
-    if (test(entry)) return true;
-  }
-  return false;
+  const std::span<const NameEntry> names = user_names();
+  return std::any_of(names.begin(), names.end(), test);
 }
 
 template <typename... Args>
@@ -53,10 +51,6 @@ bool squish_hash_is_user(uint32_t hash) {
 
 bool jam_crc_is_user(uint32_t crc) {
   return any_user_name([crc](const NameEntry& e) { return crc == e.jam_crc; });
-}
-
-bool name_is_user(std::string_view name) {
-  return any_user_name([name](const NameEntry& e) { return equals_nocase(name, e.name); });
 }
 
 bool name_begins_with_user(std::string_view stored) {
@@ -84,7 +78,7 @@ bool personal_search_msg(MsgArea* handle, AreaRecord& area) {
     if (!read_header(handle, number, header)) continue;
     window_text(progress, 0, 0,
                 formatted("%li %-36.36s ", static_cast<long>(number), header.to.c_str()));
-    if (name_is_user(header.to) && !(skip_received && (header.attr & kAttrReceived)))
+    if (is_user_name(header.to) && !(skip_received && (header.attr & kAttrReceived)))
       stopped = show_personal(handle, area, static_cast<uint32_t>(number)) == kReaderLeaveArea;
   }
   window_close(progress);

@@ -20,8 +20,6 @@ namespace ketlo {
 // with and without its received bit.
 bool squish_hash_is_user(uint32_t hash);
 bool jam_crc_is_user(uint32_t crc);
-// The whole name, ignoring case.
-bool name_is_user(std::string_view name);
 // A stored name that begins with one of the user's names, ignoring case (Hudson's addressee
 // index keeps the name as typed, cut to 35 characters).
 bool name_begins_with_user(std::string_view stored);

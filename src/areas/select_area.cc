@@ -183,7 +183,7 @@ Next tag(AreaScreen& s) {
 }
 
 Next quit(AreaScreen& s) {
-  if (option_set(opt_confirm_exit) && !confirm("Sure you want to leave Ketlo? (y/N)"))
+  if (option_set(opt_confirm_exit) && !confirm("Sure you want to leave Ketlo? [y/N]"))
     return Next::lines;
   s.done = true;
   return Next::lines;
@@ -303,7 +303,10 @@ void speed_search_step(AreaScreen& s, int code) {
     index = s.pos.highlight + 1;
   }
   const int found = speed_search(code, start, index, s.pick);
-  if (found < 0) return;
+  if (found < 0) {
+    if (!speed_search_text().empty()) beep();  // the text names no listed area
+    return;
+  }
   s.pos = {found, std::min(found, last_top(s))};
 }
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr size_t kDescriptionShown = 78;
 constexpr size_t kDescriptionWritten = 55;
+constexpr const char* kNotFound = "Not found.";
+constexpr const char* kNoDescription = "No description present.";
 
 std::string stored_description(std::string text) {
   if (text.size() > kDescriptionWritten) text.resize(kDescriptionWritten);
@@ -60,8 +62,8 @@ std::string tagset_path(int number) {
 
 std::string tagset_description(int number) {
   TextFile* file = text_open(tagset_path(number));
-  if (!file) return "Not found.";
-  std::string description = "No description present.";
+  if (!file) return kNotFound;
+  std::string description = kNoDescription;
   if (const char* first = text_read_line(file); first && first[0] == ';') {
     description = first + 1;
     if (description.size() > kDescriptionShown) description.resize(kDescriptionShown);
@@ -83,13 +85,21 @@ int tagset_load(int number) {
   return 0;
 }
 
+// The set is written under a temporary name and put in place only when it is complete: a disk
+// that fills up halfway leaves the stored set as it was.
 int tagset_save(int number, const std::string& description) {
-  FILE* out = std::fopen(tagset_path(number).c_str(), "w");
+  const std::string path = tagset_path(number);
+  const std::string temporary = path + ".new";
+  FILE* out = std::fopen(temporary.c_str(), "w");
   if (!out) return -1;
   std::fprintf(out, ";%s\n", stored_description(description).c_str());
   for (const AreaRecord* area = area_list().head; area; area = area->next)
     if (area->tagged) std::fprintf(out, "%s\n", area->tag.c_str());
-  return std::fclose(out) == 0 ? 0 : -1;
+  const bool written = std::ferror(out) == 0;
+  if (std::fclose(out) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    return 0;
+  std::remove(temporary.c_str());
+  return -1;
 }
 
 int tagset_pick() {
@@ -105,7 +115,10 @@ int tagset_pick() {
 void tagset_save_dialog() {
   int number = tagset_pick();
   if (number < 0) return;
+  // The field starts with the set's own description; the picker's words for a set not saved
+  // yet or saved without one are no description to keep.
   std::string description = tagset_description(number);
+  if (description == kNotFound || description == kNoDescription) description.clear();
   if (!edit_description(description)) return;
   if (tagset_save(number, description) != 0) message_box("Error opening file!");
 }

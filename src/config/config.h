@@ -15,6 +15,7 @@
 //   charset_maps.h/.cc      readmaps.dat and writmaps.dat: records, caches, miss lists
 //   charset_table.h/.cc     the FidoNet character-set names and their maps built by iconv
 //   charset_rules.h/.cc     ConvertOutput and AssumeCharset applied to the areas
+//   user_names.h/.cc        the user's names in effect and the one check against them
 #pragma once
 #include <array>
 #include <cstdint>

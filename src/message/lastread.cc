@@ -107,15 +107,18 @@ uint32_t msg_load(const AreaRecord& area) {
   return got == static_cast<long>(sizeof number) ? get_u16(number) : 0;
 }
 
+// The number is written over the old one and the file then cut behind it, so that there is
+// no moment of an empty file (which a full disk could make the end result).
 void msg_save(const AreaRecord& area, uint32_t last) {
-  int fd = file_open(msg_lastread_path(area), FileAccess::write, kFileCreate | kFileTruncate);
+  int fd = file_open(msg_lastread_path(area), FileAccess::read_write, kFileCreate);
   if (fd < 0) {
     report_box(kCantOpen);
     return;
   }
   uint8_t number[2];
   put_u16(number, static_cast<uint16_t>(last));
-  if (file_write(fd, number, sizeof number) != static_cast<long>(sizeof number))
+  if (file_write_at(fd, 0, number, sizeof number) != static_cast<long>(sizeof number) ||
+      file_truncate(fd, sizeof number) != 0)
     report_box(kDiskFull);
   file_close(fd);
 }

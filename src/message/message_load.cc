@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "config/line_scan.h"
+#include "config/user_names.h"
 #include "core/report.h"
 #include "message/charset.h"
 #include "message/gateway_name.h"
@@ -29,10 +30,6 @@ constexpr size_t kGatewayAddressMax = 99;
 constexpr size_t kMaxReplies = 9;
 // The gateway "to:" line is looked for among this many first text lines.
 constexpr int kGatewayLinesSearched = 4;
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 bool starts_nocase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -157,10 +154,13 @@ class MessageReader {
   static uint32_t known_length(uint32_t length) { return length == 0xFFFFFFFFu ? 0 : length; }
 
   // Keeps the first `got` bytes read into piece, up to a NUL that ends the text; a layer that
-  // delivers nothing more also ends it.
+  // delivers nothing more also ends it. The next read starts behind the whole span asked
+  // for: text positions count the bytes of the stored text, and Hudson delivers fewer (it
+  // drops the length byte of every record it crosses), so counting what was delivered would
+  // read the end of the span again.
   void take_piece(std::string& piece, size_t got) {
-    piece.resize(std::min(got, piece.size()));
     offset_ += static_cast<uint32_t>(piece.size());
+    piece.resize(std::min(got, piece.size()));
     if (const size_t nul = piece.find('\0'); nul != std::string::npos) {
       piece.resize(nul);
       ended_ = true;
@@ -188,11 +188,7 @@ class MessageReader {
 // The user is the addressee: To is one of the user's names and, in a netmail area, the
 // destination is one of the user's addresses.
 bool addressed_to_user(const MsgHeader& header, const AreaRecord& area) {
-  const auto& names = config().names;
-  const bool name = std::any_of(names.begin(), names.end(), [&](const NameEntry& entry) {
-    return !entry.name.empty() && equal_nocase(header.to, entry.name);
-  });
-  if (!name) return false;
+  if (!is_user_name(header.to)) return false;
   if (area.kind != kKindNetmail) return true;
   const OwnAddresses& own = own_addresses();
   return std::any_of(own.list.begin(), own.list.begin() + std::clamp(own.count, 0, kMaxAkas),
@@ -293,9 +289,12 @@ void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
   if (area_format(area->type) != AreaFormat::jam || header.replies[0] == 0) return;
   size_t count = 1;
   while (count < kMaxReplies) {
+    // A reply deleted since ends the chain without a word: the links of the others stay as
+    // they were written, so this would otherwise be said at every visit.
     const uint32_t number = uid_to_number(area, header.replies[count - 1], kUidExact);
-    MsgHandle* handle =
-        number ? msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number)) : nullptr;
+    if (number == 0) break;
+    MsgHandle* handle = msg_open(area, kMsgHeaderOnly, static_cast<int32_t>(number));
+    if (!handle && (msgbase_error() == kErrNoMessage || msgbase_error() == kErrDeleted)) break;
     MsgHeader reply;
     const bool read = handle && msg_read(handle, &reply, 0, 0, nullptr, 0, nullptr) >= 0;
     if (handle) msg_close(handle);

@@ -1,23 +1,14 @@
 #include "message/visibility.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <string>
 
 #include "config/config.h"
+#include "config/user_names.h"
 #include "core/report.h"
 
 namespace ketlo {
 namespace {
-
-bool is_users_name(const std::string& name) {
-  const auto& names = config().names;
-  const size_t count = std::min(names.size(), size_t(kVisibilityNames));
-  for (size_t i = 0; i < count && !names[i].name.empty(); ++i)
-    if (strcasecmp(names[i].name.c_str(), name.c_str()) == 0) return true;
-  return false;
-}
 
 // The identifiers of the visible list around the current message.
 uint32_t current_uid(MsgArea* handle) {
@@ -32,7 +23,7 @@ int hiding_applies(const AreaRecord& area) {
 
 bool may_see_header(const MsgHeader& header) {
   if (!(header.attr & kAttrPrivate)) return true;
-  return is_users_name(header.to) || is_users_name(header.from);
+  return is_user_name(header.to, kVisibilityNames) || is_user_name(header.from, kVisibilityNames);
 }
 
 int MaySee(MsgArea* handle, uint32_t number) {

@@ -75,9 +75,9 @@ int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode
   anchor_push(area);
   const bool confirm_deletes = option_set(opt_confirm_delete);
   if (record.marks && !record.marks->empty() && confirm("Process marked messages? [y/N]")) {
-    if (!confirm_deletes || confirm("Delete marked messages. Are you sure? (y/N)"))
+    if (!confirm_deletes || confirm("Delete marked messages. Are you sure? [y/N]"))
       mass_delete(record, area);
-  } else if (!confirm_deletes || confirm("Delete current message. Are you sure? (y/N)")) {
+  } else if (!confirm_deletes || confirm("Delete current message. Are you sure? [y/N]")) {
     delete_one(record, area, uid);
   }
   const uint32_t place = anchor_pop(area);

@@ -47,7 +47,11 @@ uint32_t goto_dialog(int digit, MsgArea* area, const AreaRecord& record) {
   ui_settings().input_overwrite_first = overwrite_first;
   if (!entered) return 0;
   const auto wanted = static_cast<uint32_t>(std::strtoul(number.c_str(), nullptr, 10));
-  if (!message_exists(area, wanted)) return 0;
+  if (!message_exists(area, wanted)) {
+    message_box("Message not found");
+    restore_current(area, shown);
+    return 0;
+  }
   if (message_visible(area, record, wanted)) return wanted;
   message_box("That is a private message not from or to yourself");
   restore_current(area, shown);

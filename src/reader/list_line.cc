@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "config/config.h"
+#include "config/user_names.h"
 #include "message/gateway_name.h"
 #include "message/header_texts.h"
 #include "message/message_lookup.h"
@@ -37,16 +38,6 @@ constexpr const char* kMaskedFrom = "Ketlo";
 constexpr const char* kMaskedTo = "Reader";
 constexpr const char* kMaskedSubject =
     "Personal message, not to/from you                                 ";
-
-bool is_user_name(const std::string& name) {
-  const std::vector<NameEntry>& names = config().names;
-  const size_t count = std::min(names.size(), kNamesCompared);
-  return std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count),
-                     [&](const NameEntry& entry) {
-                       return !entry.name.empty() &&
-                              strcasecmp(entry.name.c_str(), name.c_str()) == 0;
-                     });
-}
 
 // Gateway mail travels in netmail and mail areas only.
 bool to_gateway(const AreaRecord& area, const std::string& to) {
@@ -122,9 +113,9 @@ ListLine list_line(MsgArea* handle, const AreaRecord& area, uint32_t uid, uint32
   std::string subject = header.subject;
   if (subject.empty() && (header.attr & (kAttrFileAttached | kAttrFileRequest)))
     subject = file_list_text(header);
-  const uint8_t whose = is_user_name(header.to)     ? kToUser
-                        : is_user_name(header.from) ? kFromUser
-                                                    : 0;
+  const uint8_t whose = is_user_name(header.to, kNamesCompared)     ? kToUser
+                        : is_user_name(header.from, kNamesCompared) ? kFromUser
+                                                                    : 0;
   std::string from = header.from;
   std::string to = header.to;
   if (layout.masked && (header.attr & kAttrPrivate) && whose == 0) {

@@ -79,7 +79,9 @@ void mark_thread(AreaRecord& area, MsgArea* handle, const MessageRecord& message
     if (header.reply_to) pending.push_back(header.reply_to);
   }
   char text[80];
-  std::snprintf(text, sizeof text, " \xFE %d messages were marked. Press any key.",
+  std::snprintf(text, sizeof text,
+                visited.size() == 1 ? " \xFE %d message was marked. Press any key."
+                                    : " \xFE %d messages were marked. Press any key.",
                 static_cast<int>(visited.size()));
   status_line(text);
   get_key(false, kContextNone);

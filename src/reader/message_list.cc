@@ -264,7 +264,7 @@ bool ListScreen::delete_marked() {
     message_box("No messages are currently marked!");
     return true;
   }
-  if (option_set(opt_confirm_delete) && !confirm("Really delete all tagged messages? (y/N)"))
+  if (option_set(opt_confirm_delete) && !confirm("Really delete all tagged messages? [y/N]"))
     return true;
   const uint32_t kept = uid_at_bar();
   mass_delete(area_, handle_);

@@ -106,7 +106,8 @@ int32_t undelete(Visit& v) {
       notice("Error undeleting messages!");
     } else {
       char text[64];
-      std::snprintf(text, sizeof text, "%lu message were undeleted.",
+      std::snprintf(text, sizeof text,
+                    restored == 1 ? "%lu message was undeleted." : "%lu messages were undeleted.",
                     static_cast<unsigned long>(restored));
       notice(text);
     }
@@ -369,6 +370,9 @@ int readarea(AreaRecord& area) {
   v.handle = open_area(area);
   if (!v.handle) {
     report_with_extended_info("Error opening area.");
+    // What was queued for the visit (the list that Ctrl-Enter asks for) would otherwise reach
+    // the area list as a key it does not know.
+    drop_pending();
     return 0;
   }
   const int32_t old_high = std::max(area.high_msg, 0);

@@ -115,7 +115,7 @@ int32_t marked_neighbour(Reading& r, bool forward) {
 }
 
 int32_t quit_command() {
-  if (option_set(opt_confirm_exit) && !confirm("Do you really want to exit Ketlo? (y/N)"))
+  if (option_set(opt_confirm_exit) && !confirm("Do you really want to exit Ketlo? [y/N]"))
     return kReaderStay;
   return kReaderQuit;
 }

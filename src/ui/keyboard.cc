@@ -97,6 +97,10 @@ int pending_count() {
   return g_keyboard.pending_count;
 }
 
+void drop_pending() {
+  g_keyboard.pending_count = 0;
+}
+
 int get_key(bool use_pending, int context) {
   if (use_pending && g_keyboard.pending_count > 0)
     return g_keyboard.pending[--g_keyboard.pending_count];

@@ -76,6 +76,9 @@ void queue_code(int code);
 // Number of codes now on the pending stack.
 int pending_count();
 
+// Empties the pending stack: the codes queued for a screen that will not be shown.
+void drop_pending();
+
 // Empties the binding tables, the macro table, the playback state and the pending stack.
 void reset_key_tables();
 

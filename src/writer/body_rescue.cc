@@ -11,7 +11,7 @@ std::string rescue_file_path() {
 }
 
 int offer_body_save(const TextBlocks& body) {
-  if (!confirm("Save message body to MSGTXT.KET in Ketlo directory? (Y/n)")) return -1;
+  if (!confirm("Save message body to MSGTXT.KET in Ketlo directory? [y/N]")) return -1;
   return write_blocks(body, rescue_file_path());
 }
 

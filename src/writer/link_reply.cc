@@ -94,7 +94,7 @@ void settle_original(AreaRecord& area_record, MsgArea* area, uint32_t original_u
   bool kill = false;
   if (area_record.kind == kKindNetmail || area_record.kind == kKindMail) {
     const uint8_t setting = config().kill_original;
-    kill = setting == 1 || (setting > 1 && confirm("Delete original message? (y/N)"));
+    kill = setting == 1 || (setting > 1 && confirm("Delete original message? [y/N]"));
   }
   if (kill) {
     delete_original(area_record, area, original_uid);

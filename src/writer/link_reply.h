@@ -17,7 +17,7 @@ int link_reply(AreaRecord& area_record, MsgArea* area, uint32_t number, uint32_t
 
 // After a reply to the message with original_uid was stored (the area's highest message is
 // the reply): in netmail and mail areas KILL_ORIGINAL deletes the original (1), links the
-// reply (0) or asks "Delete original message? (y/N)"; elsewhere the reply is always linked.
+// reply (0) or asks "Delete original message? [y/N]"; elsewhere the reply is always linked.
 // Failures are shown ("Can't kill message!" with the extended error text).
 void settle_original(AreaRecord& area_record, MsgArea* area, uint32_t original_uid);
 

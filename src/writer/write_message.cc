@@ -58,7 +58,7 @@ std::optional<TextBlocks> compose_body(MessageRecord& current, AreaRecord& area_
                                        MsgArea* area, TextLines lines, int start_line) {
   const uint32_t files = current.header.attr & (kAttrFileAttached | kAttrFileRequest);
   if ((current.header.attr & kAttrFileRequest) &&
-      !confirm("Do you want to add a message body? (y/N)"))
+      !confirm("Do you want to add a message body? [y/N]"))
     return TextBlocks(1, 1, 1);
   ComposeSteps& steps = compose_steps();
   if (!step_available(static_cast<bool>(steps.run_editor))) return std::nullopt;
@@ -167,7 +167,7 @@ int change_message(MessageRecord& record, AreaRecord& area_record, MsgArea* area
   record.header.attr = stored.attr;
   record.header.attr2 = stored.attr2;
   if ((record.header.attr & (kAttrSent | kAttrScanned)) &&
-      !confirm("Message already sent/scanned! Edit anyway? (y/N)"))
+      !confirm("Message already sent/scanned! Edit anyway? [y/N]"))
     return -1;
 
   ComposeSteps& steps = compose_steps();

@@ -24,7 +24,7 @@ int ask_zonegate(const MsgHeader& header, int show) {
     window_text(window, 0, 1,
                 "Message to: " + header.to + " (" + format_address(header.dest) + ")");
   }
-  const int yes = confirm("Send message through zonegate? (y/N)");
+  const int yes = confirm("Send message through zonegate? [y/N]");
   if (show) window_close(window);
   return yes;
 }

@@ -21,7 +21,7 @@ inline constexpr uint32_t kNoZonegateAttrs = 0x140a12;
 // recipient is added and the recipient becomes node <its zone> of net <own zone> in the own zone.
 void route_via_zonegate(MsgHeader& header, std::string& control, int show, uint16_t area_type);
 
-// "Send message through zonegate? (y/N)", with "Message to: %s (%s)" above it when show is 1.
+// "Send message through zonegate? [y/N]", with "Message to: %s (%s)" above it when show is 1.
 // 1 for yes.
 int ask_zonegate(const MsgHeader& header, int show);
 

@@ -210,20 +210,24 @@ TEST_F(SelectAreaTest, ResizedTerminalGetsTheListLaidOutAgain) {
 
 TEST_F(SelectAreaTest, SpeedSearchPrefersTheStartOfATag) {
   add_all({{"FIDO.NET"}, {"NETMAIL"}, {"LOCAL"}, {"ANET"}, {"NETWORK"}});
+  // A text that finds no (further) area beeps once for every key that left it so.
   struct Case {
     std::vector<int> keys;
     const char* found;
     const char* text;
+    int beeps;
   };
-  for (const Case& c : {Case{{'n', 'e'}, "NETMAIL", "ne"}, Case{{'o', 'c'}, "LOCAL", "oc"},
-                        Case{{'n', 'e', 't', kKeyCtrlL}, "NETWORK", "net"},
-                        Case{{'n', 'e', 't', kKeyCtrlL, kKeyCtrlL}, "NETWORK", "net"},
-                        Case{{'e', 't', kKeyCtrlL}, "NETMAIL", "et"},
-                        Case{{kKeyBackspace, 'a', 'n', kKeyBackspace}, "ANET", "a"},
-                        Case{{'x', 'y', 'z'}, "FIDO.NET", "xyz"}}) {
+  for (const Case& c : {Case{{'n', 'e'}, "NETMAIL", "ne", 0}, Case{{'o', 'c'}, "LOCAL", "oc", 0},
+                        Case{{'n', 'e', 't', kKeyCtrlL}, "NETWORK", "net", 0},
+                        Case{{'n', 'e', 't', kKeyCtrlL, kKeyCtrlL}, "NETWORK", "net", 1},
+                        Case{{'e', 't', kKeyCtrlL}, "NETMAIL", "et", 0},
+                        Case{{kKeyBackspace, 'a', 'n', kKeyBackspace}, "ANET", "a", 0},
+                        Case{{'x', 'y', 'z'}, "FIDO.NET", "xyz", 3}}) {
     for (int key : c.keys) console().add_key(key);
     const size_t before = console().at_key().size();
+    const int beeps_before = console().beep_count();
     EXPECT_EQ(select({kKeyEnter}), area(c.found)) << c.text;
+    EXPECT_EQ(console().beep_count() - beeps_before, c.beeps) << c.text;
     const ScreenImage& last = console().at_key().back();
     EXPECT_EQ(last.line(1).substr(42, 21),
               "[" + std::string(c.text) + std::string(19 - std::string(c.text).size(), ' ') + "]");

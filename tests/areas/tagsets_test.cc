@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "core/area.h"
+#include "full_disk.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "screen_test_util.h"
@@ -53,6 +54,26 @@ TEST_F(TagSetTest, SavedSetLoadsBackAndClearsOtherTags) {
   tag("NETMAIL LOCAL ");
   ASSERT_EQ(tagset_load(3), 0);
   EXPECT_EQ(tagged(), "FIDO.TALK LINUX ");
+}
+
+// A set saved on a full disk fails and leaves the stored set whole.
+TEST_F(TagSetTest, SaveThatDoesNotFitKeepsTheStoredSet) {
+  FullDisk disk(64);
+  if (!disk.mounted()) GTEST_SKIP() << FullDisk::skip_reason();
+  config().config_dir = disk.path();
+  tag("FIDO.TALK LINUX ");
+  ASSERT_EQ(tagset_save(1, "kept"), 0);
+  const std::string stored = read_file(disk.file("ketlo1.tag"));
+  for (int i = 0; i < 2000; ++i) {
+    auto record = area_new();
+    record->tag = "A.VERY.LONG.AREA.TAG.NUMBER." + std::to_string(i);
+    record->tagged = 1;
+    area_insert(std::move(record));
+  }
+  disk.fill();
+  EXPECT_EQ(tagset_save(1, "too big"), -1);
+  EXPECT_EQ(read_file(disk.file("ketlo1.tag")), stored);
+  EXPECT_FALSE(file_exists(disk.file("ketlo1.tag.new")));
 }
 
 TEST_F(TagSetTest, DescriptionsOfMissingAndBareFiles) {

@@ -32,7 +32,8 @@ const char kSmall[] =
     "Line one\n"
     "\n"
     "@@ not a block\n"
-    "# not a comment\n"
+    "## not a comment\n"
+    "# a comment, which the body leaves out\n"
     "\n"
     "\n"
     "@message\n"
@@ -70,7 +71,8 @@ TEST(DemoDescription, ReadsAreasAndMessages) {
   EXPECT_EQ(first.orig, (NetAddress{2, 5020, 1, 0}));
   EXPECT_EQ(first.dest, (NetAddress{2, 5020, 1234, 0}));  // no address given: the own one
   EXPECT_EQ(first.date, 1796116500u);                     // as the fixtures' dates count
-  // The body keeps its inner empty line, loses the trailing ones; "@@" stands for "@".
+  // The body keeps its inner empty line, loses the trailing ones and the comment; "@@" stands
+  // for "@", "##" for "#".
   EXPECT_EQ(first.body, "Line one\r\r@ not a block\r# not a comment");
   EXPECT_EQ(first.seenby, std::vector<std::string>{"5020/1 1234"});
   EXPECT_EQ(first.path, std::vector<std::string>{"5020/1"});

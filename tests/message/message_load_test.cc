@@ -584,5 +584,23 @@ TEST_F(JamReplies, ReplyChainIsFollowedUntilItRepeats) {
   EXPECT_TRUE(captured_reports().empty());
 }
 
+// A reply deleted since ends the chain without a word, at every visit of the original.
+TEST_F(JamReplies, ADeletedReplyEndsTheChainSilently) {
+  std::vector<uint32_t> n;
+  for (int i = 0; i < 4; ++i) n.push_back(post(header_to("All"), "m\r"));
+  link(n[0], n[1], 0);
+  link(n[1], 0, n[2]);
+  link(n[2], 0, n[3]);
+  ASSERT_EQ(msg_delete(area_, n[2]), 0);
+  for (int visit = 0; visit < 2; ++visit) {
+    auto m = load(n[0]);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->header.replies[0], n[1]);
+    EXPECT_EQ(m->header.replies[1], n[2]);
+    EXPECT_EQ(m->header.replies[2], 0u);
+  }
+  EXPECT_TRUE(captured_reports().empty());
+}
+
 }  // namespace
 }  // namespace ketlo

@@ -20,9 +20,11 @@ TEST(JamFuzzRegression, EveryFindingReadsAndWritesSafely) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       SCOPED_TRACE(entry.path().string());
       std::string bytes = read_file(entry.path().string());
-      TempDir scratch;
-      fuzzing::jam_fuzz_run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                            scratch.path());
+      for (bool write : {false, true}) {  // as the reading and the writing target
+        TempDir scratch;
+        fuzzing::jam_fuzz_run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                              scratch.path(), write);
+      }
       ++replayed;
     }
   }

@@ -213,8 +213,11 @@ TEST(SquishFuzzFindings, ReplayWithoutHarm) {
       SCOPED_TRACE(entry.path().string());
       const std::string input = read_file(entry.path().string());
       const std::string base = dir.file("replay");
-      fuzzing::write_fuzz_base(reinterpret_cast<const uint8_t*>(input.data()), input.size(), base);
-      fuzzing::exercise_squish_base(base);
+      for (bool write : {false, true}) {  // as the reading and the writing target
+        fuzzing::write_fuzz_base(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
+                                 base);
+        fuzzing::exercise_squish_base(base, write);
+      }
       ++replayed;
     }
   }

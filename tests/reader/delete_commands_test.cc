@@ -69,7 +69,7 @@ TEST_F(DeleteCommand, ConfirmationAsksFirst) {
   console().add_keys({kKeyDel, 'n'});
   EXPECT_EQ(view(1), 1);
   EXPECT_EQ(area_->num_msg, 2u);
-  EXPECT_TRUE(console().showed("Delete current message. Are you sure? (y/N)"));
+  EXPECT_TRUE(console().showed("Delete current message. Are you sure? [y/N]"));
   console().add_keys({kKeyDel, 'y'});
   EXPECT_EQ(view(1), 1);
   EXPECT_EQ(subjects(), (std::vector<std::string>{"Message 2"}));
@@ -102,7 +102,7 @@ TEST_F(DeleteCommand, ConfirmedMarkedDeleteCanStillBeRefused) {
   config().option_flags |= opt_confirm_delete;
   console().add_keys({kKeyDel, 'y', 'n'});
   EXPECT_EQ(view(2), 2);
-  EXPECT_TRUE(console().showed("Delete marked messages. Are you sure? (y/N)"));
+  EXPECT_TRUE(console().showed("Delete marked messages. Are you sure? [y/N]"));
   EXPECT_EQ(area_->num_msg, 3u);
   EXPECT_EQ(record_.marks->size(), 1u);
 }

@@ -249,7 +249,7 @@ TEST_F(MessageList, DeletingTheMarkedMessages) {
   // to stop, so the script ends there and the list is looked at as it waits for the next.)
   EXPECT_THROW(list(3), ScriptExhausted);
   EXPECT_TRUE(console().showed("No messages are currently marked!"));
-  EXPECT_TRUE(console().showed("Really delete all tagged messages? (y/N)"));
+  EXPECT_TRUE(console().showed("Really delete all tagged messages? [y/N]"));
   EXPECT_EQ(area_->num_msg, 3u);
   EXPECT_TRUE(marked().empty());
   EXPECT_NE(line(shown(), 0).find("Message 1"), std::string::npos);

@@ -231,6 +231,23 @@ TEST_F(BodyTest, ColoursByLineKind) {
   EXPECT_EQ(at_key(1).line(6).substr(0, 5), "Hello");
 }
 
+// Hudson text lies in records of 255 bytes, and its positions count their length bytes too:
+// a text read in pieces across records shows every byte once (the end of the origin line was
+// shown twice).
+TEST_F(BodyTest, HudsonTextAcrossRecordsIsShownOnce) {
+  open_area(kAreaHudson, kKindEchomail);
+  const std::string origin = " * Origin: Greta's Garden BBS (2:2426/1300)";
+  const uint32_t n =
+      post(reader_header(), std::string(700, 'x') + "\r--- BlueWave\r" + origin + "\r");
+  console().add_key(kKeyEsc);
+  view(n);
+  const ScreenImage& s = at_key(0);
+  int row = 5;
+  while (row < 24 && s.line(row).substr(0, 3) != "---") ++row;
+  ASSERT_LT(row, 23);
+  EXPECT_EQ(s.line(row + 1), origin + std::string(80 - origin.size(), ' '));
+}
+
 TEST_F(BodyTest, ShortTextShowsAllAndBlankRowsBelow) {
   open_area(kAreaMsg, kKindEchomail);
   const uint32_t n = post(reader_header(), "one\rtwo\rthree\r");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/commands.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
@@ -191,6 +192,19 @@ TEST_F(ReadAreaTest, DeletedLastReadMessageStartsOnItsSuccessorElseOnTheLast) {
   }
 }
 
+// Ctrl-Enter queues the message list for the visit; when the area cannot be opened the visit
+// does not happen and the queued command is dropped, not read by the area list.
+TEST_F(ReadAreaTest, AFailedOpenDropsWhatWasQueuedForTheVisit) {
+  area_.tag = "BROKEN";
+  area_.kind = kKindEchomail;
+  area_.base_type = kAreaJam | kAreaEchomail;
+  area_.path = dir_.file("no/such/dir/area");
+  push_key(cmd_read_list);
+  EXPECT_EQ(read({kKeyEsc, kKeyEsc}), 0);
+  EXPECT_TRUE(console_->showed("Error opening area."));
+  EXPECT_EQ(pending_count(), 0);
+}
+
 TEST_F(ReadAreaTest, EmptyAreaShowsTheEmptyScreenUntilLeft) {
   make_area(kAreaJam, {});
   EXPECT_EQ(read({kKeyEsc}), 0);
@@ -253,7 +267,7 @@ TEST_F(ReadAreaTest, UndeleteInSquishRestoresAndKeepsThePlace) {
   // On the second message (Third), undelete: the restored message goes to the end, and the
   // reader stays on Third.
   EXPECT_EQ(read({kKeyRight, kKeyCtrlU, kKeyEnter, kKeyEsc}), kReaderLeaveArea);
-  EXPECT_TRUE(console_->showed("1 message were undeleted."));
+  EXPECT_TRUE(console_->showed("1 message was undeleted."));
   EXPECT_EQ(area_.msg_count, 3);
   EXPECT_TRUE(console_->at_key().back().contains("Third"));
   EXPECT_EQ(area_.lastread, 2);

@@ -120,7 +120,7 @@ TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {
   config().option_flags |= opt_confirm_exit;
   console().add_keys({alt_key('x'), 'n', alt_key('x'), 'y'});
   EXPECT_EQ(view(1), kReaderQuit);
-  EXPECT_TRUE(console().showed("Do you really want to exit Ketlo? (y/N)"));
+  EXPECT_TRUE(console().showed("Do you really want to exit Ketlo? [y/N]"));
   EXPECT_EQ(console().at_key().size(), 4u);
 }
 
@@ -191,10 +191,18 @@ TEST_F(ReaderCommands, GotoShowsTheTypedNumber) {
 }
 
 TEST_F(ReaderCommands, GotoStaysAfterEscOrANumberThatDoesNotExist) {
+  open_area(kAreaJam, kKindEchomail);  // numbers keep their gaps
   post_many(5);
-  console().add_keys({'4', kKeyEsc, '9', '9', kKeyEnter, kKeyEsc});
+  console().add_keys({'4', kKeyEsc, '9', '9', kKeyEnter, ' ', kKeyEsc});
   EXPECT_EQ(view(3), kReaderLeaveArea);
+  EXPECT_TRUE(console().showed("Message not found"));
   EXPECT_EQ(area_->cur_msg, 3u);
+  // A number that was deleted is not found either.
+  ASSERT_EQ(msg_delete(area_, 4), 0);
+  console().forget_frames();
+  console().add_keys({'4', kKeyEnter, ' ', kKeyEsc});
+  EXPECT_EQ(view(3), kReaderLeaveArea);
+  EXPECT_TRUE(console().showed("Message not found"));
 }
 
 TEST_F(ReaderCommands, GotoRefusesAPrivateMessageOfOthersWhenHidingApplies) {

@@ -105,13 +105,13 @@ TEST_F(BoxesTest, ConfirmIsYesOnlyForYAndLowerCaseY) {
   };
   for (Case c : {Case{'Y', 1}, Case{'y', 1}, Case{kKeyEnter, 0}, Case{'n', 0}, Case{kKeyEsc, 0}}) {
     console().add_key(c.key);
-    EXPECT_EQ(confirm("Delete it? (y/N)"), c.answer) << c.key;
+    EXPECT_EQ(confirm("Delete it? [y/N]"), c.answer) << c.key;
   }
   const ScreenImage& shown = console().at_key().back();
   // Rows 12-16, title at the left, the text at row 14, column left + 2 (left = 28).
   EXPECT_EQ(shown.character(12, 28), 0xDA);
   EXPECT_EQ(shown.line(12).substr(29, 13), "\xB4 Confirm.. \xC3");
-  EXPECT_EQ(shown.line(14).substr(30, 16), "Delete it? (y/N)");
+  EXPECT_EQ(shown.line(14).substr(30, 16), "Delete it? [y/N]");
   EXPECT_EQ(shown.cursor.row, 14);
   EXPECT_EQ(shown.cursor.column, 30);
 }

@@ -217,7 +217,7 @@ TEST_P(StoreTest, NetmailOriginalIsDeletedWhenTheSettingSaysSo) {
   config().kill_original = 2;
   console().type("y");
   settle_original(record_, area_, uid);
-  EXPECT_TRUE(console().showed("Delete original message? (y/N)"));
+  EXPECT_TRUE(console().showed("Delete original message? [y/N]"));
   EXPECT_EQ(number_of_uid(area_, uid), 0u);
   EXPECT_EQ(area_->num_msg, 1u);
   EXPECT_FALSE(record_.marks->contains(uid));
@@ -267,7 +267,7 @@ TEST_P(StoreOnAFullDisk, LeavesNoMessageAndOffersTheRescueFile) {
               captured_reports()[0] == "Error creating message!")
       << captured_reports()[0];
   EXPECT_EQ(captured_reports()[1].rfind("Extended info: ", 0), 0u);
-  EXPECT_TRUE(console().showed("Save message body to MSGTXT.KET in Ketlo directory? (Y/n)"));
+  EXPECT_TRUE(console().showed("Save message body to MSGTXT.KET in Ketlo directory? [y/N]"));
   EXPECT_EQ(read_file(rescue_file_path()), text);
   set_report_handler(nullptr);
   config_reset();

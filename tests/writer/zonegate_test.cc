@@ -120,7 +120,7 @@ TEST_F(ZonegateTest, AskShowsTheRecipientAndTakesTheAnswer) {
   console().type("n");
   route_via_zonegate(h, control, 1, kAreaMsg);
   EXPECT_TRUE(console().showed("Message to: Far Away (1:123/456.3)"));
-  EXPECT_TRUE(console().showed("Send message through zonegate? (y/N)"));
+  EXPECT_TRUE(console().showed("Send message through zonegate? [y/N]"));
   EXPECT_EQ(h.dest.zone, 1);
   console().type("Y");
   route_via_zonegate(h, control, 0, kAreaMsg);

@@ -108,13 +108,15 @@ bool Parser::line(std::string_view text) {
     if (!finish_block()) return false;
     return directive(text);
   }
+  // Comment lines ("#") may stand anywhere, also between a body and the next block, so they
+  // are never text; a body line that begins with "#" is written "##".
+  if (text.starts_with("#") && !text.starts_with("##")) return true;
   if (state_ == State::body) {
-    if (text.starts_with("@@")) text.remove_prefix(1);
+    if (text.starts_with("@@") || text.starts_with("##")) text.remove_prefix(1);
     pending_.body += text;
     pending_.body += '\n';
     return true;
   }
-  if (text.starts_with("#")) return true;
   if (trim(text).empty()) {
     if (state_ != State::fields) return finish_block();
     state_ = State::body;
