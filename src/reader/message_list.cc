@@ -14,6 +14,7 @@
 #include "message/message_load.h"
 #include "message/visibility.h"
 #include "msgbase/attributes.h"
+#include "outside/os_shell.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
 #include "reader/list_line.h"
@@ -335,13 +336,16 @@ int32_t ListScreen::run(uint32_t opened_uid) {
         [[fallthrough]];
       case cmd_list_leave:
         return static_cast<int32_t>(number_near(handle_, opened_uid));
-      // Moving, copying, printing and writing the marked messages and the shell (also on the
-      // plain keys J and j) belong to rooms that are not part of the program yet.
+      case cmd_list_shell:
+        os_shell();
+        redraw_all_ = true;
+        break;
+      // Moving, copying, printing and writing the marked messages belong to rooms that are
+      // not part of the program yet.
       case cmd_list_move_marked:
       case cmd_list_copy_marked:
       case cmd_list_write_marked:
       case cmd_list_print_marked:
-      case cmd_list_shell:
         not_available();
         redraw_all_ = true;
         break;

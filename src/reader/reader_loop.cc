@@ -1,5 +1,7 @@
 // The reader's command loop.
 #include "reader/reader_loop.h"
+#include "outside/delete_file.h"
+#include "outside/os_shell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +77,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_undelete, kReaderUndelete, true},
     {cmd_read_renumber, kReaderRenumber, true},
     {cmd_read_enter, kReaderWrite, true},
+    {cmd_read_run_program, kReaderRunProgram, true},
     {cmd_read_area_strings, kReaderAreaTexts, true},
 };
 
@@ -266,6 +269,12 @@ int32_t act(Reading& r, int code) {
       return kReaderStay;
     case cmd_read_choose_charset:
       return choose_read_charset(r.record) ? kReaderChooseCharset : kReaderStay;
+    case cmd_read_shell:
+      os_shell();
+      return kReaderStay;
+    case cmd_read_delete_file:
+      delete_file_dialog();
+      return kReaderStay;
     default:
       break;
   }

@@ -69,13 +69,16 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
 
 TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
   post_many(2);
-  // A built command (kludges shown) says nothing; search, print and an outside program are
-  // bound but not part of the program yet: each says so in a box that closes by itself, and
-  // the view stays without a beep. An unbound key beeps.
+  // A built command (kludges shown) says nothing; search and print are bound but not part of
+  // the program yet: each says so in a box that closes by itself, and the view stays without a
+  // beep. An unbound key beeps. An outside program goes to the area loop, which closes the area
+  // around it.
   console().add_keys({alt_key('v'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_FALSE(console().showed("Not available yet"));
-  for (int key : {alt_key('s'), alt_key('p'), function_key(8)}) {
+  console().add_key(function_key(8));
+  EXPECT_EQ(view(1), kReaderRunProgram);
+  for (int key : {alt_key('s'), alt_key('p')}) {
     console().forget_frames();
     console().add_keys({key, kKeyEsc});
     EXPECT_EQ(view(1), kReaderLeaveArea);
