@@ -2,6 +2,7 @@
 // lines ORed. The header fields, the control information and the stored text blocks are
 // searched as they are held, untranslated.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "message/message.h"
@@ -9,6 +10,17 @@
 #include "search/search.h"
 
 namespace ketlo {
+
+// What the matcher reads of a message: its header, its control information and its text in
+// one or more pieces (text blocks, or the whole text as one piece), all as stored.
+struct MessageView {
+  const MsgHeader* header = nullptr;
+  std::string_view control;
+  std::vector<std::string_view> body;
+};
+
+// 1 when the message satisfies at least one line of prepared items, else 0.
+int message_matches(const MessageView& message, const std::vector<SearchLine>& lines);
 
 // 1 when the message (header, control text and text_blocks) satisfies at least one line of
 // prepared items, else 0.
