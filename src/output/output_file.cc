@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "output/printer.h"
 #include "outside/message_macros.h"
 #include "outside/prompt_field.h"
-#include "output/printer.h"
 #include "platform/key_codes.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
@@ -98,10 +98,9 @@ std::FILE* open_output_file(const std::string& path, bool append) {
 OutputTarget ask_output_file(std::string& name, const AreaRecord& record, const MsgArea* area,
                              const MessageRecord* message) {
   if (!ask_name(name)) return {};
-  const std::string path =
-      message ? expand_message_macros(name, record, area, *message, nullptr, nullptr,
-                                      MacroUse::file_name)
-              : name;
+  const std::string path = message ? expand_message_macros(name, record, area, *message, nullptr,
+                                                           nullptr, MacroUse::file_name)
+                                   : name;
   if (is_printer_name(path)) return {.stream = nullptr, .printer = true};
   bool append = true;
   struct stat st {};

@@ -60,8 +60,9 @@ class PrintWriteTest : public ScreenTest {
 
   // A printer command in the test's PATH that keeps what it is given.
   void fake_printer(const std::string& name, int exit_code = 0) {
-    const std::string path = dir_.write(
-        "bin/" + name, "#!/bin/sh\ncat >> " + printed() + "\nexit " + std::to_string(exit_code) + "\n");
+    const std::string path =
+        dir_.write("bin/" + name,
+                   "#!/bin/sh\ncat >> " + printed() + "\nexit " + std::to_string(exit_code) + "\n");
     ::chmod(path.c_str(), 0755);
   }
   std::string printed() const { return dir_.file("printed"); }
