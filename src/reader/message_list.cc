@@ -14,6 +14,8 @@
 #include "message/message_load.h"
 #include "message/visibility.h"
 #include "msgbase/attributes.h"
+#include "output/print_or_write.h"
+#include "output/write_message_text.h"
 #include "outside/os_shell.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
@@ -340,12 +342,15 @@ int32_t ListScreen::run(uint32_t opened_uid) {
         os_shell();
         redraw_all_ = true;
         break;
-      // Moving, copying, printing and writing the marked messages belong to rooms that are
-      // not part of the program yet.
-      case cmd_list_move_marked:
-      case cmd_list_copy_marked:
       case cmd_list_write_marked:
       case cmd_list_print_marked:
+        print_or_write(nullptr, area_, handle_, code == cmd_list_print_marked, true, kOutputWhole);
+        redraw_all_ = true;
+        break;
+      // Moving and copying the marked messages belong to a room that is not part of the
+      // program yet.
+      case cmd_list_move_marked:
+      case cmd_list_copy_marked:
         not_available();
         redraw_all_ = true;
         break;
