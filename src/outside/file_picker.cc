@@ -53,8 +53,7 @@ bool lists_everything(const std::string& mask) {
 // another file; "." names are skipped as hidden files are.
 std::vector<Entry> read_entries(const SearchPath& path) {
   std::vector<Entry> entries;
-  if (lists_everything(path.mask) && path.directory != "/")
-    entries.push_back({"/..", 0, kParent});
+  if (lists_everything(path.mask) && path.directory != "/") entries.push_back({"/..", 0, kParent});
   write_clear(0, 0, colour(colour_status), " \376 Reading directory..");
   int read = 0;
   for (const DirEntry& found : list_directory(path.directory, path.mask)) {
