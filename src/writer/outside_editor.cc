@@ -50,8 +50,7 @@ FileState file_state(const std::string& path) {
 bool is_batch(const std::string& editor) {
   if (editor.size() < 3) return false;
   const char* end = editor.c_str() + editor.size() - 3;
-  return strcasecmp(end, "cmd") == 0 || strcasecmp(end, "btm") == 0 ||
-         strcasecmp(end, "bat") == 0;
+  return strcasecmp(end, "cmd") == 0 || strcasecmp(end, "btm") == 0 || strcasecmp(end, "bat") == 0;
 }
 
 int run_editor_program(const std::string& editor, const std::string& path,
@@ -133,7 +132,8 @@ std::optional<TextBlocks> run_outside_editor(bool check_unchanged, const std::st
     message_box("Can't open input file!");
     return std::nullopt;
   }
-  TextBlocks body = read_back_paragraphs(file, static_cast<size_t>(std::max(screen_cols() - 20, 0)));
+  TextBlocks body =
+      read_back_paragraphs(file, static_cast<size_t>(std::max(screen_cols() - 20, 0)));
   std::fclose(file);
   std::remove(path.c_str());
   return body;

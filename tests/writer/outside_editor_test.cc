@@ -32,9 +32,9 @@ std::string paragraphs(const std::string& file_text) {
 
 TEST(OutsideEditorParagraphs, ShortLinesEndLongLinesJoinAndMarkersKeepLineEnds) {
   const std::string long_line = "word " + std::string(60, 'x') + " tail";  // 70, no end blank
-  EXPECT_EQ(paragraphs("Hi Bob,\n\n" + long_line + "\n" + long_line + "\n" + long_line +
-                       "\n-- \nBye\n"),
-            "Hi Bob,\r\r" + long_line + " " + long_line + " " + long_line + "\r--\rBye\r");
+  EXPECT_EQ(
+      paragraphs("Hi Bob,\n\n" + long_line + "\n" + long_line + "\n" + long_line + "\n-- \nBye\n"),
+      "Hi Bob,\r\r" + long_line + " " + long_line + " " + long_line + "\r--\rBye\r");
   // A "-" line after a long line ends the paragraph first; a short line's end blank becomes
   // the line end.
   EXPECT_EQ(paragraphs(long_line + "\n- item \n"), long_line + "\r- item\r");
@@ -63,9 +63,8 @@ class OutsideEditorTest : public ScreenTest {
   }
   // An editor script; `body` runs with the file as "$last" and the arguments logged.
   std::string editor(const std::string& name, const std::string& body) {
-    const std::string path =
-        dir_.write(name, "#!/bin/sh\nfor last; do :; done\necho \"$@\" > " + dir_.file("args") +
-                             "\n" + body + "\n");
+    const std::string path = dir_.write(name, "#!/bin/sh\nfor last; do :; done\necho \"$@\" > " +
+                                                  dir_.file("args") + "\n" + body + "\n");
     ::chmod(path.c_str(), 0755);
     return path;
   }
