@@ -1,8 +1,8 @@
 // Storing one composed message (save_message: conversion, lock, write-aside, close) in an area
-// that already holds 1,000 and 100,000 messages, in each format (Hudson: 1,000 and 30,000, as
-// its 16-bit message numbers stop at 32,767; *.MSG: 1,000 and 10,000 files, as a directory of
-// 100,000 takes far longer to fill than the run may). The time per store must not grow with
-// the area.
+// that already holds 1,000 and 100,000 messages, in each format (Hudson: 1,000 and 15,000, as
+// its text file's 16-bit block numbers hold some 16 MB of text in all; *.MSG: 1,000 and 10,000
+// files, as a directory of 100,000 takes far longer to fill than the run may). The time per store
+// must not grow with the area.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -107,7 +107,7 @@ BENCHMARK(BM_SaveMessage)
     ->Args({kAreaJam, 1000})
     ->Args({kAreaJam, 100000})
     ->Args({kAreaHudson, 1000})
-    ->Args({kAreaHudson, 30000})
+    ->Args({kAreaHudson, 15000})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(500);
 

@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -10,11 +11,14 @@
 
 #include "core/address.h"
 #include "core/version.h"
+#include "message/lastread.h"
 #include "msgbase/attributes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
+#include "search/case_fold.h"
+#include "search/message_matches.h"
 
 namespace ketlo::ketmsg {
 namespace {
@@ -133,12 +137,13 @@ int report_bad(uint32_t number, std::ostream& err) {
   return fail(err);
 }
 
-int command_list(const Options& options, std::ostream& out, std::ostream& err) {
-  OpenArea area(options, kAreaOpenExisting);
-  if (!area.get()) return fail(err);
-  MsgArea* a = area.get();
+// Reads every message of the area in order and hands it to `visit`; a message that cannot be
+// read is reported and passed over. The result is 1 when anything was reported.
+int walk_messages(MsgArea* a, std::ostream& err,
+                  const std::function<void(MsgArea*, const Loaded&)>& visit) {
   int result = 0;
   a->cur_msg = 0;
+  Loaded loaded;
   for (;;) {
     uint32_t before = a->cur_msg;
     MsgHandle* message = msg_open(a, kMsgRead, kMsgNext);
@@ -157,15 +162,49 @@ int command_list(const Options& options, std::ostream& out, std::ostream& err) {
       result = report_bad(a->cur_msg, err);
       continue;
     }
-    Loaded loaded;
+    header_free(loaded.header);
+    loaded.control.clear();
     if (load(message, loaded))
-      out << list_line(a, loaded.header);
+      visit(a, loaded);
     else
       result = report_bad(a->cur_msg, err);
     msg_close(message);
   }
   if (msgbase_error() != kErrNone && msgbase_error() != kErrNoMessage) result = fail(err);
   return result;
+}
+
+int command_list(const Options& options, std::ostream& out, std::ostream& err) {
+  OpenArea area(options, kAreaOpenExisting);
+  if (!area.get()) return fail(err);
+  return walk_messages(area.get(), err, [&](MsgArea* a, const Loaded& loaded) {
+    out << list_line(a, loaded.header);
+  });
+}
+
+// The messages that match one line of items, listed as list lists them; the same matcher as
+// the reader's search. Messages at or below the last-read one are passed over with
+// --new-only.
+int command_search(const Options& options, std::ostream& out, std::ostream& err) {
+  std::vector<SearchLine> lines = {options.search_items};
+  if (prepare_lines(lines, case_fold("IBMPC")) != 0) {
+    err << "bad regular expression\n";
+    return 2;
+  }
+  OpenArea area(options, kAreaOpenExisting);
+  if (!area.get()) return fail(err);
+  uint32_t last_read = 0;
+  if (options.new_only) {
+    AreaRecord record;
+    record.path = options.area;
+    record.base_type = options.type;
+    last_read = lastread_load(record, area.get());
+  }
+  return walk_messages(area.get(), err, [&](MsgArea* a, const Loaded& loaded) {
+    if (last_read && number_to_uid(a, a->cur_msg) <= last_read) return;
+    const MessageView view{&loaded.header, loaded.control, {loaded.text}};
+    if (message_matches(view, lines)) out << list_line(a, loaded.header);
+  });
 }
 
 int command_show(const Options& options, std::ostream& out, std::ostream& err) {

@@ -1,4 +1,4 @@
-// ketmsg's four commands over the message-base layer. Each returns 0 on success, or 1 after
+// ketmsg's commands over the message-base layer. Each returns 0 on success, or 1 after
 // writing the layer's error text (or its own) to the error stream.
 #pragma once
 #include <iosfwd>
@@ -9,6 +9,8 @@
 namespace ketlo::ketmsg {
 
 int command_list(const Options& options, std::ostream& out, std::ostream& err);
+// The messages that match the search items, one line each as list gives them.
+int command_search(const Options& options, std::ostream& out, std::ostream& err);
 int command_show(const Options& options, std::ostream& out, std::ostream& err);
 // The message text comes from in; line feeds become carriage returns.
 int command_post(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);

@@ -1,4 +1,4 @@
-// ketmsg: Ketlo's command-line window onto the message bases (list, show, post, delete).
+// ketmsg: Ketlo's command-line window onto the message bases (list, search, show, post, delete).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   int result = 1;
   if (options.command == "list")
     result = command_list(options, std::cout, errors);
+  else if (options.command == "search")
+    result = command_search(options, std::cout, errors);
   else if (options.command == "show")
     result = command_show(options, std::cout, errors);
   else if (options.command == "post")

@@ -18,6 +18,12 @@ const char* const kUsage =
     "       one line per message, the fields separated by tabs, no header line:\n"
     "       number, unique id, from, to, subject, attributes (blank-separated words),\n"
     "       date written (YYYY-MM-DD hh:mm:ss)\n"
+    "  search FORMAT:PATH [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT]\n"
+    "       [--kludges TEXT] [--not TEXT] [--word] [--case] [--new-only]\n"
+    "       the messages that hold every TEXT given (and not the --not TEXT in the body),\n"
+    "       listed as list lists them; --word: whole words only, --case: the case counts;\n"
+    "       a TEXT of at most 20 characters, or /REGEX/ (ECMAScript); --new-only: after the\n"
+    "       last-read message\n"
     "  show FORMAT:PATH NUMBER\n"
     "  post FORMAT:PATH --from NAME --to NAME --subject TEXT [--orig ADDR] [--dest ADDR]\n"
     "       [--attr WORDS] [--kind netmail|echomail|local] [--origin TEXT]\n"
@@ -88,6 +94,31 @@ std::optional<std::string> check_post(Options& options) {
   return std::nullopt;
 }
 
+// The one line of items of search: each TEXT given becomes an item on its place.
+std::optional<std::string> search_items(Options& options) {
+  const uint16_t common =
+      (options.word ? kItemWholeWord : 0) | (options.case_sensitive ? kItemCaseSensitive : 0);
+  const std::pair<const std::string*, uint16_t> given[] = {
+      {options.from.empty() ? nullptr : &options.from, kPlaceFrom},
+      {options.to.empty() ? nullptr : &options.to, kPlaceTo},
+      {options.subject.empty() ? nullptr : &options.subject, kPlaceSubject},
+      {options.body ? &*options.body : nullptr, kPlaceBody},
+      {options.kludges ? &*options.kludges : nullptr, kPlaceKludges},
+      {options.not_text ? &*options.not_text : nullptr, kPlaceBody}};
+  for (const auto& [text, place] : given) {
+    if (!text) continue;
+    if (text->empty() || text->size() > kItemTextMax)
+      return "a search text has 1 to 20 characters: \"" + *text + "\"";
+    SearchItem item;
+    item.text = *text;
+    item.places = place;
+    item.options = common | (text == given[5].first ? kItemNot : 0);
+    options.search_items.push_back(std::move(item));
+  }
+  if (options.search_items.empty()) return "search needs at least one TEXT to search for";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> parse_options(const std::vector<std::string>& args, Options& options) {
@@ -99,8 +130,11 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       words.push_back(arg);
       continue;
     }
-    if (arg == "--flags-kludge") {
-      options.flags_kludge = true;
+    if (arg == "--flags-kludge" || arg == "--word" || arg == "--case" || arg == "--new-only") {
+      (arg == "--flags-kludge" ? options.flags_kludge
+       : arg == "--word"       ? options.word
+       : arg == "--case"       ? options.case_sensitive
+                               : options.new_only) = true;
       continue;
     }
     if (arg == "--help" || arg == "--version") {
@@ -131,6 +165,12 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       options.dest = value;
     } else if (arg == "--attr") {
       options.attr += " " + value;
+    } else if (arg == "--body") {
+      options.body = value;
+    } else if (arg == "--kludges") {
+      options.kludges = value;
+    } else if (arg == "--not") {
+      options.not_text = value;
     } else if (arg == "--origin") {
       options.origin = value;
     } else if (arg == "--kind") {
@@ -146,13 +186,14 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
   if (auto error = parse_area(words[1], options)) return error;
   const bool numbered = options.command == "show" || options.command == "delete";
   const size_t wanted = numbered ? 3 : 2;
-  if ((options.command != "list" && options.command != "post" && !numbered) ||
-      words.size() != wanted)
-    return std::string(kUsage);
+  const bool known = options.command == "list" || options.command == "post" ||
+                     options.command == "search" || numbered;
+  if (!known || words.size() != wanted) return std::string(kUsage);
   if (numbered) {
     options.number = number_of(words[2]);
     if (!options.number || *options.number == 0) return "bad message number \"" + words[2] + "\"";
   }
+  if (options.command == "search") return search_items(options);
   if (options.command != "post") return std::nullopt;
   if (options.from.empty() || options.to.empty()) return "post needs --from and --to";
   return check_post(options);

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "core/address.h"
+#include "search/search.h"
 
 namespace ketlo::ketmsg {
 
 struct Options {
-  std::string command;  // list, show, post, delete
+  std::string command;  // list, search, show, post, delete
   std::string area;     // PATH, or the board number of a Hudson area
   uint16_t type = 0;    // format bit and kind bit for area_open
   std::optional<uint32_t> number;
@@ -19,6 +20,10 @@ struct Options {
   std::string hudson;
   bool flags_kludge = false;
   bool help = false, version = false;  // --help, --version: print and end, nothing else done
+  // search: --from, --to and --subject name header items; the one line of items, ANDed
+  std::optional<std::string> body, kludges, not_text;
+  bool word = false, case_sensitive = false, new_only = false;
+  SearchLine search_items;
   // post, delete: how long a lock another program holds is waited for (--wait SECONDS)
   uint32_t wait_seconds = 12;
   // post

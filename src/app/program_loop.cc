@@ -7,6 +7,7 @@
 #include "areas/select_area.h"
 #include "core/area.h"
 #include "core/main_loop.h"
+#include "outside/outside.h"
 #include "reader/readarea.h"
 #include "ui/keyboard.h"
 #include "ui/status.h"
@@ -31,6 +32,7 @@ void run_program_loop() {
   install_reader_hooks();
   install_area_picker();
   install_writer();
+  install_outside();
   MainLoopSteps steps;
   steps.select_area = [](AreaRecord* last) { return select_area(area_list().head, 0, last); };
   steps.readarea = [](AreaRecord* area) { return readarea(*area); };

@@ -10,6 +10,7 @@
 #include "areas/tagsets.h"
 #include "config/commands.h"
 #include "config/config.h"
+#include "outside/os_shell.h"
 #include "platform/key_codes.h"
 #include "ui/area_picker.h"
 #include "ui/boxes.h"
@@ -266,9 +267,8 @@ Next command(AreaScreen& s, int code) {
     case cmd_area_page_down:
       page_down(s);
       return Next::lines;
-    // The operating-system shell comes with the outside-program commands.
     case cmd_area_shell:
-      not_available();
+      os_shell();
       return Next::screen;
     case cmd_area_rescan:
       return rescan(s);

@@ -3,11 +3,23 @@
 
 #include <cstdio>
 
+#include "config/config.h"
 #include "msgbase/dates.h"
 
 namespace ketlo {
 
 namespace {
+
+constexpr size_t kFileListMax = 70;
+
+std::string file_entry(const StringItem& item) {
+  std::string entry = item.text.substr(0, kFileListMax);
+  if (item.extra && !item.extra->empty()) {
+    const std::string joined = (option_set(opt_frq_password_joined) ? "!" : " !") + *item.extra;
+    if (entry.size() + item.extra->size() < kFileListMax + 1) entry += joined;
+  }
+  return entry;
+}
 
 const char* const kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
@@ -34,6 +46,16 @@ std::string format_date(uint32_t seconds, int style) {
       break;
   }
   return text;
+}
+
+void append_file_entries(std::string& text, const StringList& list) {
+  for (const StringItem& item : list) {
+    const std::string entry = file_entry(item);
+    const size_t blank = text.empty() ? 0 : 1;
+    if (text.size() + blank + entry.size() > kFileListMax) continue;
+    if (blank) text += ' ';
+    text += entry;
+  }
 }
 
 }  // namespace ketlo

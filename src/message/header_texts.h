@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/address.h"
+#include "core/strlist.h"
 
 namespace ketlo {
 
@@ -16,6 +17,11 @@ enum DateStyle : int {
 
 // A stored date (local seconds) as text; 0 (no date) is "-".
 std::string format_date(uint32_t seconds, int style);
+
+// The files of a list as the subject row shows them: the names (a request with its password
+// after "!", joined or after a blank by the option) separated by blanks, appended to `text`
+// while it stays within 70 characters.
+void append_file_entries(std::string& text, const StringList& list);
 
 // Addresses are written with format_address (core/address.h).
 

@@ -45,10 +45,13 @@ int spawn_and_wait(const std::vector<std::string>& argv, bool search_path) {
 
 }  // namespace
 
-int run_through_shell(const std::string& command) {
+std::string user_shell() {
   const char* shell = std::getenv("SHELL");
-  std::string program = shell && *shell ? shell : "/bin/sh";
-  return spawn_and_wait({program, "-c", command}, false);
+  return shell && *shell ? shell : "/bin/sh";
+}
+
+int run_through_shell(const std::string& command) {
+  return spawn_and_wait({user_shell(), "-c", command}, false);
 }
 
 int run_direct(const std::vector<std::string>& argv) {

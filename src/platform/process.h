@@ -6,6 +6,9 @@
 
 namespace ketlo {
 
+// The user's shell: $SHELL, or /bin/sh when it is not set.
+std::string user_shell();
+
 // Runs command through the shell; the child's exit code, or -1 when it could not be started
 // (128 + signal number when a signal ended it).
 int run_through_shell(const std::string& command);

@@ -13,7 +13,6 @@ namespace ketlo {
 
 namespace {
 
-constexpr size_t kFileListMax = 70;
 constexpr int kValueColumn = 6;
 constexpr int kAddressColumn = 50;
 constexpr int kAttributeColumn = 39;
@@ -37,25 +36,6 @@ void wide_value(int row, const std::string& text) {
 
 void address_value(int row, const NetAddress& address) {
   write_formatted(row, kAddressColumn, value_colour(), "%-30.30s", format_address(address).c_str());
-}
-
-std::string file_entry(const StringItem& item) {
-  std::string entry = item.text.substr(0, kFileListMax);
-  if (item.extra && !item.extra->empty()) {
-    const std::string joined = (option_set(opt_frq_password_joined) ? "!" : " !") + *item.extra;
-    if (entry.size() + item.extra->size() < kFileListMax + 1) entry += joined;
-  }
-  return entry;
-}
-
-void append_entries(std::string& text, const StringList& list) {
-  for (const StringItem& item : list) {
-    const std::string entry = file_entry(item);
-    const size_t blank = text.empty() ? 0 : 1;
-    if (text.size() + blank + entry.size() > kFileListMax) continue;
-    if (blank) text += ' ';
-    text += entry;
-  }
 }
 
 void draw_date_row(const MessageRecord& message) {
@@ -134,8 +114,8 @@ void draw_subject_row(const MsgHeader& header) {
 
 std::string file_list_text(const MsgHeader& header) {
   std::string text;
-  append_entries(text, header.attach_list);
-  append_entries(text, header.request_list);
+  append_file_entries(text, header.attach_list);
+  append_file_entries(text, header.request_list);
   return text;
 }
 

@@ -14,6 +14,9 @@
 #include "message/message_load.h"
 #include "message/visibility.h"
 #include "msgbase/attributes.h"
+#include "output/print_or_write.h"
+#include "output/write_message_text.h"
+#include "outside/os_shell.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
 #include "reader/list_line.h"
@@ -335,13 +338,19 @@ int32_t ListScreen::run(uint32_t opened_uid) {
         [[fallthrough]];
       case cmd_list_leave:
         return static_cast<int32_t>(number_near(handle_, opened_uid));
-      // Moving, copying, printing and writing the marked messages and the shell (also on the
-      // plain keys J and j) belong to rooms that are not part of the program yet.
-      case cmd_list_move_marked:
-      case cmd_list_copy_marked:
+      case cmd_list_shell:
+        os_shell();
+        redraw_all_ = true;
+        break;
       case cmd_list_write_marked:
       case cmd_list_print_marked:
-      case cmd_list_shell:
+        print_or_write(nullptr, area_, handle_, code == cmd_list_print_marked, true, kOutputWhole);
+        redraw_all_ = true;
+        break;
+      // Moving and copying the marked messages belong to a room that is not part of the
+      // program yet.
+      case cmd_list_move_marked:
+      case cmd_list_copy_marked:
         not_available();
         redraw_all_ = true;
         break;

@@ -1,4 +1,5 @@
 #include "reader/readarea.h"
+#include "outside/run_program.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -208,6 +209,20 @@ int32_t after_result(Visit& v, int32_t result) {
   return next > 0 ? next : v.current;
 }
 
+// An outside program with the area closed around it; false when the area could not be opened
+// again, and the visit ends.
+bool run_program_here(Visit& v, const MessageRecord& message) {
+  anchor_push(v.handle);
+  if (run_program_in_area(v.area, v.handle, message, v.last_uid, v.max_uid) != 0) {
+    anchor_pop(v.handle);
+    v.area.marks.reset();
+    v.area.visible.reset();
+    return false;
+  }
+  v.current = static_cast<int32_t>(anchor_pop(v.handle));
+  return true;
+}
+
 // The message list from the current message: the number it chose, or leaving the area when it
 // left the area empty.
 int32_t run_message_list(Visit& v, int32_t result) {
@@ -305,10 +320,11 @@ bool empty_area_screen(Visit& v) {
       case cmd_read_enter:
         write_message(nullptr, v.area, v.handle, kWriteNew, 0, nullptr);
         break;
-      // Running an outside program arrives with the outside-program commands.
-      case cmd_read_run_program:
-        not_available();
+      case cmd_read_run_program: {
+        const MessageRecord none;
+        if (!run_program_here(v, none)) return false;
         break;
+      }
       default:
         break;
     }
@@ -340,6 +356,10 @@ int32_t read_messages(Visit& v) {
     int32_t result = message_view(*message, v.area, v.handle, kReaderNormal);
     restore_current(v.handle, shown);
     if (result == kReaderList || result == kReaderListBrief) result = run_message_list(v, result);
+    if (result == kReaderRunProgram) {
+      if (!run_program_here(v, *message)) return kReaderLeaveArea;
+      result = kReaderStay;
+    }
     v.current = after_result(v, result);
     message.reset();
     if (leaves_area(result)) return leave(v, result);

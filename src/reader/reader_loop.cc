@@ -1,5 +1,9 @@
 // The reader's command loop.
 #include "reader/reader_loop.h"
+#include "output/print_or_write.h"
+#include "output/write_message_text.h"
+#include "outside/delete_file.h"
+#include "outside/os_shell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +79,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_undelete, kReaderUndelete, true},
     {cmd_read_renumber, kReaderRenumber, true},
     {cmd_read_enter, kReaderWrite, true},
+    {cmd_read_run_program, kReaderRunProgram, true},
     {cmd_read_area_strings, kReaderAreaTexts, true},
 };
 
@@ -112,6 +117,19 @@ int32_t marked_neighbour(Reading& r, bool forward) {
   const uint32_t number = number_of_uid(r.area, uid);
   if (number == 0) beep();
   return number_or_stay(number);
+}
+
+int output_mode(int code) {
+  switch (code) {
+    case cmd_read_write_header:
+      return kOutputHeader;
+    case cmd_read_write_body:
+      return kOutputText;
+    case cmd_read_write_body_plain:
+      return kOutputTextPlain;
+    default:
+      return kOutputWhole;
+  }
 }
 
 int32_t quit_command() {
@@ -266,6 +284,20 @@ int32_t act(Reading& r, int code) {
       return kReaderStay;
     case cmd_read_choose_charset:
       return choose_read_charset(r.record) ? kReaderChooseCharset : kReaderStay;
+    case cmd_read_shell:
+      os_shell();
+      return kReaderStay;
+    case cmd_read_print:
+    case cmd_read_write_file:
+    case cmd_read_write_header:
+    case cmd_read_write_body:
+    case cmd_read_write_body_plain:
+      print_or_write(&r.message, r.record, r.area, code == cmd_read_print, false,
+                     output_mode(code));
+      return kReaderStay;
+    case cmd_read_delete_file:
+      delete_file_dialog();
+      return kReaderStay;
     default:
       break;
   }

@@ -17,6 +17,9 @@
 #include "config/commands.h"
 #include "config/config.h"
 #include "core/memory.h"
+#include "outside/delete_file.h"
+#include "outside/os_shell.h"
+#include "outside/run_program.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"
@@ -400,9 +403,13 @@ Outcome run_command(Editor& editor, int code) {
                          code == cmd_edit_write_text_raw || code == cmd_edit_write_block_raw);
       return Outcome::go_on;
     case cmd_edit_shell:
+      os_shell();
+      return Outcome::go_on;
     case cmd_edit_run_program:
+      run_program_command(editor.area_record, editor.area, editor.record);
+      return Outcome::go_on;
     case cmd_edit_delete_file:
-      not_available();
+      delete_file_dialog();
       return Outcome::go_on;
     case cmd_edit_save:
     case cmd_edit_save_menu:

@@ -3,6 +3,7 @@
 #include "areas/select_area.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@
 #include "config/user_menu.h"
 #include "platform/key_codes.h"
 #include "screen_test_util.h"
+#include "temp_dir.h"
 #include "ui/area_picker.h"
 #include "ui/colours.h"
 
@@ -263,10 +265,21 @@ TEST_F(SelectAreaTest, PickModeListsEverythingAndLeavesTheHomeScreenAlone) {
 }
 
 // The shell is bound but not built yet: it says so, and the screen stays.
-TEST_F(SelectAreaTest, ShellSaysNotAvailable) {
+TEST_F(SelectAreaTest, AltJStartsTheShellAndTheListComesBack) {
   add_all({{"A"}, {"B"}});
-  EXPECT_EQ(select({alt_key('j'), alt_key('x')}), nullptr);
-  EXPECT_TRUE(console().showed("Not available yet"));
+  testing::TempDir dir;
+  const std::string ran = dir.file("ran");
+  const std::string shell = dir.write("shell", "#!/bin/sh\necho $KETLO > " + ran + "\n");
+  ::chmod(shell.c_str(), 0755);
+  ::setenv("SHELL", shell.c_str(), 1);
+  // The shell drops the keys typed ahead: the resize keeps the next key for after it.
+  console().add_key(alt_key('j'));
+  console().add_resize(80, 25);
+  EXPECT_EQ(select({alt_key('x')}), nullptr);
+  ::unsetenv("SHELL");
+  EXPECT_EQ(testing::read_file(ran), "1\n");
+  EXPECT_FALSE(console().suspended());
+  EXPECT_TRUE(console().showed("Area"));
 }
 
 // The screens below the area selection reach pick mode through the wired picker.

@@ -405,5 +405,68 @@ TEST(KetmsgDamage, TruncatedBasesOfEveryFormatGiveErrorsNotCrashes) {
   }
 }
 
+// The subjects of the messages listed (the fifth column).
+std::vector<std::string> listed_subjects(const std::string& out) {
+  std::vector<std::string> subjects;
+  for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+    size_t start = at;
+    for (int column = 0; column < 4; ++column) start = out.find('\t', start) + 1;
+    subjects.push_back(out.substr(start, out.find('\t', start) - start));
+  }
+  return subjects;
+}
+
+// search lists what message_matches accepts, on each format.
+TEST(KetmsgSearch, ListsTheMatchingMessagesOfEveryFormat) {
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+    std::vector<std::string> expected;
+  } searches[] = {
+      {"body word", {"--body", "catalog"}, {"Hello", "Cats"}},
+      {"whole word", {"--body", "cat", "--word"}, {"Cats"}},
+      {"case", {"--body", "Catalog", "--case"}, {"Cats"}},
+      {"not in the body", {"--not", "catalog"}, {"Plans"}},
+      {"from and subject", {"--from", "ann", "--subject", "plans"}, {"Plans"}},
+      {"regular expression", {"--body", "/[0-9]{4}/"}, {"Hello"}},
+      {"kludges", {"--kludges", "msgid"}, {"Hello", "Cats", "Plans"}},
+      {"nothing", {"--body", "zebra"}, {}},
+  };
+  for (const char* format : {"msg", "squish", "jam"}) {
+    TempDir dir;
+    const std::string area = std::string(format) + ":" + dir.file("area");
+    const std::vector<std::vector<std::string>> posts = {{"Bob", "Hello", "the catalog of 2026\r"},
+                                                         {"Ann", "Cats", "a cat in the Catalog\r"},
+                                                         {"Ann", "Plans", "nothing here\r"}};
+    for (const auto& post : posts)
+      ASSERT_EQ(ketmsg(dir,
+                       {"post", area, "--kind", "echomail", "--orig", "2:5020/1", "--from", post[0],
+                        "--to", "All", "--subject", post[1]},
+                       post[2])
+                    .code,
+                0);
+    for (const auto& search : searches) {
+      SCOPED_TRACE(std::string(format) + ": " + search.name);
+      std::vector<std::string> words = {"search", area};
+      words.insert(words.end(), search.words.begin(), search.words.end());
+      const Result run = ketmsg(dir, words);
+      EXPECT_EQ(run.code, 0) << run.err;
+      EXPECT_EQ(listed_subjects(run.out), search.expected) << run.out;
+    }
+  }
+}
+
+TEST(KetmsgSearch, RefusesSearchesItCannotRun) {
+  TempDir dir;
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"search", "msg:" + dir.path()},
+        {"search", "msg:" + dir.path(), "--body", std::string(21, 'x')},
+        {"search", "msg:" + dir.path(), "--body", "/a(/"}}) {
+    const Result run = ketmsg(dir, words);
+    EXPECT_EQ(run.code, 2) << words.back();
+    EXPECT_NE(run.err, "");
+  }
+}
+
 }  // namespace
 }  // namespace ketlo::testing

@@ -4,6 +4,7 @@
 #include "reader/message_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -300,12 +301,26 @@ TEST_F(MessageList, QuitLeavesTheReadersQuitPending) {
 TEST_F(MessageList, CommandsStillToComeSayNotAvailable) {
   open(kAreaSquish);
   post_many(2);
-  for (int key : {alt_key('m'), alt_key('j')}) {
-    console().forget_frames();
-    console().add_keys({key, kKeyEsc});
-    EXPECT_EQ(list(1), 1);
-    EXPECT_TRUE(console().showed("Not available yet")) << key;
-  }
+  console().add_keys({alt_key('m'), kKeyEsc});
+  EXPECT_EQ(list(1), 1);
+  EXPECT_TRUE(console().showed("Not available yet"));
+}
+
+TEST_F(MessageList, AltJStartsTheShellAndTheListComesBack) {
+  open(kAreaSquish);
+  post_many(2);
+  const std::string ran = dir_.file("ran");
+  const std::string shell = dir_.write("shell", "#!/bin/sh\necho $KETLO > " + ran + "\n");
+  ::chmod(shell.c_str(), 0755);
+  ::setenv("SHELL", shell.c_str(), 1);
+  // The shell drops the keys typed ahead: the resize keeps the next key for after it.
+  console().add_key(alt_key('j'));
+  console().add_resize(80, 25);
+  console().add_key(kKeyEsc);
+  EXPECT_EQ(list(1), 1);
+  ::unsetenv("SHELL");
+  EXPECT_EQ(read_file(ran), "1\n");
+  EXPECT_FALSE(console().suspended());
 }
 
 // The list shows names and subjects in the display page, from the set each message names, in

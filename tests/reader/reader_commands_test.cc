@@ -69,22 +69,34 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
 
 TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
   post_many(2);
-  // A built command (kludges shown) says nothing; search, print and an outside program are
-  // bound but not part of the program yet: each says so in a box that closes by itself, and
-  // the view stays without a beep. An unbound key beeps.
+  // A built command (kludges shown) says nothing; search is bound but not part of the program
+  // yet: it says so in a box that closes by itself, and the view stays without a beep. An
+  // unbound key beeps. An outside program goes to the area loop, which closes the area around
+  // it.
   console().add_keys({alt_key('v'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_FALSE(console().showed("Not available yet"));
-  for (int key : {alt_key('s'), alt_key('p'), function_key(8)}) {
-    console().forget_frames();
-    console().add_keys({key, kKeyEsc});
-    EXPECT_EQ(view(1), kReaderLeaveArea);
-    EXPECT_TRUE(console().showed("Not available yet")) << key;
-  }
+  console().add_key(function_key(8));
+  EXPECT_EQ(view(1), kReaderRunProgram);
+  console().forget_frames();
+  console().add_keys({alt_key('s'), kKeyEsc});
+  EXPECT_EQ(view(1), kReaderLeaveArea);
+  EXPECT_TRUE(console().showed("Not available yet"));
   EXPECT_EQ(console().beep_count(), 0);
   console().add_keys({'x', kKeyEsc});
   view(1);
   EXPECT_EQ(console().beep_count(), 1);
+}
+
+TEST_F(ReaderCommands, PrintSendsTheMessageToThePrinter) {
+  post_many(2);
+  const std::string device = dir_.write("lp0", "");
+  config().printer_device = device;
+  console().add_keys({alt_key('p'), kKeyEsc});
+  EXPECT_EQ(view(1), kReaderLeaveArea);
+  const std::string printed = read_file(device);
+  EXPECT_NE(printed.find("Area : "), std::string::npos);
+  EXPECT_EQ(printed.back(), '\f');
 }
 
 TEST_F(ReaderCommands, WritingCommandsWrite) {

@@ -188,6 +188,33 @@ TEST_P(WriteMessageTest, ChangingAttributesGivesANewMsgidAndKeepsTheOtherKludges
   area_close(base);
 }
 
+TEST_P(WriteMessageTest, ChangingHeaderAndTextReplacesTheStoredMessage) {
+  MsgArea* base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(store(base, from_john("Old subject", kAttrLocal), "First line\rSecond line\r",
+                  "\x01MSGID: 2:280/5 00000007"),
+            0u);
+  const uint32_t number = base->high_msg;
+  std::unique_ptr<MessageRecord> record =
+      message_load(static_cast<int32_t>(number), base, echo, 80);
+  ASSERT_TRUE(record);
+  compose_steps().edit_header = [](MsgArea*, MessageRecord& r, int, int, int, AreaRecord&) {
+    r.header.subject = "New subject";
+    return 0;
+  };
+  add_steps(console(), {"Edited: ", kSave});
+  ASSERT_EQ(change_message(*record, echo, base, kChangeAll), 0);
+  EXPECT_EQ(base->num_msg, 1u);
+  std::optional<StoredMessage> back = load(base, number);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->header.subject, "New subject");
+  EXPECT_EQ(back->text, "Edited: First line\rSecond line\r");
+  // A new MSGID of the message's own sender address.
+  const std::string msgid = ctrl_get(back->control, "MSGID").value_or("");
+  EXPECT_EQ(msgid.rfind("MSGID: 2:280/5.0 ", 0), 0u) << msgid;
+  area_close(base);
+}
+
 TEST_P(WriteMessageTest, ReceiptConfirmationOnMarkingReceived) {
   AreaRecord net = area(kKindNetmail, "NETMAIL");
   config().receipt_template = dir.write("receipt.txt", "Dear %ffrom,\nyour %subj arrived.\n");
