@@ -8,6 +8,7 @@
 
 #include "core/textfile.h"
 #include "message/wrap.h"
+#include "outside/file_picker.h"
 #include "platform/key_codes.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
@@ -115,10 +116,11 @@ void import_file(EditorText& text) {
     message_box("Cannot access file!");
     return;
   }
-  // Masks and directories open the file picker, which is not built yet.
+  // Masks and directories open the file picker, which gives one file.
   if (has_wildcard(name) || S_ISDIR(st.st_mode)) {
-    not_available();
-    return;
+    const std::optional<std::vector<std::string>> chosen = pick_files(name, false);
+    if (!chosen || chosen->empty()) return;
+    name = chosen->front();
   }
   g_last_import = name;
   if (text.current()->flags & kLineBlock) text.block_unmark();
