@@ -147,7 +147,8 @@ int64_t fdb_find(int index_fd, int data_fd, uint32_t hash, const std::string& na
         break;
     }
     const FdbHeader header = fdb_decode_header(bytes.data());
-    if (header.deleted || !same_name(header.name, name)) continue;
+    // The record keeps the name cut to its field: a longer name is found by that much of it.
+    if (header.deleted || !same_name(header.name, name.substr(0, kFdbNameMax))) continue;
     if (entry_at) *entry_at = static_cast<int64_t>(at);
     return entry.offset;
   }

@@ -5,20 +5,39 @@
 
 #include "config/config.h"
 #include "ui/boxes.h"
+#include "writer/editor_file.h"
 #include "writer/internal_editor.h"
+#include "writer/outside_editor.h"
+#include "writer/save_menu.h"
 
 namespace ketlo {
+namespace {
+
+// The starting text as the outside editor's file; false after a box when it cannot be written.
+bool write_starting_text(const TextLines& lines) {
+  EditorFileSink sink;
+  for (const TextLine& line : lines) {
+    sink.emit(line.text);
+    sink.emit("\r");
+  }
+  if (sink.close() == 0) return true;
+  message_box("Can't create " + editor_file_path() + "!");
+  return false;
+}
+
+}  // namespace
 
 std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                      MessageRecord& record, int start_line) {
   // Decided here: without an EDITOR line no outside program is named, so the internal editor
   // serves, as it does for "INTERNAL".
   const Config& c = config();
-  if (!c.internal_editor && !c.editor.empty()) {
-    not_available();
-    return std::nullopt;
-  }
-  return run_internal_editor(std::move(lines), area_record, area, record, start_line);
+  if (c.internal_editor || c.editor.empty())
+    return run_internal_editor(std::move(lines), area_record, area, record, start_line);
+  if (!write_starting_text(lines)) return std::nullopt;
+  std::optional<TextBlocks> body = run_outside_editor(true, area_record.tag);
+  if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
+  return body;
 }
 
 }  // namespace ketlo

@@ -1,5 +1,5 @@
 // The editor of the configuration: the internal editor, or (EDITOR naming a program) the outside
-// editor, which is not built yet.
+// editor on ketlo.msg.
 #pragma once
 #include <optional>
 
@@ -12,8 +12,9 @@
 namespace ketlo {
 
 // The body written in the configured editor, or nothing when the message was given up. With
-// an outside editor configured (EDITOR naming a program) the user is told "Not available yet"
-// and nothing comes back; without EDITOR, or with "INTERNAL", the internal editor runs.
+// an outside editor configured (EDITOR naming a program) the starting text goes into ketlo.msg,
+// the editor runs on it, and the saved file comes back (the save menu after it with the
+// option); without EDITOR, or with "INTERNAL", the internal editor runs.
 std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                      MessageRecord& record, int start_line);
 

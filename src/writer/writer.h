@@ -19,7 +19,8 @@
 //   edit_history.h/.cc      undo and redo of the editor's last edits
 //   editor_files.h/.cc      the editor's import and write-to-file commands
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
-//   run_editor.h/.cc        run_editor: the configured editor (internal; outside not built yet)
+//   run_editor.h/.cc        run_editor: the configured editor, internal or outside
+//   outside_editor.h/.cc    run_outside_editor: EDITOR on ketlo.msg, read back as paragraphs
 //   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
 //   area_texts_screen.h/.cc edit_area_texts: the screen on which the user edits them
 //   text_macros.h/.cc       expand_text_macros: the "%" words of those texts

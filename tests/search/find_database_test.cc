@@ -229,6 +229,17 @@ TEST_F(FindDatabase, SavingTwiceKeepsOneEntryOnTheNewRecordAndRetiresTheOld) {
   EXPECT_EQ(index().size(), 16u);
 }
 
+TEST_F(FindDatabase, ANameLongerThanItsFieldIsFoundAgain) {
+  const std::string name(70, 'N');
+  search_settings().scope = 0x11;
+  ASSERT_EQ(fdb_save(name), 0);
+  ASSERT_EQ(fdb_save(name), 0);
+  EXPECT_EQ(index().size(), 8u);
+  reset_search();
+  ASSERT_EQ(fdb_load(name), 0);
+  EXPECT_EQ(search_settings().scope, 0x11);
+}
+
 TEST_F(FindDatabase, UnwritableDirectoryGivesTheOpenMessage) {
   config().config_dir = dir_.file("missing");
   EXPECT_EQ(fdb_save("x"), -1);
