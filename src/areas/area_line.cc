@@ -8,7 +8,11 @@ namespace ketlo {
 
 std::string area_line(const AreaRecord& area) {
   char line[kAreaLineWidth + 40];
-  if (area.scanned) {
+  if (area.scanned && area.unreadable) {
+    // The base could not be read: Enter says why.
+    std::snprintf(line, sizeof line, " %-40.40s %-20.20s      ?      ?  ", area.description.c_str(),
+                  area.tag.c_str());
+  } else if (area.scanned) {
     std::snprintf(line, sizeof line, " %-40.40s %-20.20s  %5ld  %5ld  ", area.description.c_str(),
                   area.tag.c_str(), static_cast<long>(area.unread),
                   static_cast<long>(area.lastread));

@@ -9,13 +9,15 @@ namespace ketlo {
 MsgArea* open_for_count(AreaRecord& area) {
   MsgArea* handle = area_open(area.path, kAreaOpenExisting, area.base_type);
   if (handle) {
+    area.unreadable = 0;
     area_recount(area, handle, kRecountForCounting);
     return handle;
   }
-  if (msgbase_error() == kErrNoMessage) {
-    area.scanned = 1;
-    area.msg_count = area.high_msg = area.low_msg = area.lastread = area.unread = 0;
-  }
+  const uint16_t error = msgbase_error();
+  area.scanned = 1;
+  area.msg_count = area.high_msg = area.low_msg = area.lastread = area.unread = 0;
+  // A missing base is marked like a damaged one: the user sees that it cannot be read.
+  area.unreadable = error != 0 ? error : uint16_t{kErrCantOpen};
   return nullptr;
 }
 

@@ -11,9 +11,9 @@ class MsgArea;
 
 // Opens the area (its path, without creating it, its base_type) and recounts it for counting
 // (area_recount, scan mode 1). Returns the open area, which the caller closes with
-// close_counted; null when it could not be opened: an area whose files do not exist ("File/
-// Message doesn't exist") then counts as scanned and empty, any other failure leaves its
-// counters as they were.
+// close_counted; null when it could not be opened: the area then counts as scanned, with no
+// messages, and `unreadable` holds the layer's error (a missing base included), so that the
+// list marks it.
 MsgArea* open_for_count(AreaRecord& area);
 
 // Closes an area opened by open_for_count. A last-read position below 0 (hiding left no

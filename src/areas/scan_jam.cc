@@ -21,8 +21,11 @@ uint32_t first_name_crc() {
 int scan_jam_header(AreaRecord& area) {
   area.high_msg = area.low_msg = area.msg_count = area.lastread = area.unread = 0;
   area.scanned = 1;
+  area.unreadable = 0;
   JamScanCounts counts;
-  if (!jam_scan_counts(area.path, counts) || counts.active == 0) return 1;
+  // A header that cannot be read is left to the layer, which says why.
+  if (!jam_scan_counts(area.path, counts)) return 0;
+  if (counts.active == 0) return 1;
   if (counts.index_records < 0) return 1;
   if (counts.index_records != counts.active) return 0;
 

@@ -12,8 +12,8 @@ namespace ketlo {
 // Sets scanned = 1 and the counters: high_msg = base + active - 1, low_msg = base, msg_count
 // = active, lastread from the user's last-read record (found by the JAM CRC of the first user
 // name), at most high_msg, and low_msg - 1 when below low_msg or when the user has no record.
-// 1 when the counts are done (an area without a readable header, without active messages or
-// without an index counts as empty), 0 when the index size disagrees with the header and the area
+// 1 when the counts are done (an area without active messages or without an index counts as
+// empty), 0 when the header cannot be read or the index size disagrees with it, and the area
 // must be opened instead.
 int scan_jam_header(AreaRecord& area);
 

@@ -54,8 +54,12 @@ bool squish_index_walk(const std::string& base_path, uint32_t lastread_uid, bool
 int scan_squish_index(AreaRecord& area, int personal) {
   area.scanned = 1;
   area.high_msg = area.low_msg = area.msg_count = area.lastread = area.unread = 0;
+  area.unreadable = 0;
   SquishIndexScan scan;
-  if (!squish_index_walk(area.path, lastread_load(area, nullptr), personal != 0, scan)) return 0;
+  if (!squish_index_walk(area.path, lastread_load(area, nullptr), personal != 0, scan)) {
+    area.unreadable = kErrCantOpen;
+    return 0;
+  }
   area.high_msg = area.msg_count = scan.count;
   area.low_msg = 1;
   area.lastread = scan.lastread;

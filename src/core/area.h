@@ -35,6 +35,9 @@ struct AreaRecord {
   // Messages above the last-read one (where private mail is hidden: visible ones). Counted,
   // not high_msg - lastread: *.MSG and JAM numbers may have gaps.
   int32_t unread = 0;
+  // Why the last count could not read the base (a msgbase_error code), else 0: the list marks
+  // such an area instead of showing it empty.
+  uint16_t unreadable = 0;
   int32_t msg_count = 0;
   int32_t high_msg = -1;
   int32_t low_msg = 0;

@@ -10,6 +10,7 @@
 #include "config/commands.h"
 #include "config/user_menu.h"
 #include "core/reader_results.h"
+#include "core/report.h"
 #include "message/area_recount.h"
 #include "message/charset.h"
 #include "message/lastread.h"
@@ -389,12 +390,17 @@ int readarea(AreaRecord& area) {
   Visit v{area};
   v.handle = open_area(area);
   if (!v.handle) {
-    report_with_extended_info("Error opening area.");
+    // One box that says why, and the list marks the area until it can be read again.
+    const uint16_t error = msgbase_error() ? msgbase_error() : uint16_t{kErrCantOpen};
+    report_box(std::string("Error opening area. ") + msgbase_error_text(error));
+    area.scanned = 1;
+    area.unreadable = error;
     // What was queued for the visit (the list that Ctrl-Enter asks for) would otherwise reach
     // the area list as a key it does not know.
     drop_pending();
     return 0;
   }
+  area.unreadable = 0;
   const int32_t old_high = std::max(area.high_msg, 0);
   area_recount(area, v.handle, kRecountForReading);
   v.last_uid = area.lastread > 0 ? number_to_uid(v.handle, uint32_t(area.lastread)) : 0;

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <optional>
 #include <vector>
 
 #include "config/config.h"
@@ -24,18 +23,15 @@ TextBlocks to_line_block(const std::string& address) {
   return block;
 }
 
-// The body as it is written: the "TO: " block first when there is one, each block converted
-// into the output set, a trailing NUL counted in the length dropped.
-std::vector<std::string> pieces_to_write(const TextBlocks& body, const MsgHeader& header,
-                                         const WriteTranslation* translation) {
+// The body as it is written: the "TO: " block first when there is one (an address: the same
+// bytes in every set), then the blocks, a trailing NUL counted in the length dropped.
+std::vector<std::string> pieces_to_write(const TextBlocks& body, const MsgHeader& header) {
   std::vector<std::string> pieces;
   if (!header.dest_address_text.empty())
     pieces.push_back(to_line_block(header.dest_address_text).text());
   for (const TxtBlock& block : body.blocks()) pieces.push_back(block.text);
   while (!pieces.empty() && !pieces.back().empty() && pieces.back().back() == '\0')
     pieces.back().pop_back();
-  if (translation)
-    for (std::string& piece : pieces) piece = translation->text(piece);
   return pieces;
 }
 
@@ -85,15 +81,12 @@ int save_message(MsgArea* area, AreaRecord& area_record, MessageRecord& record,
   // the record. (Mode 1 asked for exactly this; every mode gets it.)
   MsgHeader header;
   header_copy(record.header, header);
+  TextBlocks stored_body = body;
   std::string stored_control = control;
-  std::optional<WriteTranslation> translation;
-  if (mode != kSaveAsStored) {
-    translation.emplace(outgoing_charset(area_record, original_control));
-    stored_control = translation->control(control);
-    translation->header(header);
-  }
-  const std::vector<std::string> pieces =
-      pieces_to_write(body, header, translation ? &*translation : nullptr);
+  if (mode != kSaveAsStored)
+    stored_control = charset_for_writing(outgoing_charset(area_record, original_control),
+                                         stored_body, control, header);
+  const std::vector<std::string> pieces = pieces_to_write(stored_body, header);
 
   const bool lock_here = !area->locked;
   if (lock_here && lock_area_for_write(area) != 0) {

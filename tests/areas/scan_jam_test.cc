@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "areas/area_line.h"
 #include "areas/open_and_count.h"
 #include "areas/scan.h"
 #include "config/config.h"
@@ -76,19 +78,25 @@ TEST_F(JamScan, BaseNumberAboveOneAndTheLastReadRecord) {
   }
 }
 
-TEST_F(JamScan, MissingOrEmptyBasesCountAsEmpty) {
-  AreaRecord missing = area("none");
-  EXPECT_EQ(scan_jam_header(missing), 1);
+TEST_F(JamScan, EmptyBasesCountAsEmptyAndUnreadableOnesAreMarked) {
   AreaRecord empty = base(0, 1, "");
   EXPECT_EQ(scan_jam_header(empty), 1);
+  EXPECT_EQ(empty.scanned, 1);
+  EXPECT_EQ(empty.high_msg, 0);
+  EXPECT_EQ(empty.unreadable, 0);
+  // A missing base and a header cut short are left to the layer, which says why; the list
+  // marks them instead of showing them empty.
+  AreaRecord missing = area("none");
   dir_.write("short.jhr", "JAM");
   AreaRecord short_header = area("short");
-  EXPECT_EQ(scan_jam_header(short_header), 1);
-  for (const AreaRecord* a : {&missing, &empty, &short_header}) {
+  for (AreaRecord* a : {&missing, &short_header}) {
+    SCOPED_TRACE(a->path);
+    EXPECT_EQ(scan_jam_header(*a), 0);
+    open_and_count(*a);
     EXPECT_EQ(a->scanned, 1);
-    EXPECT_EQ(a->high_msg, 0);
     EXPECT_EQ(a->msg_count, 0);
-    EXPECT_EQ(a->lastread, 0);
+    EXPECT_NE(a->unreadable, 0);
+    EXPECT_NE(area_line(*a).find("      ?      ?"), std::string::npos) << area_line(*a);
   }
 }
 

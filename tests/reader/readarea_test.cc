@@ -194,15 +194,18 @@ TEST_F(ReadAreaTest, DeletedLastReadMessageStartsOnItsSuccessorElseOnTheLast) {
 
 // Ctrl-Enter queues the message list for the visit; when the area cannot be opened the visit
 // does not happen and the queued command is dropped, not read by the area list.
-TEST_F(ReadAreaTest, AFailedOpenDropsWhatWasQueuedForTheVisit) {
+TEST_F(ReadAreaTest, AFailedOpenSaysWhyOnceAndDropsWhatWasQueuedForTheVisit) {
   area_.tag = "BROKEN";
   area_.kind = kKindEchomail;
   area_.base_type = kAreaJam | kAreaEchomail;
   area_.path = dir_.file("no/such/dir/area");
   push_key(cmd_read_list);
   EXPECT_EQ(read({kKeyEsc, kKeyEsc}), 0);
-  EXPECT_TRUE(console_->showed("Error opening area."));
   EXPECT_EQ(pending_count(), 0);
+  // One box says why, and the list marks the area.
+  EXPECT_TRUE(console_->showed("Error opening area. Can't open file"));
+  EXPECT_EQ(console_->keys_left(), 1u);
+  EXPECT_EQ(area_.unreadable, kErrCantOpen);
 }
 
 TEST_F(ReadAreaTest, EmptyAreaShowsTheEmptyScreenUntilLeft) {
