@@ -93,9 +93,9 @@ std::string pick_result_file(const std::string& path, const std::string& new_pat
   if (::stat(new_path.c_str(), &made) != 0) return path;
   struct stat old {};
   if (::stat(path.c_str(), &old) != 0) return new_path;
-  const bool older = made.st_mtim.tv_sec < old.st_mtim.tv_sec ||
-                     (made.st_mtim.tv_sec == old.st_mtim.tv_sec &&
-                      made.st_mtim.tv_nsec < old.st_mtim.tv_nsec);
+  const bool older =
+      made.st_mtim.tv_sec < old.st_mtim.tv_sec ||
+      (made.st_mtim.tv_sec == old.st_mtim.tv_sec && made.st_mtim.tv_nsec < old.st_mtim.tv_nsec);
   return older ? path : new_path;
 }
 
@@ -122,8 +122,7 @@ TextBlocks run_text_tool(TextBlocks body, const AreaRecord& record, const Messag
   return body;
 }
 
-TextBlocks run_text_tools(TextBlocks body, const AreaRecord& record,
-                          const MessageRecord& message) {
+TextBlocks run_text_tools(TextBlocks body, const AreaRecord& record, const MessageRecord& message) {
   const Config& c = config();
   const uint8_t state = message.state;
   if ((state & kStateSpellcheck) && !c.exe_spell.empty())

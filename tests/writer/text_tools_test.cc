@@ -57,9 +57,8 @@ TEST_F(TextToolsTest, ASignerWritingTheNewFileNeverSeesTearAndOriginAndBothFiles
   const std::string signer =
       tool("sign", "cp \"$1\" " + dir_.file("seen") + "\nprintf '%s\\n' \"$3\" > " +
                        dir_.file("subject") + "\n{ echo BEGIN; cat \"$1\"; echo END; } > \"$2\"");
-  const TextBlocks signed_body =
-      run_text_tool(body_of("Hello\r" + tear_origin_), record_, message_,
-                    signer + " [file] [newfile] [subject]", true, false);
+  const TextBlocks signed_body = run_text_tool(body_of("Hello\r" + tear_origin_), record_, message_,
+                                               signer + " [file] [newfile] [subject]", true, false);
   EXPECT_EQ(signed_body.text(), "BEGIN\rHello\rEND\r\r" + tear_origin_);
   EXPECT_EQ(read_file(dir_.file("seen")), "Hello\n");
   EXPECT_EQ(read_file(dir_.file("subject")), message_.header.subject + "\n");
@@ -70,8 +69,8 @@ TEST_F(TextToolsTest, ASignerWritingTheNewFileNeverSeesTearAndOriginAndBothFiles
 
 TEST_F(TextToolsTest, AToolRewritingTheFileInPlaceHasThatFileRead) {
   const std::string signer = tool("inplace", "sed -i 's/helo/hello/' \"$1\"");
-  const TextBlocks body = run_text_tool(body_of("helo world\r" + tear_origin_), record_,
-                                        message_, signer + " [file]", true, false);
+  const TextBlocks body = run_text_tool(body_of("helo world\r" + tear_origin_), record_, message_,
+                                        signer + " [file]", true, false);
   EXPECT_EQ(body.text(), "hello world\r\r" + tear_origin_);
 }
 
