@@ -1,5 +1,8 @@
 #include "writer/editor_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "config/config.h"
 #include "platform/file.h"
 
@@ -9,7 +12,21 @@ std::string editor_file_path() {
   return path_join(config().config_dir, "ketlo.msg");
 }
 
-EditorFileSink::EditorFileSink() : file_(std::fopen(editor_file_path().c_str(), "w")) {
+namespace {
+
+// Created with the umask, and never written through a link planted in the file's place.
+std::FILE* create_editor_file() {
+  const int fd = ::open(editor_file_path().c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "w");
+  if (!file) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
+EditorFileSink::EditorFileSink() : file_(create_editor_file()) {
   if (file_) std::setvbuf(file_, nullptr, _IOFBF, 4096);
 }
 

@@ -117,5 +117,14 @@ TEST_F(OutsideEditorTest, AnEditorThatCannotStartIsReported) {
   EXPECT_TRUE(console().showed("Error spawning editor (" + dir_.file("no-such-editor") + ")!"));
 }
 
+TEST_F(OutsideEditorTest, TheEditorFileIsNeverWrittenThroughAPlantedLink) {
+  const std::string target = dir_.write("target", "precious\n");
+  fs::create_symlink(target, editor_file_path());
+  EditorFileSink sink;
+  EXPECT_FALSE(sink.ok());
+  sink.emit("overwritten\r");
+  EXPECT_EQ(read_file(target), "precious\n");
+}
+
 }  // namespace
 }  // namespace ketlo::testing
