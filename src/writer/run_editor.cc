@@ -9,6 +9,7 @@
 #include "writer/internal_editor.h"
 #include "writer/outside_editor.h"
 #include "writer/save_menu.h"
+#include "writer/text_tools.h"
 
 namespace ketlo {
 namespace {
@@ -32,11 +33,15 @@ std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, M
   // Decided here: without an EDITOR line no outside program is named, so the internal editor
   // serves, as it does for "INTERNAL".
   const Config& c = config();
-  if (c.internal_editor || c.editor.empty())
-    return run_internal_editor(std::move(lines), area_record, area, record, start_line);
-  if (!write_starting_text(lines)) return std::nullopt;
-  std::optional<TextBlocks> body = run_outside_editor(true, area_record.tag);
-  if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
+  std::optional<TextBlocks> body;
+  if (c.internal_editor || c.editor.empty()) {
+    body = run_internal_editor(std::move(lines), area_record, area, record, start_line);
+  } else {
+    if (!write_starting_text(lines)) return std::nullopt;
+    body = run_outside_editor(true, area_record.tag);
+    if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
+  }
+  if (body) *body = run_text_tools(std::move(*body), area_record, record);
   return body;
 }
 

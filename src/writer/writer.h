@@ -21,6 +21,7 @@
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
 //   run_editor.h/.cc        run_editor: the configured editor, internal or outside
 //   outside_editor.h/.cc    run_outside_editor: EDITOR on ketlo.msg, read back as paragraphs
+//   text_tools.h/.cc        run_text_tool(s): spell check, sign, encrypt on ketlo.msg/.new
 //   area_texts.h/.cc        the area's hello, reply hello, follow-up hello, sign-off, origin
 //   area_texts_screen.h/.cc edit_area_texts: the screen on which the user edits them
 //   text_macros.h/.cc       expand_text_macros: the "%" words of those texts
