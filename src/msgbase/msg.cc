@@ -2,8 +2,8 @@
 // header, kludge lines and trailing lines, the high-water-mark message and renumbering.
 //
 // Nothing locks a *.MSG area against other programs (no peer does), so the list is learnt
-// again from the directory whenever the area is locked and whenever a number turns out to be
-// taken.
+// again from the directory whenever the area is locked and the directory changed since the
+// list last matched it, and whenever a number turns out to be taken.
 //
 // Tossers read a directory at any moment, so no message file is ever seen half written: a new
 // or replacing message, and the high-water mark, are written whole under a temporary name in
@@ -12,6 +12,7 @@
 // rename(). A write that fails leaves the directory as it was.
 #include "msgbase/msg.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,10 +193,37 @@ void keep_unchanged_fields(int fd, const MsgHeader& h, uint8_t* b) {
   keep(186, 2, h.attr == was.attr);
 }
 
+// The directory's identity and its modification and change times (to the nanosecond), as
+// seen when the number list last matched it. Storing in an area of many files must not read
+// them all at every lock: an unchanged stamp means nothing was added or removed since. The
+// list can only ever be as fresh as its last look (a tosser may write the moment after), and
+// a number taken meanwhile is found by the exclusive publishing of a new message anyway.
+struct DirStamp {
+  bool valid = false;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+
+  static DirStamp of(const std::string& directory) {
+    DirStamp stamp;
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) != 0) return stamp;
+    stamp = {true, st.st_ino, st.st_mtim, st.st_ctim};
+    return stamp;
+  }
+
+  bool matches(const DirStamp& other) const {
+    return valid && other.valid && inode == other.inode &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
 class MsgDirArea final : public MsgArea {
  public:
   std::string directory;  // always ends with "/"
   std::vector<uint32_t> numbers;
+  DirStamp listed;  // the directory as it was when `numbers` last matched it
   bool high_water_known = false;
   bool high_water_changed = false;
 
@@ -213,15 +241,23 @@ class MsgDirArea final : public MsgArea {
   }
 
   bool rebuild() {
+    listed = {};
     if (!is_directory(directory)) return false;
+    const DirStamp before = DirStamp::of(directory);  // a change while listing shows next time
     numbers.clear();
+    bool partial = false;  // a file still being written grows without changing the directory
     for (const DirEntry& entry : list_directory(directory, "*.msg")) {
-      if (entry.is_directory || entry.size < static_cast<int64_t>(kMsgHeaderSize)) continue;
+      if (entry.is_directory) continue;
+      if (entry.size < static_cast<int64_t>(kMsgHeaderSize)) {
+        partial = true;
+        continue;
+      }
       if (uint32_t number = file_number(entry.name)) numbers.push_back(number);
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     sync_counts();
+    if (!partial) listed = before;
     return true;
   }
 
@@ -285,7 +321,7 @@ class MsgDirArea final : public MsgArea {
   }
 
   int op_area_lock() override {
-    rebuild();
+    if (!listed.matches(DirStamp::of(directory))) rebuild();
     locked = 1;
     return 0;
   }
@@ -432,6 +468,9 @@ class MsgDirArea final : public MsgArea {
     auto it = std::lower_bound(numbers.begin(), numbers.end(), f.number);
     if (it == numbers.end() || *it != f.number) numbers.insert(it, f.number);
     sync_counts();
+    // Under the lock the list matched the directory when it was taken; with this message
+    // added it matches it now. Without the lock, the next lock reads the directory.
+    listed = locked && listed.valid ? DirStamp::of(directory) : DirStamp{};
     cur_msg = f.number;
     return 0;
   }

@@ -543,6 +543,38 @@ TEST(MsgNumbering, NeverOverwritesAFileAnotherProgramJustWrote) {
   EXPECT_EQ(area_close(area), 0);
 }
 
+// A lock reads the directory again only when it changed since the list last matched it (a
+// store in a big area must not read every file), yet sees every change another program made:
+// a new file, a removed one, and a file that was still being written at the last look and
+// grew without changing the directory.
+TEST(MsgNumbering, ALockSeesWhatOtherProgramsChangedSinceTheLastLook) {
+  open_layer(2);
+  TempDir dir;
+  MsgArea* area = area_open(dir.path(), kAreaOpenExisting, kAreaMsg | kAreaLocal);
+  ASSERT_NE(area, nullptr);
+  MsgHeader h;
+  h.from = "Ketlo";
+  EXPECT_EQ(write_message(area, h, "first"), 1u);
+  EXPECT_EQ(write_message(area, h, "second"), 2u);
+  auto numbers_after_lock = [&] {
+    EXPECT_EQ(area_lock(area), 0);
+    std::vector<uint32_t> numbers = *msg_numbers(area);
+    EXPECT_EQ(area_unlock(area), 0);
+    return numbers;
+  };
+  EXPECT_EQ(numbers_after_lock(), (std::vector<uint32_t>{1, 2}));
+  raw_message(dir, "5.msg", "tosser five");
+  dir.write("6.msg", "half");  // the tosser has begun 6.msg
+  EXPECT_EQ(numbers_after_lock(), (std::vector<uint32_t>{1, 2, 5}));
+  raw_message(dir, "6.msg", "tosser six");  // ... and finishes it in place
+  EXPECT_EQ(numbers_after_lock(), (std::vector<uint32_t>{1, 2, 5, 6}));
+  std::filesystem::remove(std::filesystem::path(dir.path()) / "5.msg");
+  EXPECT_EQ(numbers_after_lock(), (std::vector<uint32_t>{1, 2, 6}));
+  EXPECT_EQ(write_message(area, h, "third"), 7u);
+  EXPECT_EQ(numbers_after_lock(), (std::vector<uint32_t>{1, 2, 6, 7}));
+  EXPECT_EQ(area_close(area), 0);
+}
+
 TEST(MsgNumbering, OnlyLocalAreasNumberTheirFirstMessageOne) {
   open_layer(2);
   // Tossers keep their mark in 1.msg and never export a 1.msg, so echo and net areas start at 2.
