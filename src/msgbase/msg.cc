@@ -401,33 +401,30 @@ class MsgDirArea final : public MsgArea {
     return found;
   }
 
-  // True when n.msg exists with an extension spelt in another case than ".msg".
-  bool other_case_exists(uint32_t number) const {
+  // True when n.msg exists in any spelling of ".msg". The digits have no case, so the eight
+  // spellings are all there is to try: cheaper than the case-insensitive look-up of a missing
+  // name, which reads the whole directory.
+  bool number_taken(uint32_t number) const {
     const std::string stem = directory + std::to_string(number) + ".";
-    for (int variant = 1; variant < 8; ++variant) {
+    for (int variant = 0; variant < 8; ++variant) {
       std::string name = stem;
       for (int i = 0; i < 3; ++i) {
         const char c = "msg"[i];
         name += (variant >> i) & 1 ? static_cast<char>(c - 'a' + 'A') : c;
       }
-      int fd = file_open(name, FileAccess::read, kFileExactName);
-      if (fd >= 0) {
-        file_close(fd);
-        return true;
-      }
+      struct stat st {};
+      if (::lstat(name.c_str(), &st) == 0) return true;
     }
     return false;
   }
 
   // The next free number for a new message: above high_msg, never 1 in echo and net areas,
-  // and not taken by a file of another case that the list does not know yet.
+  // and not taken by a file (in any case) that the list does not know yet.
   uint32_t next_free_number() {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
       uint32_t number = high_msg + 1;
       if (number == 1 && keeps_first_number()) number = 2;
-      // The digits have no case, so the eight spellings of ".msg" are all there is to try
-      // (cheaper than reading the whole directory for a case-insensitive match).
-      if (!file_exists(path_of(number)) && !other_case_exists(number)) return number;
+      if (!number_taken(number)) return number;
       rebuild();
       if (high_msg < number) high_msg = number;
     }
