@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "output/printer.h"
 #include "outside/message_macros.h"
-#include "outside/prompt_field.h"
+#include "ui/prompt_field.h"
 #include "platform/key_codes.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"

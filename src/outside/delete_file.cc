@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "outside/prompt_field.h"
+#include "ui/prompt_field.h"
 
 namespace ketlo {
 

@@ -13,7 +13,6 @@
 //                           run_program_in_area (the area closed around the program)
 //   delete_file.h/.cc       delete_file_dialog
 //   file_picker.h/.cc       pick_files: files chosen from directory listings
-//   prompt_field.h/.cc      the prompt windows and fields of these dialogs and of output/
 #pragma once
 
 namespace ketlo {

@@ -5,7 +5,7 @@
 #include "message/message_load.h"
 #include "outside/child_screen.h"
 #include "outside/message_macros.h"
-#include "outside/prompt_field.h"
+#include "ui/prompt_field.h"
 #include "platform/process.h"
 #include "ui/boxes.h"
 

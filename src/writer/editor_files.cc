@@ -14,6 +14,7 @@
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_edit.h"
+#include "ui/prompt_field.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 #include "ui/writers.h"
@@ -23,22 +24,10 @@ namespace {
 
 std::string g_last_import;
 
-Window open_window(int top, int left, int bottom, int right) {
-  Window w{.top = top,
-           .left = left,
-           .bottom = bottom,
-           .right = right,
-           .frame_colour = colour(colour_box_frame),
-           .text_colour = colour(colour_box_text),
-           .save = true};
-  window_open(w);
-  return w;
-}
-
 // The prompt window of the file commands; the name typed, or nothing for Esc (or any other way
 // out than Enter).
 bool ask_file_name(std::string_view prompt, int right, int length, std::string& name) {
-  Window w = open_window(9, 2, 14, right);
+  Window w = open_prompt_window(9, 2, 14, right);
   window_text(w, 1, 1, prompt);
   int end =
       line_edit(12, 4, name, length, length, "", colour(colour_input), colour(colour_box_text));
@@ -57,7 +46,7 @@ bool read_import(const std::string& name, int width, TextLines& imported) {
     message_box("Unable to open inputfile!");
     return false;
   }
-  Window w = open_window(10, 25, 14, 55);
+  Window w = open_prompt_window(10, 25, 14, 55);
   window_text(w, 1, 2, "Working, line #");
   unsigned long count = 0;
   while (char* line = text_read_line(file)) {
@@ -81,7 +70,7 @@ bool read_import(const std::string& name, int width, TextLines& imported) {
 
 // Asks whether an existing file is appended to: 1 append, 0 overwrite, -1 stop.
 int ask_append() {
-  Window w = open_window(10, 15, 18, 65);
+  Window w = open_prompt_window(10, 15, 18, 65);
   window_text(w, 1, 2, "File already exists! Append?");
   window_text(w, 3, 2, "[Y]es : Append to file (or press <ENTER>)");
   window_text(w, 4, 2, "[N]o  : Overwrite file.");

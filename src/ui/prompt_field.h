@@ -1,5 +1,5 @@
-// The prompt windows of the outside-program and output dialogs: a box in the box colours with
-// its background saved, and a field edited until it is left with Enter or Esc.
+// The prompt windows of the dialogs that ask for a name or a command line: a box in the box
+// colours with its background saved, and a field edited until it is left with Enter or Esc.
 #pragma once
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "outside/prompt_field.h"
+#include "ui/prompt_field.h"
 
 #include "ui/colours.h"
 #include "ui/line_edit.h"
