@@ -1,7 +1,6 @@
 // Fmail: its configuration (own addresses, netmail and local boards and paths) and fmail.ar
 // beside it, in the old layout (768-byte records from the start) or the new one (a head that
 // begins with "fmail", then records of the size it gives).
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,19 +116,7 @@ void netmail_areas(const uint8_t* c) {
   for (int i = 0; i < kNetmailBoardCount; ++i) {
     const unsigned board = get_u16(c + kNetmailBoards + 2 * i);
     if (board == 0) continue;
-    const NetAddress own = *address_entry(c + kAddresses, kAddressCount, kAddressEntry, i);
-    char description[60];
-    std::snprintf(description, sizeof description, "Netmail (%hu:%hu/%hu.%hu)", own.zone, own.net,
-                  own.node, own.point);
-    ImportedArea area;
-    area.tag = "net" + std::to_string(i);
-    area.description = description;
-    area.kind = kKindNetmail;
-    area.private_mail = true;
-    area.format = kAreaHudson;
-    area.path = board_path(board);
-    area.aka = own;
-    insert_imported_area(area);
+    insert_netmail_board(i, board, *address_entry(c + kAddresses, kAddressCount, kAddressEntry, i));
   }
   path_area("Received_Netmail", kKindNetmail, false, get_text(c + kReceivedPath, kPathField));
   path_area("Sent_Netmail", kKindNetmail, false, get_text(c + kSentPath, kPathField));

@@ -109,19 +109,8 @@ void old_netmail_areas(const std::vector<uint8_t>& setup) {
   for (int i = 0; i < kNetmailBoardCount; ++i) {
     const unsigned board = s[kNetmailBoards + i];
     if (board == 0) continue;
-    const NetAddress own = *address_entry(s + kOldAddresses, kOldAddressCount, kAddressEntry, i);
-    char description[60];
-    std::snprintf(description, sizeof description, "Netmail (%hu:%hu/%hu.%hu)", own.zone, own.net,
-                  own.node, own.point);
-    ImportedArea area;
-    area.tag = "net" + std::to_string(i);
-    area.description = description;
-    area.format = kAreaHudson;
-    area.kind = kKindNetmail;
-    area.private_mail = true;
-    area.path = board_path(board);
-    area.aka = own;
-    insert_imported_area(area);
+    insert_netmail_board(i, board,
+                         *address_entry(s + kOldAddresses, kOldAddressCount, kAddressEntry, i));
   }
   board_or_path_area("Received_Netmail", kKindNetmail, s[kReceivedBoard],
                      setup_text(setup, kReceivedPath));

@@ -106,6 +106,21 @@ std::string board_path(unsigned board) {
   return std::to_string(board);
 }
 
+void insert_netmail_board(int index, unsigned board, const NetAddress& own) {
+  char description[60];
+  std::snprintf(description, sizeof description, "Netmail (%hu:%hu/%hu.%hu)", own.zone, own.net,
+                own.node, own.point);
+  ImportedArea area;
+  area.tag = "net" + std::to_string(index);
+  area.description = description;
+  area.kind = kKindNetmail;
+  area.private_mail = true;
+  area.format = kAreaHudson;
+  area.path = board_path(board);
+  area.aka = own;
+  insert_imported_area(area);
+}
+
 std::string import_file_name(std::string_view name, const std::string& base_dir) {
   std::string file(name);
   for (char& c : file)

@@ -76,6 +76,10 @@ std::string lower_ascii(std::string_view text);
 // The path of a Hudson area: its board number as decimal text.
 std::string board_path(unsigned board);
 
+// The netmail area on Hudson board `board` that the binary tosser files number `index`
+// ("net0" …), private, with its own address in its description.
+void insert_netmail_board(int index, unsigned board, const NetAddress& own);
+
 // A file name met in a tosser file (an include, an area file): DOS separators become "/",
 // and a relative name is taken from base_dir.
 std::string import_file_name(std::string_view name, const std::string& base_dir);
