@@ -30,8 +30,7 @@ class CodePageTest : public ::testing::Test {
       std::ofstream(dir_.file("ketlo.cfg"), std::ios::app) << "DISPLAYCODEPAGE " << page << "\n";
     auto session = std::make_unique<TmuxSession>(
         "env LC_ALL=C.UTF-8 " + std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-    // The rows, not only the heading: keys sent while the start-up scan runs may be dropped.
-    EXPECT_TRUE(session->wait_for("FIDO.GENERAL")) << session->capture();
+    EXPECT_TRUE(testing::DemoCopyTest::wait_for_scanned_list(*session)) << session->capture();
     return session;
   }
 

@@ -27,7 +27,7 @@ TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
   area_close(base);
 
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  ASSERT_TRUE(wait_for_scanned_list(session)) << session.capture();
   session.send_keys("Down Enter");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
   // Reply: the header screen asks the recipient, the subject and the attributes.

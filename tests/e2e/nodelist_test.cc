@@ -26,7 +26,7 @@ TEST(NodelistEndToEnd, SenderLookUpInTheDemoShowsTheListAndTheDetails) {
             0);
 
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir.path());
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  ASSERT_TRUE(testing::DemoCopyTest::wait_for_scanned_list(session)) << session.capture();
   session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("From : Kurt Hausmann")) << session.capture();
   session.send_keys("F7");

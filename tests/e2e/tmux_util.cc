@@ -119,6 +119,12 @@ void DemoCopyTest::SetUp() {
                         std::filesystem::copy_options::recursive);
 }
 
+bool DemoCopyTest::wait_for_scanned_list(const TmuxSession& session) {
+  for (const char* row : kAreaRows)
+    if (!session.wait_for(row)) return false;
+  return true;
+}
+
 std::string DemoCopyTest::area_list_after_checklist(TmuxSession& session) {
   session.send_keys("Enter");
   EXPECT_TRUE(session.wait_for("Area description:")) << session.capture();

@@ -47,6 +47,11 @@ class TmuxSession {
 
 // A test on a copy of the demo in a temporary directory (dir_); skipped without tmux.
 class DemoCopyTest : public ::testing::Test {
+ public:
+  // Waits until the start-up scan has counted the demo's areas: keys typed while it runs are
+  // read and dropped, so a test sends its first keys after this. True when it got there.
+  static bool wait_for_scanned_list(const TmuxSession& session);
+
  protected:
   void SetUp() override;
 

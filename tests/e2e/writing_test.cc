@@ -47,7 +47,7 @@ TEST_F(WritingTest, QuickReplyWithAQuoteInEachFormat) {
   }
 
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  ASSERT_TRUE(wait_for_scanned_list(session)) << session.capture();
   for (const DemoArea& a : areas) {
     SCOPED_TRACE(a.tag);
     std::string keys;
@@ -107,7 +107,7 @@ TEST_F(WritingTest, ReplyThroughTheHeaderScreen) {
   area_close(base);
 
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  ASSERT_TRUE(wait_for_scanned_list(session)) << session.capture();
   session.send_keys("Down Enter");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
   session.send_keys("M-r");
