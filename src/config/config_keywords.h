@@ -43,7 +43,8 @@ struct ConfigKeyword {
 struct StringSetting {
   std::string Config::*field;  // null for the area sort keys, which the area list keeps
   size_t max;
-  bool is_path = false;  // a relative one is taken from the configuration directory
+  bool is_path = false;     // a relative one is taken from the configuration directory
+  bool whole_line = false;  // a command with its arguments ("nano -R"), not one word
 };
 
 // The six CRC tables in their search order.

@@ -434,7 +434,8 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
     case KeywordKind::string: {
       const StringSetting& setting = string_setting(keyword.value);
       std::string& field = setting.field ? settings.*setting.field : area_list().sort_keys;
-      const std::string_view word = value.next();
+      std::string_view word = setting.whole_line ? value.rest_of_line() : value.next();
+      word = word.substr(0, word.find_last_not_of(" \t") + 1);
       if (!setting.is_path)
         field = cut(without_trailing_separator(word), setting.max);
       else if (path_fits(word))

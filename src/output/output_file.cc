@@ -9,12 +9,12 @@
 #include "config/config.h"
 #include "output/printer.h"
 #include "outside/message_macros.h"
-#include "ui/prompt_field.h"
 #include "platform/key_codes.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_edit.h"
+#include "ui/prompt_field.h"
 #include "writer/select_list.h"
 
 namespace ketlo {

@@ -5,9 +5,9 @@
 #include "message/message_load.h"
 #include "outside/child_screen.h"
 #include "outside/message_macros.h"
-#include "ui/prompt_field.h"
 #include "platform/process.h"
 #include "ui/boxes.h"
+#include "ui/prompt_field.h"
 
 namespace ketlo {
 namespace {

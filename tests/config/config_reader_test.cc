@@ -250,6 +250,9 @@ TEST_F(ConfigLineTest, StringSettingsTakeOneWordWithoutTrailingSeparator) {
   EXPECT_EQ(area_list().sort_keys, "TNDGA");
   EXPECT_EQ(config().printer_device, std::string(19, 'x'));
   EXPECT_EQ(config().editor, "internal");
+  // The editor is a command line: its arguments stay, trailing blanks do not.
+  line("EDITOR emacsclient -t  ");
+  EXPECT_EQ(config().editor, "emacsclient -t");
 }
 
 TEST_F(ConfigLineTest, TextKeywords) {
