@@ -7,7 +7,6 @@
 
 #include "e2e/tmux_util.h"
 #include "layer_util.h"
-#include "msgbase/msgbase.h"
 #include "temp_dir.h"
 
 namespace ketlo {
@@ -18,25 +17,9 @@ using testing::TmuxSession;
 using EditorEndToEnd = testing::DemoCopyTest;
 
 TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
-  testing::open_layer_with_locks(dir_.path(), dir_.file("hudson"));
-  const std::string path = dir_.file("squish/general");
-  const uint16_t type = kAreaSquish | kAreaEchomail;
-  MsgArea* base = area_open(path, kAreaOpenExisting, type);
-  ASSERT_NE(base, nullptr);
-  const uint32_t before = base->num_msg;
-  area_close(base);
-
+  const uint32_t before = general_count();
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-  ASSERT_TRUE(wait_for_scanned_list(session)) << session.capture();
-  session.send_keys("Down Enter");
-  ASSERT_TRUE(session.wait_for("From :")) << session.capture();
-  // Reply: the header screen asks the recipient, the subject and the attributes.
-  session.send_keys("M-r");
-  ASSERT_TRUE(session.wait_for("Attached files:")) << session.capture();
-  session.send_keys("Enter");
-  ASSERT_TRUE(session.wait_for("Give the subject of the message..")) << session.capture();
-  session.send_keys("Enter");
-  ASSERT_TRUE(session.wait_for("Press letter to toggle attributes")) << session.capture();
+  ASSERT_TRUE(reply_in_general(session));
   session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("F1 = Help")) << session.capture();
   // At the end of the starting text: a paste, then a word typed and taken back.
@@ -51,17 +34,11 @@ TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
   ASSERT_TRUE(session.wait_for("Pos: ")) << session.capture();
   session.send_keys("F2");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
-  session.send_keys("Escape");
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
-  session.send_keys("M-x");
-  EXPECT_EQ(session.wait_exit(), 0x02) << "written in an echomail area";
+  EXPECT_EQ(leave_reader_and_ketlo(session), 0x02) << "written in an echomail area";
   EXPECT_EQ(session.stty_after(), session.stty_before());
 
-  base = area_open(path, kAreaOpenExisting, type);
-  ASSERT_NE(base, nullptr);
-  ASSERT_EQ(base->num_msg, before + 1);
-  std::optional<testing::StoredMessage> reply = testing::load(base, base->high_msg);
-  area_close(base);
+  ASSERT_EQ(general_count(), before + 1);
+  std::optional<testing::StoredMessage> reply = general_last();
   ASSERT_TRUE(reply);
   EXPECT_NE(reply->text.find("First pasted line\rsecond line stays\r"), std::string::npos)
       << reply->text;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "msgbase/msgbase.h"
 #include "platform/process.h"
 
 namespace ketlo::testing {
@@ -129,6 +130,55 @@ std::string DemoCopyTest::area_list_after_checklist(TmuxSession& session) {
   session.send_keys("Enter");
   EXPECT_TRUE(session.wait_for("Area description:")) << session.capture();
   return session.capture();
+}
+
+namespace {
+
+MsgArea* open_general(const TempDir& dir) {
+  open_layer_with_locks(dir.path(), dir.file("hudson"));
+  MsgArea* base =
+      area_open(dir.file("squish/general"), kAreaOpenExisting, kAreaSquish | kAreaEchomail);
+  EXPECT_NE(base, nullptr) << msgbase_error_text(msgbase_error());
+  return base;
+}
+
+// Sends keys, then waits for the screen that should follow; false (with the screen) if not.
+bool step(TmuxSession& session, const std::string& keys, const std::string& then) {
+  session.send_keys(keys);
+  const bool shown = session.wait_for(then);
+  EXPECT_TRUE(shown) << then << "\n" << session.capture();
+  return shown;
+}
+
+}  // namespace
+
+uint32_t DemoCopyTest::general_count() {
+  MsgArea* base = open_general(dir_);
+  if (!base) return 0;
+  const uint32_t count = base->num_msg;
+  area_close(base);
+  return count;
+}
+
+std::optional<StoredMessage> DemoCopyTest::general_last() {
+  MsgArea* base = open_general(dir_);
+  if (!base) return std::nullopt;
+  std::optional<StoredMessage> last = load(base, base->high_msg);
+  area_close(base);
+  return last;
+}
+
+bool DemoCopyTest::reply_in_general(TmuxSession& session) {
+  if (!wait_for_scanned_list(session)) return false;
+  return step(session, "Down Enter", "From :") && step(session, "M-r", "Attached files:") &&
+         step(session, "Enter", "Give the subject of the message..") &&
+         step(session, "Enter", "Press letter to toggle attributes");
+}
+
+int DemoCopyTest::leave_reader_and_ketlo(TmuxSession& session) {
+  if (!step(session, "Escape", "Area description:")) return -1;
+  session.send_keys("M-x");
+  return session.wait_exit();
 }
 
 }  // namespace ketlo::testing

@@ -3,8 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "layer_util.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -64,6 +66,17 @@ class DemoCopyTest : public ::testing::Test {
   static constexpr size_t kHudsonRows = 2;
   // Leaves the check list that -p holds and returns the area list.
   static std::string area_list_after_checklist(TmuxSession& session);
+
+  // FIDO.GENERAL, the demo's Squish echo area the reply tests write into, read through the
+  // layer (opened with the locks): its number of messages, and its last message.
+  uint32_t general_count();
+  std::optional<StoredMessage> general_last();
+  // From the start: waits for the counted list, opens FIDO.GENERAL and starts a reply, taking
+  // the recipient, the subject and the attributes as the header screen prepares them. True
+  // when every screen came; the editor (inside or outside) runs next.
+  static bool reply_in_general(TmuxSession& session);
+  // Back from the reader to the area list, and out of Ketlo; the exit code.
+  static int leave_reader_and_ketlo(TmuxSession& session);
 
   TempDir dir_;
 };

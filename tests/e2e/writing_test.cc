@@ -99,42 +99,23 @@ TEST_F(WritingTest, QuickReplyWithAQuoteInEachFormat) {
 // A reply through the header screen: each field is taken as prepared with Enter, and the
 // editor opens on the quote.
 TEST_F(WritingTest, ReplyThroughTheHeaderScreen) {
-  testing::open_layer_with_locks(dir_.path(), dir_.file("hudson"));
-  MsgArea* base =
-      area_open(dir_.file("squish/general"), kAreaOpenExisting, kAreaSquish | kAreaEchomail);
-  ASSERT_NE(base, nullptr);
-  const uint32_t before = base->num_msg;
-  area_close(base);
-
+  const uint32_t before = general_count();
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
-  ASSERT_TRUE(wait_for_scanned_list(session)) << session.capture();
-  session.send_keys("Down Enter");
-  ASSERT_TRUE(session.wait_for("From :")) << session.capture();
-  session.send_keys("M-r");
-  bool editor = false;
-  for (int field = 0; field < 8 && !editor; ++field) {
-    session.send_keys("Enter");
-    editor = session.wait_for("> ", 1500);
-  }
-  ASSERT_TRUE(editor) << session.capture();
+  ASSERT_TRUE(reply_in_general(session));
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("> ")) << session.capture();
   session.send_text("Answer through the header screen");
   session.send_keys("Enter F2");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
-  session.send_keys("Escape");
-  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
-  session.send_keys("M-x");
-  EXPECT_EQ(session.wait_exit(), 0x02);
+  EXPECT_EQ(leave_reader_and_ketlo(session), 0x02);
 
-  base = area_open(dir_.file("squish/general"), kAreaOpenExisting, kAreaSquish | kAreaEchomail);
-  ASSERT_NE(base, nullptr);
-  ASSERT_EQ(base->num_msg, before + 1);
-  std::optional<testing::StoredMessage> reply = testing::load(base, base->high_msg);
+  ASSERT_EQ(general_count(), before + 1);
+  std::optional<testing::StoredMessage> reply = general_last();
   ASSERT_TRUE(reply);
   EXPECT_NE(reply->text.find("Answer through the header screen\r"), std::string::npos)
       << reply->text;
   EXPECT_NE(reply->text.find(" * Origin: Reader's Corner (2:5020/1234)"), std::string::npos)
       << reply->text;
-  area_close(base);
 }
 
 }  // namespace
