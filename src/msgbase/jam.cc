@@ -35,14 +35,9 @@
 namespace ketlo {
 namespace {
 
-constexpr uint32_t kNoCrc = kJamNoCrc;
 constexpr int64_t kMaxOffset = 0xFFFFFFFFll - 0x10000;  // room for one more header
 
 // ---- Base header, index record and last-read record: msgbase/jam_records.h.
-constexpr size_t kBaseHeaderSize = kJamBaseHeaderSize;
-constexpr size_t kIndexRecordSize = kJamIndexRecordSize;
-constexpr size_t kLastreadSize = kJamLastreadSize;
-constexpr uint8_t kSignature[4] = {'J', 'A', 'M', 0};
 
 // ---- Message header: 76 bytes in .jhr, followed by `subfield_length` bytes of subfields.
 //   0 char[4] "JAM\0"   4 u16 revision (1)   6 u16 reserved   8 subfield length
@@ -59,8 +54,8 @@ struct MsgHeaderRecord {
   uint16_t reserved = 0;
   uint32_t subfield_length = 0;
   uint32_t times_read = 0;
-  uint32_t msgid_crc = kNoCrc;
-  uint32_t reply_crc = kNoCrc;
+  uint32_t msgid_crc = kJamNoCrc;
+  uint32_t reply_crc = kJamNoCrc;
   uint32_t reply_to = 0;
   uint32_t first_reply = 0;
   uint32_t next_reply = 0;
@@ -72,13 +67,13 @@ struct MsgHeaderRecord {
   uint32_t attributes2 = 0;
   uint32_t text_offset = 0;
   uint32_t text_length = 0;
-  uint32_t password_crc = kNoCrc;
+  uint32_t password_crc = kJamNoCrc;
   uint32_t cost = 0;
 };
 
 MsgHeaderRecord decode_msg_header(const uint8_t* p) {
   MsgHeaderRecord h;
-  h.signature_ok = std::memcmp(p, kSignature, 4) == 0;
+  h.signature_ok = std::memcmp(p, kJamSignature, 4) == 0;
   h.revision = get_u16(p + 4);
   h.reserved = get_u16(p + 6);
   h.subfield_length = get_u32(p + 8);
@@ -102,7 +97,7 @@ MsgHeaderRecord decode_msg_header(const uint8_t* p) {
 }
 
 void encode_msg_header(const MsgHeaderRecord& h, uint8_t* p) {
-  std::memcpy(p, kSignature, 4);
+  std::memcpy(p, kJamSignature, 4);
   put_u16(p + 4, h.revision);
   put_u16(p + 6, h.reserved);
   put_u32(p + 8, h.subfield_length);
@@ -167,9 +162,9 @@ constexpr KludgeSubfield kKludgeSubfields[] = {
 // ---- Index record: u32 addressee CRC, u32 header offset. All 0xFF: no message.
 
 struct IndexRecord {
-  uint32_t to_crc = kNoCrc;
-  uint32_t header_offset = kNoCrc;
-  bool empty() const { return to_crc == kNoCrc && header_offset == kNoCrc; }
+  uint32_t to_crc = kJamNoCrc;
+  uint32_t header_offset = kJamNoCrc;
+  bool empty() const { return to_crc == kJamNoCrc && header_offset == kJamNoCrc; }
 };
 
 // ---- Attribute mapping between MsgHeader::attr and the JAM attributes, both directions.
@@ -563,7 +558,7 @@ int JamArea::open_files() {
 }
 
 int JamArea::read_base_header() {
-  uint8_t buffer[kBaseHeaderSize];
+  uint8_t buffer[kJamBaseHeaderSize];
   if (!read_exact(jhr_, 0, buffer, sizeof buffer)) return -1;
   JamBaseHeader h = decode_jam_base_header(buffer);
   if (!h.signature_ok) return fail(kErrBadSignature);
@@ -572,7 +567,7 @@ int JamArea::read_base_header() {
 }
 
 int JamArea::write_base_header() {
-  uint8_t buffer[kBaseHeaderSize];
+  uint8_t buffer[kJamBaseHeaderSize];
   encode_jam_base_header(base_, buffer);
   return write_exact(jhr_, 0, buffer, sizeof buffer) ? 0 : -1;
 }
@@ -589,7 +584,7 @@ uint64_t JamArea::index_records() const {
   int64_t length = file_length(jdx_);
   if (length <= 0) return 0;
   // Numbers are 32 bits wide: records beyond the last number are not messages.
-  uint64_t records = static_cast<uint64_t>(length) / kIndexRecordSize;
+  uint64_t records = static_cast<uint64_t>(length) / kJamIndexRecordSize;
   return std::min<uint64_t>(records, 0xFFFFFFFFull - base_number() + 1);
 }
 
@@ -598,17 +593,18 @@ int JamArea::index_read(uint64_t number, IndexRecord& out) {
   bool fresh = cache_.valid && now - cache_.loaded_ms < kIndexLifetimeMs;
   if (!fresh || number < cache_.first || number >= cache_.first + cache_.records.size()) {
     uint64_t first = number - (number - base_number()) % kIndexWindow;
-    std::vector<uint8_t> buffer(kIndexWindow * kIndexRecordSize);
-    long got = file_read_at(jdx_, static_cast<int64_t>((first - base_number()) * kIndexRecordSize),
-                            buffer.data(), buffer.size());
+    std::vector<uint8_t> buffer(kIndexWindow * kJamIndexRecordSize);
+    long got =
+        file_read_at(jdx_, static_cast<int64_t>((first - base_number()) * kJamIndexRecordSize),
+                     buffer.data(), buffer.size());
     ++stats_.loads;
     cache_.valid = false;
     if (got < 0) return fail(kErrRead);
     stats_.bytes += static_cast<uint64_t>(got);
-    cache_.records.resize(static_cast<size_t>(got) / kIndexRecordSize);
+    cache_.records.resize(static_cast<size_t>(got) / kJamIndexRecordSize);
     for (size_t i = 0; i < cache_.records.size(); ++i) {
-      cache_.records[i].to_crc = get_u32(&buffer[i * kIndexRecordSize]);
-      cache_.records[i].header_offset = get_u32(&buffer[i * kIndexRecordSize + 4]);
+      cache_.records[i].to_crc = get_u32(&buffer[i * kJamIndexRecordSize]);
+      cache_.records[i].header_offset = get_u32(&buffer[i * kJamIndexRecordSize + 4]);
     }
     cache_.first = first;
     cache_.loaded_ms = now;
@@ -621,16 +617,16 @@ int JamArea::index_read(uint64_t number, IndexRecord& out) {
 
 int JamArea::index_write(uint64_t number, const IndexRecord& record) {
   cache_.valid = false;
-  uint8_t buffer[kIndexRecordSize];
+  uint8_t buffer[kJamIndexRecordSize];
   put_u32(buffer, record.to_crc);
   put_u32(buffer + 4, record.header_offset);
-  uint64_t offset = (number - base_number()) * kIndexRecordSize;
+  uint64_t offset = (number - base_number()) * kJamIndexRecordSize;
   return write_exact(jdx_, offset, buffer, sizeof buffer) ? 0 : -1;
 }
 
 int JamArea::header_read(uint32_t offset, MsgHeaderRecord& out) {
   uint8_t buffer[kMsgHeaderSize];
-  if (offset < kBaseHeaderSize) return fail(kErrBadSignature);
+  if (offset < kJamBaseHeaderSize) return fail(kErrBadSignature);
   if (!read_exact(jhr_, offset, buffer, sizeof buffer)) return -1;
   out = decode_msg_header(buffer);
   if (!out.signature_ok) return fail(kErrBadSignature);
@@ -660,8 +656,8 @@ JamArea::Slot JamArea::slot(uint64_t number) {
 // The most headers .jhr has room for: a bound on the index records that can name a header.
 uint64_t JamArea::header_slots() {
   const int64_t length = file_length(jhr_);
-  if (length <= static_cast<int64_t>(kBaseHeaderSize)) return 0;
-  return (static_cast<uint64_t>(length) - kBaseHeaderSize) / kMsgHeaderSize;
+  if (length <= static_cast<int64_t>(kJamBaseHeaderSize)) return 0;
+  return (static_cast<uint64_t>(length) - kJamBaseHeaderSize) / kMsgHeaderSize;
 }
 
 // Walks from n up to `last` (or down to `first`) to the first message. A record that is
@@ -897,7 +893,7 @@ int JamArea::write_new_message(JamMessage& m, const MsgHeader& header, const cha
   if (text_bytes > reserved) return fail(kErrBadArgument);
   int64_t header_end = file_length(jhr_);
   int64_t text_end = file_length(jdt_);
-  if (header_end < static_cast<int64_t>(kBaseHeaderSize) || text_end < 0) return fail(kErrSeek);
+  if (header_end < static_cast<int64_t>(kJamBaseHeaderSize) || text_end < 0) return fail(kErrSeek);
   // Offsets are 32 bits wide on the disk.
   if (header_end > kMaxOffset || text_end + static_cast<int64_t>(reserved) > kMaxOffset)
     return fail(kErrWrite);
@@ -981,7 +977,7 @@ int JamArea::op_msg_delete(uint32_t number) {
     record.attributes |= kJamDeleted;
     result = header_write(index.header_offset, record);
   }
-  if (result == 0) result = index_write(number, {kNoCrc, index.header_offset});
+  if (result == 0) result = index_write(number, {kJamNoCrc, index.header_offset});
   if (result == 0) {
     if (base_.active_msgs) --base_.active_msgs;
     if (num_msg) --num_msg;
@@ -1041,9 +1037,9 @@ int JamArea::op_area_close() {
 // Finds the user's record and remembers its index; 1 when there is none.
 int JamArea::lastread_scan(uint32_t user_crc, uint8_t* record) {
   for (int64_t i = 0;; ++i) {
-    long got = file_read_at(jlr_, i * kLastreadSize, record, kLastreadSize);
+    long got = file_read_at(jlr_, i * kJamLastreadSize, record, kJamLastreadSize);
     if (got == 0) return 1;
-    if (got != static_cast<long>(kLastreadSize)) return fail(kErrRead);
+    if (got != static_cast<long>(kJamLastreadSize)) return fail(kErrRead);
     if (decode_jam_lastread(record).user_crc != user_crc) continue;
     lastread_record_ = i;
     return 0;
@@ -1062,19 +1058,19 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
   if (found == 1) {
     const int64_t end = file_length(jlr_);
     encode_jam_lastread({user_crc, user_crc, 0, 0}, record);
-    if (end < 0 || end % kLastreadSize != 0)
+    if (end < 0 || end % kJamLastreadSize != 0)
       found = fail(kErrSeek);
-    else if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kLastreadSize))
+    else if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kJamLastreadSize))
       found = -1;
     else
-      found = 0, lastread_record_ = end / static_cast<int64_t>(kLastreadSize);
+      found = 0, lastread_record_ = end / static_cast<int64_t>(kJamLastreadSize);
   }
   if (own_lock && op_area_unlock() != 0 && found == 0) found = -1;
   return found;
 }
 
 int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
-  uint8_t record[kLastreadSize];
+  uint8_t record[kJamLastreadSize];
   if (lastread_find(user_crc, record) != 0) {
     // Another program holds the lock, so the user's record is added another time: a user
     // without one has read nothing.
@@ -1086,17 +1082,17 @@ int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
 }
 
 int JamArea::lastread_set(uint32_t last_read, uint32_t highest_read, uint32_t user_crc) {
-  uint8_t record[kLastreadSize];
+  uint8_t record[kJamLastreadSize];
   if (lastread_record_ < 0 && lastread_find(user_crc, record) != 0) return -1;
   encode_jam_lastread({user_crc, user_crc, last_read, highest_read}, record);
-  const uint64_t at = static_cast<uint64_t>(lastread_record_) * kLastreadSize;
-  return write_exact(jlr_, at, record, kLastreadSize) ? 0 : -1;
+  const uint64_t at = static_cast<uint64_t>(lastread_record_) * kJamLastreadSize;
+  return write_exact(jlr_, at, record, kJamLastreadSize) ? 0 : -1;
 }
 
 }  // namespace
 
 uint32_t jam_crc(std::string_view text) {
-  uint32_t crc = kNoCrc;
+  uint32_t crc = kJamNoCrc;
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte + ('a' - 'A'));

@@ -7,15 +7,9 @@
 #include "core/bytes.h"
 
 namespace ketlo {
-namespace {
-
-constexpr uint8_t kSignature[4] = {'J', 'A', 'M', 0};
-
-}  // namespace
-
 JamBaseHeader decode_jam_base_header(const uint8_t* p) {
   JamBaseHeader h;
-  h.signature_ok = std::memcmp(p, kSignature, 4) == 0;
+  h.signature_ok = std::memcmp(p, kJamSignature, 4) == 0;
   h.date_created = get_u32(p + 4);
   h.mod_counter = get_u32(p + 8);
   h.active_msgs = get_u32(p + 12);
@@ -26,7 +20,7 @@ JamBaseHeader decode_jam_base_header(const uint8_t* p) {
 
 void encode_jam_base_header(const JamBaseHeader& h, uint8_t* p) {
   std::memset(p, 0, kJamBaseHeaderSize);
-  std::memcpy(p, kSignature, 4);
+  std::memcpy(p, kJamSignature, 4);
   put_u32(p + 4, h.date_created);
   put_u32(p + 8, h.mod_counter);
   put_u32(p + 12, h.active_msgs);

@@ -14,6 +14,8 @@
 
 namespace ketlo {
 
+// "JAM\0": the first bytes of the base header and of every message header.
+inline constexpr uint8_t kJamSignature[4] = {'J', 'A', 'M', 0};
 inline constexpr size_t kJamBaseHeaderSize = 1024;
 // The bytes of the base header that hold fields; decode_jam_base_header reads no others.
 inline constexpr size_t kJamBaseHeaderFields = 24;
