@@ -117,10 +117,9 @@ std::string starter_config_text(const StarterOptions& options, const std::string
       "; A line that begins with \";\" is a comment. Relative paths are taken from this\n"
       "; directory.\n\n"
       "; Your name: the sender of new messages, and the name personal mail is found by.\n" +
-      own + "NAME \"" + options.name + "\"\n" +
-      "; Your network address, zone:net/node.point" +
-      (options.address == kPlaceholderAddress ? " (a placeholder: put in your own)" : "") +
-      ".\n" + own + "ADDRESS " + options.address + "\n\n";
+      own + "NAME \"" + options.name + "\"\n" + "; Your network address, zone:net/node.point" +
+      (options.address == kPlaceholderAddress ? " (a placeholder: put in your own)" : "") + ".\n" +
+      own + "ADDRESS " + options.address + "\n\n";
   if (from_tosser) {
     text +=
         "; The areas, addresses and name of your tosser's fidoconfig (its Address lines and\n"
@@ -138,13 +137,13 @@ std::string starter_config_text(const StarterOptions& options, const std::string
   text += std::string(
               ";   formats: (none) *.MSG directory, -$ Squish, -J JAM (path without extension)\n"
               ";   -A<letters> attributes of new messages (-APK: private, kill/sent)\n") +
-          area + "NETAREA  \"Netmail\" NETMAIL " +
-      options.netmail + format_option(options.netmail, "") + " -APK\n" +
-      area + "ECHOAREA \"Echomail " + tag_of(options.echo) + "\" " +
-      tag_of(options.echo) + " " + options.echo + format_option(options.echo, " -$") +
-      "\n\n"
-      "; Scan every area for new mail at start.\n"
-      "STARTUP_SCAN yes\n";
+          area + "NETAREA  \"Netmail\" NETMAIL " + options.netmail +
+          format_option(options.netmail, "") + " -APK\n" + area + "ECHOAREA \"Echomail " +
+          tag_of(options.echo) + "\" " + tag_of(options.echo) + " " + options.echo +
+          format_option(options.echo, " -$") +
+          "\n\n"
+          "; Scan every area for new mail at start.\n"
+          "STARTUP_SCAN yes\n";
   return text;
 }
 
@@ -178,8 +177,7 @@ int write_starter_config(const StarterOptions& given, std::FILE* out, std::FILE*
     return 1;
   }
   const std::string source = fidoconfig.empty() ? "" : " (the areas from " + fidoconfig + ")";
-  std::fprintf(out, "ket386: wrote %s and %s%s.\n", config.c_str(), keys.c_str(),
-               source.c_str());
+  std::fprintf(out, "ket386: wrote %s and %s%s.\n", config.c_str(), keys.c_str(), source.c_str());
   std::fprintf(out, "Put in your name and address in ketlo.cfg, then start: %s\n",
                start_command(options.dir).c_str());
   return 0;

@@ -108,8 +108,11 @@ TEST_F(StarterConfigTest, FoundFidoconfigGivesTheAreas) {
   std::filesystem::create_directories(dir_.file("fido"));
   dir_.write("fido/config",
              "Sysop Anna Sysop\nAddress 2:280/77\n"
-             "NetmailArea NETMAIL " + dir_.file("fido/netmail") + " -b Msg\n"
-             "EchoArea FIDO.TEST " + dir_.file("fido/test") + " -b Jam\n");
+             "NetmailArea NETMAIL " +
+                 dir_.file("fido/netmail") +
+                 " -b Msg\n"
+                 "EchoArea FIDO.TEST " +
+                 dir_.file("fido/test") + " -b Jam\n");
   setenv("FIDOCONFIG", dir_.file("fido/config").c_str(), 1);
   ASSERT_EQ(write_and_read(into(dir_.file("cfg"))), 0);
   EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
@@ -126,12 +129,12 @@ TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesABadAddress) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("ketlo.cfg")));
   EXPECT_EQ(testing::read_file(dir_.file("KETKEYS.CFG")), "[Global]\n");
 
-  for (const char* address : {"2:280", "two:280/1", "2:280/1.", "0:280/1", "2:70000/1", "2:280/1 x"}) {
+  for (const char* address :
+       {"2:280", "two:280/1", "2:280/1.", "0:280/1", "2:70000/1", "2:280/1 x"}) {
     TempDir other;
     StarterOptions options = into(other.path());
     options.address = address;
-    EXPECT_EQ(write_starter_config(options, out_, out_), 2)
-        << address;
+    EXPECT_EQ(write_starter_config(options, out_, out_), 2) << address;
     EXPECT_FALSE(std::filesystem::exists(other.file("ketlo.cfg"))) << address;
   }
 }

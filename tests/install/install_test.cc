@@ -98,8 +98,8 @@ TEST_F(InstallTest, UninstallRemovesWhatInstallPutThere) {
   const std::string other = installed("bin/other-program");
   std::ofstream(other) << "#!/bin/sh\n";
   const CommandResult removed =
-      run_command("make -s -C " + shell_quote(KETLO_SOURCE_DIR) + " uninstall BUILD=" +
-                  shell_quote(KETLO_BINARY_DIR) + " PREFIX=" + kPrefix +
+      run_command("make -s -C " + shell_quote(KETLO_SOURCE_DIR) +
+                  " uninstall BUILD=" + shell_quote(KETLO_BINARY_DIR) + " PREFIX=" + kPrefix +
                   " DESTDIR=" + shell_quote(stage_.path()));
   ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
   std::vector<std::string> left;

@@ -263,9 +263,8 @@ std::string man_inline(std::string_view text) {
       close += 1;
     } else if (c == '[') {
       const size_t label_end = text.find("](", i);
-      const size_t target_end = label_end == std::string_view::npos
-                                    ? std::string_view::npos
-                                    : text.find(')', label_end);
+      const size_t target_end =
+          label_end == std::string_view::npos ? std::string_view::npos : text.find(')', label_end);
       if (target_end != std::string_view::npos) {
         piece = man_inline(text.substr(i + 1, label_end - i - 1));
         close = target_end + 1;
