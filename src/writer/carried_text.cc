@@ -84,7 +84,8 @@ int check_origin(std::string& text, size_t* found) {
   if (starts_with(line, kOriginStart)) {
     if (!found) return cut_origin_line(text, last);
     const size_t above = last > 0 ? line_above(text, last) : last;
-    const bool tear_above = last > 0 && starts_with(std::string_view(text).substr(above), kTearStart);
+    const bool tear_above =
+        last > 0 && starts_with(std::string_view(text).substr(above), kTearStart);
     *found = part_offset(tear_above ? above : last);
     return 0;
   }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/report.h"
 #include "message/area_recount.h"
 #include "message/echo_toss.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
-#include "core/report.h"
 #include "ui/area_picker.h"
 #include "ui/keyboard.h"
 #include "ui/screen_stack.h"
@@ -88,8 +88,7 @@ int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea
     if (number == 0) continue;
     show_progress("\xFE Now working on message %lu..",
                   shown_number(source_record, number, move ? carried : 0));
-    const Outcome outcome =
-        carry_one(source_record, target_record, source, target, number, move);
+    const Outcome outcome = carry_one(source_record, target_record, source, target, number, move);
     if (outcome == Outcome::stop) break;
     if (outcome == Outcome::done) ++carried;
   }

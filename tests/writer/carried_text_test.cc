@@ -33,14 +33,10 @@ TEST(DefuseLines, TearOriginAndControlLinesStopActingAsSuch) {
   };
   defuse_lines(lines);
   EXPECT_EQ(texts(lines), (std::vector<std::string>{
-                              "@MSGID: 2:280/1 1234abcd",
-                              "@EEN-BY: 280/1 5",
+                              "@MSGID: 2:280/1 1234abcd", "@EEN-BY: 280/1 5",
                               "--- is a tear line",  // a normal line in the middle stays
-                              "Plain text",
-                              "___ Ketlo/386",
-                              " - Origin: Home (2:280/1)",
-                              " - ORIGIN: Shouted (2:280/2)",
-                              "___ tear marked as origin",
+                              "Plain text", "___ Ketlo/386", " - Origin: Home (2:280/1)",
+                              " - ORIGIN: Shouted (2:280/2)", "___ tear marked as origin",
                               "___ last words",  // the last line, whatever its kind
                           }));
 }
@@ -88,22 +84,22 @@ TEST_P(CheckOriginFound, FindsTheTearAndOriginPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckOriginFound,
-    ::testing::Values(
-        FoundCase{"TearAndOrigin", "Hello\r\r--- Ketlo\r * Origin: Home (2:280/1)\r \t\r\n", 0,
-                  "Hello\r\r--- Ketlo\r * Origin: Home (2:280/1)", 6},
-        FoundCase{"OriginAlone", "Hello\rWorld\r * Origin: Home (2:280/1)", 0,
-                  "Hello\rWorld\r * Origin: Home (2:280/1)", 11},
-        FoundCase{"TearAlone", "Hello\r--- Ketlo\r", 0, "Hello\r--- Ketlo", 5},
-        FoundCase{"OriginOnTheFirstLine", " * Origin: Home (2:280/1)\r", 0,
-                  " * Origin: Home (2:280/1)", 0},
-        FoundCase{"TearOnTheFirstLine", "--- Ketlo\r * Origin: Home (2:280/1)", 0,
-                  "--- Ketlo\r * Origin: Home (2:280/1)", 0},
-        FoundCase{"EmptyLineAboveTheOrigin", "Hi\r\r * Origin: Home (2:280/1)", 0,
-                  "Hi\r\r * Origin: Home (2:280/1)", 3},
-        FoundCase{"NoOrigin", "Hello\rWorld\r\r", 1, "Hello\rWorld", 0},
-        FoundCase{"OriginInOtherCase", "Hello\r * ORIGIN: Home (2:280/1)", 1,
-                  "Hello\r * ORIGIN: Home (2:280/1)", 0},
-        FoundCase{"OnlyBlanks", " \r\n\t ", 1, "", 0}),
+    ::testing::Values(FoundCase{"TearAndOrigin",
+                                "Hello\r\r--- Ketlo\r * Origin: Home (2:280/1)\r \t\r\n", 0,
+                                "Hello\r\r--- Ketlo\r * Origin: Home (2:280/1)", 6},
+                      FoundCase{"OriginAlone", "Hello\rWorld\r * Origin: Home (2:280/1)", 0,
+                                "Hello\rWorld\r * Origin: Home (2:280/1)", 11},
+                      FoundCase{"TearAlone", "Hello\r--- Ketlo\r", 0, "Hello\r--- Ketlo", 5},
+                      FoundCase{"OriginOnTheFirstLine", " * Origin: Home (2:280/1)\r", 0,
+                                " * Origin: Home (2:280/1)", 0},
+                      FoundCase{"TearOnTheFirstLine", "--- Ketlo\r * Origin: Home (2:280/1)", 0,
+                                "--- Ketlo\r * Origin: Home (2:280/1)", 0},
+                      FoundCase{"EmptyLineAboveTheOrigin", "Hi\r\r * Origin: Home (2:280/1)", 0,
+                                "Hi\r\r * Origin: Home (2:280/1)", 3},
+                      FoundCase{"NoOrigin", "Hello\rWorld\r\r", 1, "Hello\rWorld", 0},
+                      FoundCase{"OriginInOtherCase", "Hello\r * ORIGIN: Home (2:280/1)", 1,
+                                "Hello\r * ORIGIN: Home (2:280/1)", 0},
+                      FoundCase{"OnlyBlanks", " \r\n\t ", 1, "", 0}),
     [](const auto& info) { return info.param.name; });
 
 struct CheckCase {
@@ -127,20 +123,20 @@ TEST_P(CheckOriginLine, ChecksAndCutsTheLastLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckOriginLine,
-    ::testing::Values(
-        CheckCase{"Valid", "Hi\r * Origin: Home (2:280/1)\r\r", 0,
-                  "Hi\r * Origin: Home (2:280/1)\r"},
-        CheckCase{"TextAfterTheBracketIsCut", "Hi\r * Origin: Home (2:280/1) and more  ", 0,
-                  "Hi\r * Origin: Home (2:280/1)\r"},
-        CheckCase{"TheLastBracketCounts", " * Origin: Pub (the old one) (2:280/1)x", 0,
-                  " * Origin: Pub (the old one) (2:280/1)\r"},
-        CheckCase{"NoClosingBracket", "Hi\r * Origin: Home (2:280/1", 1,
-                  "Hi\r * Origin: Home (2:280/1"},
-        CheckCase{"ClosingBracketOnlyBeforeTheLastOpening", "Hi\r * Origin: a) (b", 1,
-                  "Hi\r * Origin: a) (b"},
-        CheckCase{"NoBracket", "Hi\r * Origin: Home", 1, "Hi\r * Origin: Home"},
-        CheckCase{"TearLineIsNoOrigin", "Hi\r--- Ketlo\r", 1, "Hi\r--- Ketlo"},
-        CheckCase{"Empty", "", 1, ""}),
+    ::testing::Values(CheckCase{"Valid", "Hi\r * Origin: Home (2:280/1)\r\r", 0,
+                                "Hi\r * Origin: Home (2:280/1)\r"},
+                      CheckCase{"TextAfterTheBracketIsCut",
+                                "Hi\r * Origin: Home (2:280/1) and more  ", 0,
+                                "Hi\r * Origin: Home (2:280/1)\r"},
+                      CheckCase{"TheLastBracketCounts", " * Origin: Pub (the old one) (2:280/1)x",
+                                0, " * Origin: Pub (the old one) (2:280/1)\r"},
+                      CheckCase{"NoClosingBracket", "Hi\r * Origin: Home (2:280/1", 1,
+                                "Hi\r * Origin: Home (2:280/1"},
+                      CheckCase{"ClosingBracketOnlyBeforeTheLastOpening", "Hi\r * Origin: a) (b", 1,
+                                "Hi\r * Origin: a) (b"},
+                      CheckCase{"NoBracket", "Hi\r * Origin: Home", 1, "Hi\r * Origin: Home"},
+                      CheckCase{"TearLineIsNoOrigin", "Hi\r--- Ketlo\r", 1, "Hi\r--- Ketlo"},
+                      CheckCase{"Empty", "", 1, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CheckOrigin, WarnsAboutAnOriginLineLongerThan80Characters) {

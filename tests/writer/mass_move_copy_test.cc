@@ -109,7 +109,8 @@ class MassMoveCopy : public ScreenTest, public ::testing::WithParamInterface<Pai
       numbers_.push_back(store(source_, tossed_header(subject, from),
                                "Gr\xC3\xBC\xC3\x9F aus " + subject + "\r",
                                "\x01MSGID: 2:280/5 0000000" + std::to_string(i) +
-                                   "\x01" "CHRS: UTF-8 4"));
+                                   "\x01"
+                                   "CHRS: UTF-8 4"));
       ASSERT_NE(numbers_.back(), 0u);
       std::optional<StoredMessage> stored = load(source_, numbers_.back());
       ASSERT_TRUE(stored);
@@ -179,7 +180,7 @@ class MassMoveCopy : public ScreenTest, public ::testing::WithParamInterface<Pai
   }
 
   TempDir dir_;
-  std::vector<uint32_t> numbers_;  // of "Message 1" … in the source
+  std::vector<uint32_t> numbers_;                // of "Message 1" … in the source
   std::map<std::string, StoredMessage> before_;  // the source's messages as stored there
   AreaRecord source_record_, target_record_;
   MsgArea* source_ = nullptr;
@@ -210,8 +211,7 @@ TEST_P(MassMoveCopy, CopyLeavesTheOriginalsAndTheMarks) {
   ASSERT_EQ(msg_delete(source_, numbers_[1]), 0);
   ASSERT_EQ(area_unlock(source_), 0);
   EXPECT_EQ(mass_move_copy(source_record_, target_record_, source_, target_, false), 1);
-  EXPECT_EQ(subjects(target_),
-            (std::vector<std::string>{"Message 2", "Message 4", "Message 4"}));
+  EXPECT_EQ(subjects(target_), (std::vector<std::string>{"Message 2", "Message 4", "Message 4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatPairs, MassMoveCopy, ::testing::ValuesIn(all_pairs()), pair_name);
@@ -242,9 +242,8 @@ class MassMoveFullDisk : public ScreenTest, public ::testing::WithParamInterface
 TEST_P(MassMoveFullDisk, EveryMessageEndsInExactlyOneArea) {
   constexpr int kMessages = 1000;
   AreaRecord source_record = area_record(kAreaSquish, "SOURCE", dir_.file("source"));
-  AreaRecord target_record =
-      area_record(GetParam().type, "TARGET",
-                  GetParam().type == kAreaHudson ? "1" : disk_.file("target"));
+  AreaRecord target_record = area_record(
+      GetParam().type, "TARGET", GetParam().type == kAreaHudson ? "1" : disk_.file("target"));
   MsgArea* source = area_open(source_record.path, kAreaOpenOrCreate, source_record.base_type);
   MsgArea* target = area_open(target_record.path, kAreaOpenOrCreate, target_record.base_type);
   ASSERT_NE(source, nullptr);
