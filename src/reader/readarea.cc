@@ -47,6 +47,9 @@ namespace {
 // A message that cannot be loaded is retried on a neighbour this many times in a row.
 constexpr int kLoadAttempts = 6;
 
+constexpr const char* kReadOnlyBase =
+    "This base can only be read: nothing is marked or stored in this area.";
+
 // What one visit of an area keeps.
 struct Visit {
   AreaRecord& area;
@@ -401,10 +404,13 @@ int readarea(AreaRecord& area) {
     return 0;
   }
   area.unreadable = 0;
+  // Said once for the visit: the marks and pointers that reading would store are then left
+  // out without a box each.
+  if (v.handle->read_only) notice(kReadOnlyBase);
   const int32_t old_high = std::max(area.high_msg, 0);
   area_recount(area, v.handle, kRecountForReading);
   v.last_uid = area.lastread > 0 ? number_to_uid(v.handle, uint32_t(area.lastread)) : 0;
-  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area))
+  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area) && !v.handle->read_only)
     shorten_squish_index(area, v.handle);
   // The area's greeting and origin texts and its own address; the set assumed for its
   // messages is the area's own until the user picks one.

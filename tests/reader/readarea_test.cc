@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "config/keyfile.h"
@@ -26,6 +27,7 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "platform/script_console.h"
+#include "read_only_mount.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
 #include "reader/bookmark.h"
@@ -90,7 +92,8 @@ class ReadAreaTest : public ::testing::Test {
   // An area of the format and kind with messages whose subjects are the texts given, at path
   // (a fresh one in the test's directory when empty).
   void make_area(uint16_t format, const std::vector<std::string>& subjects,
-                 const std::string& path = "", uint16_t kind = kKindEchomail) {
+                 const std::string& path = "", uint16_t kind = kKindEchomail,
+                 const std::string& to = "All") {
     area_ = AreaRecord{};
     area_.tag = "TEST";
     area_.description = "Test area";
@@ -101,7 +104,7 @@ class ReadAreaTest : public ::testing::Test {
     for (const std::string& subject : subjects) {
       MsgHeader header;
       header.from = "Some Writer";
-      header.to = "All";
+      header.to = to;
       header.subject = subject;
       ASSERT_NE(testing::store(handle, header, "Text of " + subject + "\r"), 0u);
     }
@@ -173,6 +176,69 @@ TEST_P(ReadAreaFormatTest, NeverReadStartsOnFirstAndStoresWhereLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReadAreaFormatTest,
+                         ::testing::Values(FormatCase{"Squish", kAreaSquish},
+                                           FormatCase{"Msg", kAreaMsg}, FormatCase{"Jam", kAreaJam},
+                                           FormatCase{"Hudson", kAreaHudson}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A base that can only be read (a read-only mount): one warning on entering; the user's
+// messages are shown without a box for each received mark, leaving without one for the
+// last-read pointer; a command that would change the base gets one box and changes nothing.
+class ReadOnlyVisitTest : public ReadAreaFormatTest {
+ protected:
+  void SetUp() override {
+    ReadAreaFormatTest::SetUp();
+    if (!mount_.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason();
+    MsgBaseInit init;
+    init.default_zone = 2;
+    msgbase_open(init, mount_.path(), 0, mount_.path());
+    const uint16_t format = GetParam().format;
+    make_area(format, {"First", "Second"}, format == kAreaHudson ? "" : mount_.file("area"),
+              kKindEchomail, "Joe Sysop");
+    ASSERT_TRUE(mount_.make_read_only());
+  }
+  bool received(uint32_t number) {
+    MsgArea* handle = open();
+    const std::optional<testing::StoredMessage> message = testing::load(handle, number);
+    area_close(handle);
+    return message && (message->header.attr & kAttrReceived);
+  }
+
+  testing::ReadOnlyMount mount_;
+};
+
+constexpr const char* kReadOnlyWarning =
+    "This base can only be read: nothing is marked or stored in this area.";
+
+TEST_P(ReadOnlyVisitTest, WarnsOnceAndReadsWithoutABoxPerMessage) {
+  // Counted as at start-up, without a box (a box would wait for a key the script lacks).
+  open_and_count(area_);
+  EXPECT_EQ(area_.unread, 2);
+  EXPECT_EQ(read({kKeyEnter, kKeyRight, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(console_->keys_left(), 0u);
+  EXPECT_TRUE(at_key(0).contains(kReadOnlyWarning));
+  EXPECT_TRUE(at_key(1).contains("First"));
+  EXPECT_TRUE(at_key(2).contains("Second"));
+  for (const char* box : {"Error", "Can't", kReadOnlyWarning})
+    EXPECT_FALSE(at_key(1).contains(box) || at_key(2).contains(box)) << box;
+  EXPECT_FALSE(received(area_.low_msg));
+  EXPECT_EQ(area_.msg_count, 2);
+  EXPECT_EQ(area_.unreadable, 0);
+}
+
+TEST_P(ReadOnlyVisitTest, EachCommandThatWouldChangeTheBaseGetsOneBox) {
+  constexpr int kKeyCtrlR = 18;
+  for (int command : {kKeyDel, alt_key('e'), alt_key('r'), kKeyCtrlR, kKeyCtrlU, alt_key('c')}) {
+    const size_t before = console_->at_key().size();
+    EXPECT_EQ(read({kKeyEnter, command, kKeyEnter, kKeyEsc}), kReaderLeaveArea) << command;
+    ASSERT_EQ(console_->keys_left(), 0u) << command;
+    EXPECT_TRUE(at_key(before + 2).contains("This is a Read-Only area!")) << command;
+    EXPECT_FALSE(at_key(before + 3).contains("Read-Only")) << command;
+  }
+  EXPECT_EQ(area_.msg_count, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadOnlyVisitTest,
                          ::testing::Values(FormatCase{"Squish", kAreaSquish},
                                            FormatCase{"Msg", kAreaMsg}, FormatCase{"Jam", kAreaJam},
                                            FormatCase{"Hudson", kAreaHudson}),
