@@ -54,10 +54,11 @@ constexpr const char* kReadOnlyBase =
 struct Visit {
   AreaRecord& area;
   MsgArea* handle = nullptr;
-  int32_t current = 0;    // the message to show: a number or one of the layer's pseudo-numbers
-  uint32_t last_uid = 0;  // the last message shown
-  uint32_t max_uid = 0;   // the highest identifier shown in this visit
-  int failures = 0;       // loads failed in a row
+  int32_t current = 0;        // the message to show: a number or one of the layer's pseudo-numbers
+  uint32_t last_uid = 0;      // the last message shown
+  uint32_t max_uid = 0;       // the highest identifier shown in this visit
+  int failures = 0;           // loads failed in a row
+  bool failure_said = false;  // a failed load was reported in this visit
 };
 
 void notice(const std::string& text) {
@@ -343,11 +344,17 @@ int32_t read_messages(Visit& v) {
   push_key(cmd_read_bookmark_set);  // the first message shown becomes the bookmark
   if (!v.area.marks) v.area.marks = std::make_unique<MarkList>();
   for (;;) {
-    std::unique_ptr<MessageRecord> message =
-        message_load(v.current, v.handle, v.area, screen_cols());
+    std::unique_ptr<MessageRecord> message;
+    {
+      // Why a message cannot be loaded is said once a visit: in a damaged base every message
+      // fails alike, and a box for each would bury the reader.
+      const ReportsMuted muted(v.failure_said);
+      message = message_load(v.current, v.handle, v.area, screen_cols());
+    }
     // Heap damage cannot be looked for here: the allocator ends the program itself when it
     // finds its records damaged.
     if (!message) {
+      v.failure_said = true;
       if (!recover_from_load_failure(v)) return 0;
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -489,6 +490,31 @@ TEST_F(ReadAreaTest, UnreadableMessageIsSkippedAfterReopeningTheArea) {
   EXPECT_TRUE(console_->showed("Can't open message (2)!"));
   EXPECT_TRUE(console_->at_key().back().contains("Third"));
   EXPECT_EQ(console_->keys_left(), 0u);
+}
+
+// A base that opens but fails on every message (its data file cut short behind the base
+// header, the index whole): why is said once a visit (the box and its extended error), then
+// the reader gives the area up and is back at the list, every visit alike.
+TEST_F(ReadAreaTest, ABaseFailingOnEveryMessageSaysWhyOnceAVisit) {
+  make_area(kAreaSquish, {});
+  MsgArea* handle = open();
+  for (const char* subject : {"First", "Second", "Third"}) {
+    MsgHeader header;
+    header.subject = subject;
+    ASSERT_NE(testing::store(handle, header, std::string(3000, 'x') + "\r"), 0u);
+  }
+  area_close(handle);
+  // Room for the three frame and message headers the count needs, none for a whole message.
+  std::filesystem::resize_file(area_.path + ".sqd", 256 + 3 * (28 + 238));
+
+  for (int visit = 0; visit < 2; ++visit) {
+    const size_t before = console_->at_key().size();
+    EXPECT_EQ(read({kKeyEnter, kKeyEnter}), 0) << visit;
+    EXPECT_EQ(console_->keys_left(), 0u) << visit;
+    EXPECT_TRUE(at_key(before).contains("Can't open message (")) << visit;
+    EXPECT_TRUE(at_key(before + 1).contains("Extended info: Bad file (corrupted)")) << visit;
+  }
+  EXPECT_TRUE(console_->showed("Errors, exiting area"));
 }
 
 TEST_F(ReadAreaTest, AnchorFindsTheMessageOrItsNeighbour) {
