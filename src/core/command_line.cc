@@ -83,6 +83,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         break;
     }
   }
+  // "ket386 -cDIR --init" writes where that ket386 -cDIR will look.
+  if (result.init && result.starter.dir.empty()) result.starter.dir = result.config_dir;
   if (!result.init && any_starter_option(result.starter))
     result.error = "--name, --address, --netmail and --echo go with --init";
   return result;

@@ -40,6 +40,7 @@ TEST(CommandLine, LongOptions) {
   // The directory of --init is optional: an option that follows is not taken for it.
   EXPECT_EQ(parse({"--init", "--name", "Joe"}).starter.dir, "");
   EXPECT_EQ(parse({"--init", "--name", "Joe"}).starter.name, "Joe");
+  EXPECT_EQ(parse({"-c/fido", "--init"}).starter.dir, "/fido");
 }
 
 TEST(CommandLine, LongOptionErrors) {

@@ -50,6 +50,15 @@ TEST(FirstRun, InitWritesAConfigurationTheInstalledProgramStartsWith) {
   ASSERT_EQ(testing::install_into(stage.path(), "/usr").status, 0);
   const std::string program = fresh_user(home) + stage.path() + "/usr/bin/ket386";
 
+  // The installed program points at its installed sample.
+  const CommandResult first = run_command("cd " + shell_quote(cwd.path()) + " && " + program);
+  EXPECT_EQ(first.status, 254);
+  const std::string share = stage.path() + "/usr/share/ketlo/";
+  EXPECT_NE(first.err.find("  cp " + share + "ketlo.cfg " + share + "ketkeys.cfg " + home.path() +
+                           "/.config/ketlo/\n"),
+            std::string::npos)
+      << first.err;
+
   const CommandResult init = run_command(program + " --init --name 'Dana Reader'");
   ASSERT_EQ(init.status, 0) << init.err;
   EXPECT_NE(init.out.find("then start: ket386\n"), std::string::npos) << init.out;

@@ -11,12 +11,19 @@ std::string source_file(const std::string& name) {
 }
 
 TEST(KeyDisplayName, AsTheUserReadsThem) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"@r", "Alt-R"},         {"@2", "Alt-2"},          {"^y", "Ctrl-Y"},
-      {"#x", "X"},             {"{", "{"},               {"cursorup", "Up"},
-      {"^cursorup", "Ctrl-Up"}, {"#tab", "Shift-Tab"},    {"@f3", "Alt-F3"},
-      {"f12", "F12"},          {"pagedown", "PgDn"},     {"^enter", "Ctrl-Enter"},
-      {"nosuchkey", "nosuchkey"}};
+  const std::pair<const char*, const char*> cases[] = {{"@r", "Alt-R"},
+                                                       {"@2", "Alt-2"},
+                                                       {"^y", "Ctrl-Y"},
+                                                       {"#x", "X"},
+                                                       {"{", "{"},
+                                                       {"cursorup", "Up"},
+                                                       {"^cursorup", "Ctrl-Up"},
+                                                       {"#tab", "Shift-Tab"},
+                                                       {"@f3", "Alt-F3"},
+                                                       {"f12", "F12"},
+                                                       {"pagedown", "PgDn"},
+                                                       {"^enter", "Ctrl-Enter"},
+                                                       {"nosuchkey", "nosuchkey"}};
   for (const auto& [word, shown] : cases) EXPECT_EQ(key_display_name(word), shown) << word;
 }
 
@@ -38,8 +45,8 @@ TEST(KeyTables, OneRowPerCommandWithItsKeysAndDescription) {
 }
 
 TEST(KeyTables, ReplacesOnlyBetweenTheMarks) {
-  const std::string readme = "intro\n" + std::string(kBeginMark) + "\nold\n" +
-                             std::string(kEndMark) + "\nrest\n";
+  const std::string readme =
+      "intro\n" + std::string(kBeginMark) + "\nold\n" + std::string(kEndMark) + "\nrest\n";
   EXPECT_EQ(replace_between_marks(readme, "new\n"),
             "intro\n" + std::string(kBeginMark) + "\nnew\n" + std::string(kEndMark) + "\nrest\n");
   EXPECT_EQ(replace_between_marks("no marks\n", "new\n"), "");

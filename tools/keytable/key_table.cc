@@ -20,14 +20,12 @@ constexpr Screen kScreens[] = {{"areaselection", "Area list"},
                                {"editor", "Internal editor"}};
 
 constexpr std::pair<const char*, const char*> kNamedKeys[] = {
-    {"del", "Del"},          {"ins", "Ins"},
-    {"home", "Home"},        {"end", "End"},
-    {"pageup", "PgUp"},      {"pagedown", "PgDn"},
-    {"cursorup", "Up"},      {"cursordown", "Down"},
-    {"cursorleft", "Left"},  {"cursorright", "Right"},
-    {"esc", "Esc"},          {"backspace", "Backspace"},
-    {"tab", "Tab"},          {"enter", "Enter"},
-    {"space", "Space"},      {"greyminus", "Grey-"}};
+    {"del", "Del"},           {"ins", "Ins"},         {"home", "Home"},
+    {"end", "End"},           {"pageup", "PgUp"},     {"pagedown", "PgDn"},
+    {"cursorup", "Up"},       {"cursordown", "Down"}, {"cursorleft", "Left"},
+    {"cursorright", "Right"}, {"esc", "Esc"},         {"backspace", "Backspace"},
+    {"tab", "Tab"},           {"enter", "Enter"},     {"space", "Space"},
+    {"greyminus", "Grey-"}};
 
 std::string lower(std::string_view text) {
   std::string out(text);
