@@ -68,16 +68,23 @@ TEST_F(InstallTest, EveryProgramAnswersHelpVersionAndUnknownOptions) {
   }
 }
 
+// Through groff for the printer and through man for the terminal (man-db's own pipeline,
+// with preconv and the UTF-8 device), warnings counting as errors.
 TEST_F(InstallTest, ManualPagesRenderWithoutWarnings) {
   if (run_command("command -v groff").status != 0) GTEST_SKIP() << "groff is not installed";
+  std::vector<std::string> renderers = {"groff -ww -man -z "};
+  if (run_command("command -v man").status == 0)
+    renderers.push_back("MANWIDTH=80 man --warnings -l ");
   int pages = 0;
   for (const auto& entry : fs::recursive_directory_iterator(installed("share/man"))) {
     if (!entry.is_regular_file()) continue;
     ++pages;
-    const CommandResult render =
-        run_command("groff -ww -man -z " + shell_quote(entry.path().string()));
-    EXPECT_EQ(render.status, 0) << entry.path();
-    EXPECT_EQ(render.err, "") << entry.path();
+    for (const std::string& renderer : renderers) {
+      const CommandResult render =
+          run_command(renderer + shell_quote(entry.path().string()) + " >/dev/null");
+      EXPECT_EQ(render.status, 0) << renderer << entry.path();
+      EXPECT_EQ(render.err, "") << renderer << entry.path();
+    }
   }
   EXPECT_EQ(pages, 6);
 }
