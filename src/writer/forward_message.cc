@@ -27,12 +27,6 @@ namespace {
 // message_box's pause for the notices that close by themselves.
 constexpr int kNoticeWait = 10;
 
-std::string own_name() {
-  const Config& c = config();
-  const size_t index = current_identity().name;
-  return index < c.names.size() ? c.names[index].name : std::string();
-}
-
 // Who wrote the message: with his address where the source area carries one.
 std::string sender_text(const MsgHeader& header, const AreaRecord& source) {
   if (source.kind == kKindNetmail || source.kind == kKindEchomail)
@@ -49,7 +43,7 @@ std::string recipient_text(const MsgHeader& header, const AreaRecord& source) {
 }
 
 std::string forward_note(const MsgHeader& header, const AreaRecord& source) {
-  return "* Forwarded (from: " + source.tag + ") by " + own_name() + " using " + kVersionText +
+  return "* Forwarded (from: " + source.tag + ") by " + current_name() + " using " + kVersionText +
          ".\r* Originally from " + sender_text(header, source) + " to " +
          recipient_text(header, source) +
          ".\r* Original dated: " + format_date(header.date_written, kDateLong) + "\r\r";

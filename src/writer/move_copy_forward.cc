@@ -65,12 +65,6 @@ int ask_action() {
   return action;
 }
 
-std::string own_name() {
-  const Config& c = config();
-  const size_t index = current_identity().name;
-  return index < c.names.size() ? c.names[index].name : std::string();
-}
-
 // The message as it goes into the target: links, tails and most attributes dropped, the note
 // in front of the text. The body to store.
 TextBlocks prepare_copy(MessageRecord& message, const AreaRecord& record, const AreaRecord& target,
@@ -89,7 +83,7 @@ TextBlocks prepare_copy(MessageRecord& message, const AreaRecord& record, const 
   if (option_set(opt_move_note)) {
     take_to_line(message.text_blocks, &message);
     const std::string note = std::string("* ") + (move ? "Moved" : "Copied") +
-                             " (from: " + record.tag + ") by " + own_name() + " using " +
+                             " (from: " + record.tag + ") by " + current_name() + " using " +
                              kVersionText + ".\r\r";
     body.append(note.c_str());
   }

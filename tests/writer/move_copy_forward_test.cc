@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "core/area.h"
 #include "editor_util.h"
+#include "format_pairs_util.h"
 #include "layer_util.h"
 #include "message/header_texts.h"
 #include "message/message_load.h"
@@ -29,25 +30,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
-constexpr Format kFormats[] = {
-    {"Msg", kAreaMsg}, {"Squish", kAreaSquish}, {"Jam", kAreaJam}, {"Hudson", kAreaHudson}};
-
-struct Pair {
-  Format from;
-  Format to;
-};
-
-std::vector<Pair> all_pairs() {
-  std::vector<Pair> pairs;
-  for (const Format& from : kFormats)
-    for (const Format& to : kFormats) pairs.push_back({from, to});
-  return pairs;
-}
 
 // The attached files as each format keeps them: in the subject or in a list of their own.
 std::string named_files(const MsgHeader& h) {
@@ -250,9 +232,7 @@ TEST_P(MoveCopyForward, ForwardCarriesTheOldTextUnderANote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatPairs, MoveCopyForward, ::testing::ValuesIn(all_pairs()),
-                         [](const auto& info) {
-                           return std::string(info.param.from.name) + "To" + info.param.to.name;
-                         });
+                         [](const auto& info) { return pair_name(info.param); });
 
 // The forward's note names the sender with his address where the source area carries one, and
 // the recipient with his only in netmail.
