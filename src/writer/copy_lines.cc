@@ -61,8 +61,8 @@ void add_entry(CopyLists& lists, const std::string& entry, CopyLine line,
 
 // The recipient of an entry without "#address": a macro, the internet gate, or the nodelist.
 // False when the recipient is to be dropped.
-bool find_copy_recipient(MessageRecord& copy, const std::string& entry,
-                         const MessageRecord& record, const AreaRecord& area_record) {
+bool find_copy_recipient(MessageRecord& copy, const std::string& entry, const MessageRecord& record,
+                         const AreaRecord& area_record) {
   MsgHeader& header = copy.header;
   header_set_text(header.to, entry.data(), entry.size(), kCopyNameMax);
   if (expand_macro(copy) != 0) return true;

@@ -58,8 +58,7 @@ std::string carbon_copy_note(const MessageRecord& record, const AreaRecord& area
 
 std::string crosspost_note(const AreaRecord& area, const CopyLists& lists) {
   std::string note = "* Original message posted in: " + area.tag + ".\r* Crossposted in: ";
-  for (size_t i = 0; i < lists.areas.size(); ++i)
-    note += (i ? ", " : "") + lists.areas[i]->tag;
+  for (size_t i = 0; i < lists.areas.size(); ++i) note += (i ? ", " : "") + lists.areas[i]->tag;
   return note + ".\r";
 }
 

@@ -115,8 +115,8 @@ class CopyLinesTest : public ScreenTest, public ::testing::WithParamInterface<Fo
 
 TEST_P(CopyLinesTest, NetmailCarbonCopiesNameTheVisibleRecipientsWithTheirAddresses) {
   config().option_flags |= opt_cc_list_names;
-  const std::string rest = process(
-      *netmail, "CC: Heidi Hub, #Zed Nobody#2:280/77, Nobody Known\rSee you there.\r");
+  const std::string rest =
+      process(*netmail, "CC: Heidi Hub, #Zed Nobody#2:280/77, Nobody Known\rSee you there.\r");
   const std::string note =
       "* Original message addressed to: John Doe. (2:280/5).\r"
       "* Carbon copies sent to: Heidi Hub (2:280/1).\r";
@@ -138,8 +138,7 @@ TEST_P(CopyLinesTest, NetmailCarbonCopiesNameTheVisibleRecipientsWithTheirAddres
     EXPECT_EQ(h.subject, "Plans");
     EXPECT_EQ(h.attr & (kAttrKillSent | kAttrPrivate), kAttrKillSent | kAttrPrivate) << h.to;
     EXPECT_EQ(copies[i].text, note + "See you there.\r");
-    EXPECT_EQ(ctrl_get(copies[i].control, "MSGID").value_or("").rfind("MSGID: 2:280/1.0 ", 0),
-              0u);
+    EXPECT_EQ(ctrl_get(copies[i].control, "MSGID").value_or("").rfind("MSGID: 2:280/1.0 ", 0), 0u);
   }
   EXPECT_EQ(netmail->written, 1);
 }
@@ -155,7 +154,8 @@ TEST_P(CopyLinesTest, LocalCopiesAreCountedAndTakeEntriesFromFilesAndTheGate) {
             "* Original message addressed to: John Doe.\r"
             "* Carbon copies sent to: 4 other recipients.\r"
             "Text\r");
-  EXPECT_EQ(captured_reports(), std::vector<std::string>{"Can't open " + dir.file("missing") + "!"});
+  EXPECT_EQ(captured_reports(),
+            std::vector<std::string>{"Can't open " + dir.file("missing") + "!"});
 
   const std::vector<StoredMessage> copies = stored(*local);
   ASSERT_EQ(copies.size(), 4u);
@@ -225,7 +225,8 @@ TEST_P(CopyLinesTest, CrosspostsCarryEachAreasAddressAndOrigin) {
     EXPECT_EQ(in_other[0].header.orig, (NetAddress{2, 280, 9, 0}));
   }
   EXPECT_EQ(in_other[0].header.to, "John Doe");
-  EXPECT_EQ(in_other[0].text, note + "Text\r--- Ketlo/386 1.12+\r * Origin: Our origin (2:280/9)\r");
+  EXPECT_EQ(in_other[0].text,
+            note + "Text\r--- Ketlo/386 1.12+\r * Origin: Our origin (2:280/9)\r");
   EXPECT_EQ(ctrl_get(in_other[0].control, "MSGID").value_or("").rfind("MSGID: 2:280/9.0 ", 0), 0u);
   EXPECT_EQ(other->written, 1);
   EXPECT_EQ(other->msg_count, 1);
