@@ -9,6 +9,7 @@
 #include "message/area_recount.h"
 #include "message/lastread.h"
 #include "message/message_load.h"
+#include "message/message_lookup.h"
 #include "message/visibility.h"
 #include "output/output_file.h"
 #include "platform/key_codes.h"
@@ -136,16 +137,6 @@ struct AreaWalk {
   int32_t last_read;              // messages numbered up to it count as read
 };
 
-// The existing message next to `number` in a direction, by position; 0 when there is none.
-uint32_t neighbour(MsgArea* area, int64_t number, bool ahead) {
-  if (number < 0) number = 0;
-  area->cur_msg = static_cast<uint32_t>(number);
-  MsgHandle* message = msg_open(area, kMsgHeaderOnly, ahead ? kMsgNext : kMsgPrevious);
-  if (!message) return 0;
-  msg_close(message);
-  return area->cur_msg;
-}
-
 bool is_new(const AreaWalk& walk, uint32_t number) {
   return (search_settings().scope & kScopeAllMessages) || int64_t(number) > walk.last_read;
 }
@@ -156,8 +147,14 @@ uint32_t first_message(const AreaWalk& walk) {
     const uint32_t highest = walk.area->high_msg;
     return is_new(walk, highest) ? highest : 0;
   }
-  const bool all = search_settings().scope & kScopeAllMessages;
-  return neighbour(walk.area, all ? 0 : walk.last_read, true);
+  const uint32_t lowest = uid_to_number(walk.area, 1, kUidAtLeast);
+  if (is_new(walk, lowest)) return lowest;
+  // The last-read position is a message, or the one before a message, but for gaps in the
+  // numbers of *.MSG and JAM areas.
+  const uint32_t after = static_cast<uint32_t>(walk.last_read) + 1;
+  if (message_exists(walk.area, after)) return after;
+  const uint32_t uid = number_to_uid(walk.area, static_cast<uint32_t>(walk.last_read));
+  return uid ? uid_to_number(walk.area, uid + 1, kUidAtLeast) : 0;
 }
 
 // The message after the one with identifier uid, found by identifier so that the walk
