@@ -39,9 +39,9 @@ enum Row : int {
   kRowFound,
   kRowEnd = 9,
 };
-constexpr const char* kLabels[] = {"Current area :", "Current msg  :", "Highest msg  :",
-                                   "Lowest  msg  :", "Action       :", "Total areas  :",
-                                   "Total msgs   :", "Total found  :"};
+constexpr const char* kLabels[] = {
+    "Current area :", "Current msg  :", "Highest msg  :", "Lowest  msg  :",
+    "Action       :", "Total areas  :", "Total msgs   :", "Total found  :"};
 constexpr int kValueColumn = 16;
 
 struct Run {
@@ -107,7 +107,8 @@ bool open_targets(Run& run) {
   if (is_copy_or_move()) {
     run.targets.target_record = s.target_area;
     if (s.target_area)
-      run.targets.target = area_open(s.target_area->path, kAreaOpenOrCreate, s.target_area->base_type);
+      run.targets.target =
+          area_open(s.target_area->path, kAreaOpenOrCreate, s.target_area->base_type);
     if (!run.targets.target) {
       message_box("Cannot open target area!");
       return false;

@@ -40,8 +40,9 @@ constexpr OptionRow kOptionRows[] = {
     {"   Whole words only      ",
      " Matched string must be a word (separated by a space or punctuation character).", false,
      kItemWholeWord},
-    {"   Case sensitive search ", " The case (upper or lower case) of the search string is "
-                                 "significant.",
+    {"   Case sensitive search ",
+     " The case (upper or lower case) of the search string is "
+     "significant.",
      false, kItemCaseSensitive},
     {"   Should NOT be present ", " The search string must NOT be present in the message.", false,
      kItemNot},

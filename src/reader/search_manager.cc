@@ -180,7 +180,8 @@ void search_manager(AreaRecord& record, MsgArea* area) {
     if (move(key, chosen)) continue;
     if (key == kKeyEnter) edit_line(chosen);
     if (key == kKeyIns) add_line();
-    if (key == kKeyDel && chosen < lines.size()) lines.erase(lines.begin() + static_cast<long>(chosen));
+    if (key == kKeyDel && chosen < lines.size())
+      lines.erase(lines.begin() + static_cast<long>(chosen));
     if (key == kAltO) search_options_box(record, area);
     if (key == kKeyAltS) fdb_save(record.tag);
     if (key == kAltD) fdb_save(kDefaultProfile);

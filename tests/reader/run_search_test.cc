@@ -25,9 +25,9 @@
 #include "report_capture.h"
 #include "screen_test_util.h"
 #include "search/search.h"
-#include "ui/screen.h"
 #include "temp_dir.h"
 #include "ui/colours.h"
+#include "ui/screen.h"
 
 namespace ketlo::testing {
 namespace {
@@ -68,8 +68,7 @@ class RunConsole : public Console {
   }
   ConsoleSize size() const override { return script_.size(); }
   bool take_resize() override { return script_.take_resize(); }
-  void present(const uint16_t* cells, int columns, int rows,
-               const ConsoleCursor& cursor) override {
+  void present(const uint16_t* cells, int columns, int rows, const ConsoleCursor& cursor) override {
     script_.present(cells, columns, rows, cursor);
   }
   void repaint() override { script_.repaint(); }
