@@ -1,0 +1,24 @@
+// `ket386 --init`: a commented starter ketlo.cfg (a name, an address, one netmail and one
+// echomail area, or the areas of a fidoconfig found on the system) and the default key file,
+// written into a new or existing directory without ever replacing a file.
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "core/command_line.h"
+
+namespace ketlo {
+
+// Writes the two files; 0 when done, 1 when a file exists already or cannot be written, 2 for
+// a value ketlo.cfg cannot hold (an address that is not zone:net/node[.point], a name with a
+// double quote, a path with a blank). What was done, or why not, is printed on out / err.
+//
+// Left out fields: the login's full name, a placeholder address, and bases in DIR/mail; with
+// neither --netmail nor --echo, a fidoconfig found takes the place of the two areas.
+int write_starter_config(const StarterOptions& options, std::FILE* out, std::FILE* err);
+
+// The fidoconfig of the system: $FIDOCONFIG, else /etc/fido/config, else
+// /usr/local/etc/fido/config, the first that exists; empty when none does.
+std::string find_fidoconfig();
+
+}  // namespace ketlo
