@@ -8,16 +8,15 @@
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "output/write_message_text.h"
-#include "reader/area_lock_retry.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
 #include "search/search_match.h"
-#include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/writers.h"
 #include "writer/area_texts.h"
+#include "writer/mass_move_copy.h"
 
 namespace ketlo {
 namespace {
@@ -83,16 +82,20 @@ AfterFound read_found(MsgArea* area, AreaRecord& record, uint32_t number,
   return after_view(result);
 }
 
-// One message killed under the area's lock; the counters follow.
-void delete_found(MsgArea* area, AreaRecord& record, uint32_t number) {
-  if (area_lock_retry(area) != 0) return;
+// The reader's mass actions work on the marks: the message found is handed to them as the only
+// mark, and the area's own marks come back afterwards, without the message when it left the
+// area. The counters follow what was taken out.
+template <typename Action>
+void as_only_mark(MsgArea* area, AreaRecord& record, uint32_t number, Action action) {
   const uint32_t uid = number_to_uid(area, number);
-  if (msg_delete(area, number) != 0)
-    report_with_extended_info("Error deleting message!");
-  else if (record.marks)
-    record.marks->remove(uid);
+  std::unique_ptr<MarkList> own = std::move(record.marks);
+  record.marks = std::make_unique<MarkList>();
+  record.marks->add(uid);
+  action();
+  record.marks = std::move(own);
+  if (number_of_uid(area, uid) != 0) return;
+  if (record.marks) record.marks->remove(uid);
   if (reader_hooks().recount) reader_hooks().recount(record, area);
-  area_unlock(area);
 }
 
 void write_found(std::FILE* output, MsgArea* area, AreaRecord& record, uint32_t number) {
@@ -135,13 +138,17 @@ AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord&
       write_found(targets.output, area, record, number);
       return AfterFound::go_on;
     case kActionDelete:
-      delete_found(area, record, number);
+      as_only_mark(area, record, number, [&] { mass_delete(record, area); });
       return AfterFound::go_on;
     case kActionCopy:
-    case kActionMove:
-      // Storing copies arrives with the mass move and copy of the reader.
-      not_available();
-      return AfterFound::abort;
+    case kActionMove: {
+      const bool move = search_settings().action == kActionMove;
+      int stored = 0;
+      as_only_mark(area, record, number, [&] {
+        stored = mass_move_copy(record, *targets.target_record, area, targets.target, move);
+      });
+      return stored == 1 ? AfterFound::go_on : AfterFound::abort;
+    }
     default:
       return read_found(area, record, number, lines);
   }

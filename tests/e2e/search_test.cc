@@ -37,8 +37,8 @@ TEST_F(SearchTest, AWordIsFoundInTheMessagesOfAllAreas) {
   session.send_keys("C-j");
   // Every message that mentions the word, area after area, in the order of the area list
   // (the spam about modems in FIDO.GENERAL is a deleted message).
-  for (const char* subject : {"AreaFix report", "Re: Welcome to FIDO.GENERAL", "Re: Tosser notes",
-                              "Sunday meeting"}) {
+  for (const char* subject :
+       {"AreaFix report", "Re: Welcome to FIDO.GENERAL", "Re: Tosser notes", "Sunday meeting"}) {
     ASSERT_TRUE(session.wait_for(std::string("Subj : ") + subject)) << session.capture();
     session.send_keys("Right");
   }

@@ -248,6 +248,37 @@ TEST_P(SearchRunFormats, WriteAppendsTheMessagesFoundToTheFile) {
   EXPECT_EQ(text.find("Weather"), std::string::npos);
 }
 
+// Copy leaves the messages found where they were, move takes them out; either way the target
+// holds them as stored, reply links cleared.
+TEST_P(SearchRunFormats, CopyAndMoveStoreTheMessagesFoundInTheTarget) {
+  MsgHeader linked = header("Orchard");
+  linked.reply_to = 2;
+  const uint32_t first = store(area_, linked, "I like Apples.\r");
+  ASSERT_EQ(load(area_, first)->header.reply_to, 2u);
+  post("Weather", "Rain today.\r");
+  post("Dessert", "Apple pie again\r");
+  search_for("apple");
+  scope(kScopeCurrentArea, kScopeAllMessages);
+  for (uint16_t action : {kActionCopy, kActionMove}) {
+    SCOPED_TRACE(action);
+    AreaRecord* there = add_area(action == kActionCopy ? "COPIES" : "MOVED", GetParam().type);
+    search_settings().action = action;
+    search_settings().target_area = there;
+    run();
+    EXPECT_EQ(subjects(*there), (std::vector<std::string>{"Orchard", "Dessert"}));
+    MsgArea* target = area_open(there->path, kAreaOpenExisting, there->base_type);
+    ASSERT_NE(target, nullptr);
+    const auto copy = load(target, uid_to_number(target, 1, kUidAtLeast));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->text, "I like Apples.\r");
+    EXPECT_EQ(copy->header.reply_to, 0u);
+    area_close(target);
+    EXPECT_EQ(there->msg_count, 2);
+  }
+  EXPECT_EQ(subjects(*here_), (std::vector<std::string>{"Weather"}));
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports().front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SearchRunFormats,
                          ::testing::Values(Format{"Msg", kAreaMsg}, Format{"Squish", kAreaSquish},
                                            Format{"Jam", kAreaJam}, Format{"Hudson", kAreaHudson}),

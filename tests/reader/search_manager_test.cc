@@ -77,8 +77,8 @@ TEST_F(SearchScreens, TheFirstUseStartsFromTheDefaultProfile) {
 
 TEST_F(SearchScreens, TheOptionsBoxKeepsNotToOnePlaceAndNeedsAPlace) {
   SearchItem cat = item("cat");
-  console().add_keys({kKeyDown, kKeyEnter});            // from as well as the body
-  console().add_keys({kKeyEnd, kKeyEnter, kKeySpace});  // NOT over two places: refused
+  console().add_keys({kKeyDown, kKeyEnter});                       // from as well as the body
+  console().add_keys({kKeyEnd, kKeyEnter, kKeySpace});             // NOT over two places: refused
   console().add_keys({kKeyHome, kKeyEnter, kKeyDown, kKeyEnter});  // no place left
   console().add_keys({kKeyEsc, kKeySpace});                        // refused too
   console().add_keys({kKeyDown, kKeyEnter});                       // to: field
