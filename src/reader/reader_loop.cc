@@ -83,6 +83,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_enter, kReaderWrite, true},
     {cmd_read_run_program, kReaderRunProgram, true},
     {cmd_read_area_strings, kReaderAreaTexts, true},
+    {cmd_read_search, kReaderSearch, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
