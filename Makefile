@@ -11,10 +11,10 @@ PEERS ?= $(CURDIR)/.peers
 export KETLO_PEERS := $(PEERS)
 
 # Debian packages that building and testing need.
-DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux qemu-user-static ca-certificates
+DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux groff-base man-db qemu-user-static ca-certificates
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build demo check asan-check bench fuzz peers deps install clean format format-check
+.PHONY: all build demo check asan-check bench fuzz peers deps install uninstall clean format format-check
 
 all: build
 
@@ -62,8 +62,13 @@ deps:
 	$(SUDO) apt-get update
 	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(DEPS)
 
+# DESTDIR (empty by default) stages the files for a package: DESTDIR=/tmp/pkg PREFIX=/usr.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what install put under the same DESTDIR and PREFIX.
+uninstall:
+	sh tools/uninstall.sh $(BUILD) $(PREFIX) '$(DESTDIR)'
 
 # Every C++ file of the project, for clang-format.
 FORMAT_FILES = $(shell git ls-files '*.cc' '*.h' 2>/dev/null)

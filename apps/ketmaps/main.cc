@@ -8,6 +8,7 @@
 #include "config/charset_maps.h"
 #include "config/charset_table.h"
 #include "config/line_scan.h"
+#include "core/version.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 
@@ -17,6 +18,7 @@ using namespace ketlo;
 
 constexpr const char* kUsage =
     "usage: ketmaps [--page CP437|CP850|CP866] [DIRECTORY] [SET ...]\n"
+    "       ketmaps --help | --version\n"
     "Writes DIRECTORY/readmaps.dat (every set into the local page) and DIRECTORY/writmaps.dat\n"
     "(the local page into every set) for Ketlo's character sets and the further SETs named\n"
     "(single-byte sets iconv knows, at most 7 characters). The local page is the display\n"
@@ -49,12 +51,21 @@ int parse(int argc, char** argv, Options* options) {
       std::cout << kUsage;
       return 0;
     }
+    if (word == "--version") {
+      std::cout << "ketmaps from ";
+      std::cout.flush();
+      print_version(stdout);
+      return 0;
+    }
     if (word == "--page") {
       if (i + 1 == argc || !code_page_from_name(argv[i + 1], &options->page)) {
         std::cerr << "ketmaps: --page takes CP437, CP850 or CP866\n" << kUsage;
         return 2;
       }
       ++i;
+    } else if (word.rfind("--", 0) == 0) {
+      std::cerr << "ketmaps: unknown option " << word << "\n" << kUsage;
+      return 2;
     } else if (!have_directory) {
       options->directory = word;
       have_directory = true;

@@ -52,7 +52,11 @@ int main(int argc, char** argv) {
   Options options;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto error = parse_options(args, options)) {
-    std::cerr << *error << (error->back() == '\n' ? "" : "\n");
+    // A single error line gets the short usage after it; the whole usage stands alone.
+    const bool usage = error->rfind("usage: ", 0) == 0;
+    std::cerr << *error << (error->back() == '\n' ? "" : "\n")
+              << (usage ? ""
+                        : "usage: ketmsg [OPTIONS] COMMAND FORMAT:PATH ... (see ketmsg --help)\n");
     return 2;
   }
   if (options.help || options.version) return print_information(options);

@@ -1,6 +1,7 @@
 // Reading ketmsg's command line.
 #include "options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -141,6 +142,12 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       (arg == "--help" ? options.help : options.version) = true;
       return std::nullopt;
     }
+    static const char* const kValueOptions[] = {
+        "--zone", "--wait", "--hudson", "--from",    "--to",  "--subject", "--orig",
+        "--dest", "--attr", "--body",   "--kludges", "--not", "--origin",  "--kind"};
+    if (std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) ==
+        std::end(kValueOptions))
+      return "unknown option " + arg;
     if (i + 1 >= args.size()) return "option " + arg + " needs a value";
     const std::string& value = args[++i];
     if (arg == "--zone") {
@@ -173,11 +180,9 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       options.not_text = value;
     } else if (arg == "--origin") {
       options.origin = value;
-    } else if (arg == "--kind") {
+    } else {
       if (auto error = parse_kind(value, options)) return error;
       have_kind = true;
-    } else {
-      return "unknown option " + arg;
     }
   }
   if (!have_kind) options.type |= kAreaLocal;

@@ -58,7 +58,7 @@ void pause_for_a_key() {
 
 }  // namespace
 
-void start_up(const CommandLine& command_line) {
+void start_up(const CommandLine& command_line, const std::string& config_dir) {
   raise_file_limit();
   ignore_break_keys();
   config_reset();
@@ -76,7 +76,6 @@ void start_up(const CommandLine& command_line) {
   clear_screen(0x07);
   draw_startup_screen();
 
-  const std::string config_dir = resolve_config_dir(command_line.config_dir);
   StartupScreenChecklist checklist;
   read_config(config_dir, &checklist);
   if (read_key_file(config_dir, &checklist) != 0) fatal_box("Can't read keyboard definition file!");

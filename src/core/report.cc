@@ -15,6 +15,7 @@ void report_to_stderr(const std::string& text) {
 ReportHandler g_report = report_to_stderr;
 FatalHandler g_fatal = report_to_stderr;
 bool g_keeping = false;
+bool g_muted = false;
 std::vector<std::string> g_kept;
 
 void keep(const std::string& text) {
@@ -30,6 +31,7 @@ std::string_view without_framing_blanks(std::string_view text) {
 }  // namespace
 
 void report_box(const std::string& text) {
+  if (g_muted) return;
   keep(text);
   g_report(text);
 }
@@ -39,6 +41,14 @@ void fatal_box(const std::string& text) {
   if (g_fatal != report_to_stderr) g_kept.push_back(text);
   g_fatal(text);
   std::exit(kFatalExitCode);
+}
+
+ReportsMuted::ReportsMuted(bool on) : was_muted_(g_muted) {
+  g_muted = g_muted || on;
+}
+
+ReportsMuted::~ReportsMuted() {
+  g_muted = was_muted_;
 }
 
 void keep_reports(bool on) {

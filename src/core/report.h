@@ -27,6 +27,20 @@ void keep_reports(bool on);
 // forgets them. Called after the terminal has been given back.
 void print_kept_reports();
 
+// While one lives (and was made with `on`), report_box shows and keeps nothing: for a caller
+// that has said once already what goes wrong, as the reader does for the messages of a damaged
+// base, which fail one like the other. Scopes nest.
+class ReportsMuted {
+ public:
+  explicit ReportsMuted(bool on = true);
+  ~ReportsMuted();
+  ReportsMuted(const ReportsMuted&) = delete;
+  ReportsMuted& operator=(const ReportsMuted&) = delete;
+
+ private:
+  bool was_muted_;
+};
+
 // Installs the handlers (nullptr puts back the standard-error defaults).
 void set_report_handler(ReportHandler handler);
 void set_fatal_handler(FatalHandler handler);

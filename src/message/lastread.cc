@@ -1,6 +1,7 @@
 // Last-read pointers in the four formats' own files (layouts in lastread.h).
 #include "message/lastread.h"
 
+#include <cerrno>
 #include <charconv>
 #include <vector>
 
@@ -77,19 +78,17 @@ uint32_t squish_load(const AreaRecord& area) {
 }
 
 // A file that ends before the user's entry grows to hold it; the entries skipped read as
-// zeros, and the other users' entries keep their places.
-void squish_save(const AreaRecord& area, uint32_t last) {
+// zeros, and the other users' entries keep their places. The text of a failure, or null.
+const char* squish_save(const AreaRecord& area, uint32_t last) {
   int fd = file_open(area.path + ".sql", FileAccess::read_write, kFileCreate);
-  if (fd < 0) {
-    report_box(kCantOpen);
-    return;
-  }
+  if (fd < 0) return kCantOpen;
   uint8_t entry[kSquishEntrySize];
   put_u32(entry, last);
   const int64_t offset = int64_t{config().squish_lastread_offset} * kSquishEntrySize;
-  if (file_write_at(fd, offset, entry, sizeof entry) != static_cast<long>(sizeof entry))
-    report_box(kDiskFull);
+  const bool written =
+      file_write_at(fd, offset, entry, sizeof entry) == static_cast<long>(sizeof entry);
   file_close(fd);
+  return written ? nullptr : kDiskFull;
 }
 
 // ---- *.MSG.
@@ -108,19 +107,18 @@ uint32_t msg_load(const AreaRecord& area) {
 }
 
 // The number is written over the old one and the file then cut behind it, so that there is
-// no moment of an empty file (which a full disk could make the end result).
-void msg_save(const AreaRecord& area, uint32_t last) {
+// no moment of an empty file (which a full disk could make the end result). The text of a
+// failure, or null.
+const char* msg_save(const AreaRecord& area, uint32_t last) {
   int fd = file_open(msg_lastread_path(area), FileAccess::read_write, kFileCreate);
-  if (fd < 0) {
-    report_box(kCantOpen);
-    return;
-  }
+  if (fd < 0) return kCantOpen;
   uint8_t number[2];
   put_u16(number, static_cast<uint16_t>(last));
-  if (file_write_at(fd, 0, number, sizeof number) != static_cast<long>(sizeof number) ||
-      file_truncate(fd, sizeof number) != 0)
-    report_box(kDiskFull);
+  const bool written =
+      file_write_at(fd, 0, number, sizeof number) == static_cast<long>(sizeof number) &&
+      file_truncate(fd, sizeof number) == 0;
   file_close(fd);
+  return written ? nullptr : kDiskFull;
 }
 
 // ---- JAM: the record itself is read and written by the JAM unit on the open .jlr file.
@@ -170,9 +168,11 @@ void hudson_save(const AreaRecord& area, uint32_t last) {
   if (hudson_lastread_store() != 0) report_box(kUpdateError);
 }
 
-// Grows lastread.bbs with zeros so that it holds the user's record.
+// Grows lastread.bbs with zeros so that it holds the user's record. A file (or base) that
+// may only be read stays as it is: the user's record reads as nothing read.
 void hudson_lastread_extend(int64_t size) {
   int fd = file_open(hudson_file_path(kHudsonLastreadName), FileAccess::read_write, kFileCreate);
+  if (fd < 0 && write_refused(errno)) return;
   int64_t length = fd < 0 ? -1 : file_length(fd);
   if (length < 0 || (length < size && file_truncate(fd, size) != 0)) report_box(kResizeError);
   if (fd >= 0) file_close(fd);
@@ -204,16 +204,26 @@ uint32_t lastread_load(const AreaRecord& area, MsgArea* handle) {
 }
 
 void lastread_save(const AreaRecord& area, uint32_t last, uint32_t highest, MsgArea* handle) {
+  // In a base opened for reading only the pointers of JAM and Hudson, kept in files of the
+  // base, stay as they are; the files of their own that Squish and *.MSG keep may still take
+  // them, and are tried without a word when they do not.
+  const bool quiet = handle && handle->read_only;
+  const char* failure = nullptr;
   switch (area_format(area.base_type)) {
     case AreaFormat::squish:
-      return squish_save(area, last);
+      failure = squish_save(area, last);
+      break;
     case AreaFormat::msg:
-      return msg_save(area, last);
+      failure = msg_save(area, last);
+      break;
     case AreaFormat::jam:
-      return jam_save(handle, last, highest);
+      if (!quiet) jam_save(handle, last, highest);
+      return;
     case AreaFormat::hudson:
-      return hudson_save(area, last);
+      if (!quiet) hudson_save(area, last);
+      return;
   }
+  if (failure && !quiet) report_box(failure);
 }
 
 int32_t lastread_position(MsgArea* handle, uint32_t uid, int scan_mode) {

@@ -40,7 +40,8 @@ void set_lastread_lock(AreaLockRetry lock);
 uint32_t lastread_load(const AreaRecord& area, MsgArea* handle);
 
 // Stores `last` as the area's last-read identifier; `highest` (the highest identifier seen in
-// this visit) is kept by JAM only. Failures are shown; the caller goes on either way.
+// this visit) is kept by JAM only. Failures are shown; the caller goes on either way. A base
+// opened for reading only is left alone (JAM, Hudson) or tried without a word on failure.
 void lastread_save(const AreaRecord& area, uint32_t last, uint32_t highest, MsgArea* handle);
 
 // Scan modes of lastread_position.

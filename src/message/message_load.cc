@@ -369,7 +369,8 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
   const int32_t loaded = reader.number();
   if (addressed_to_user(message->header, record)) {
     message->state |= kStateToUser;
-    if (!(message->header.attr & kAttrReceived)) {
+    // A base that can only be read keeps its marks; the visit said so once.
+    if (!(message->header.attr & kAttrReceived) && !area->read_only) {
       MsgHeader stored;
       if (mark_received(area, record, loaded, true, &stored) != 0) {
         report_with_extended_info("Error updating message to 'Received' status!");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,6 +61,7 @@ struct HudsonBase {
   int users = 0;  // open Hudson areas
   HudsonInfo info;
   int lock_count = 0;
+  bool read_only = false;  // the files could be opened for reading only
 };
 
 HudsonBase& base() {
@@ -112,8 +114,26 @@ bool write_info() {
   return write_at(kInfoFile, 0, raw, sizeof raw);
 }
 
+// Opens the five files with `access` (for writing, missing ones are created); false with the
+// errno of the open that failed in open_error, and nothing left open.
+bool open_base_files(FileAccess access, int& open_error) {
+  HudsonBase& b = base();
+  const int flags = access == FileAccess::read ? kFileOpenExisting : kFileCreate;
+  for (int i = 0; i < kBaseFiles; ++i) {
+    b.fd[i] = file_open(path_join(b.directory, kBaseFileNames[i]), access, flags);
+    if (b.fd[i] < 0) {
+      open_error = errno;
+      close_base_files();
+      return false;
+    }
+  }
+  return true;
+}
+
 // Opens the five files for the first Hudson area (creating missing ones); later areas share
-// them. False with code 18, and nothing left open, when one cannot be opened.
+// them. A base there to be read but not to be written is opened for reading only (read_only)
+// and never created instead. False with code 18, and nothing left open, when one cannot be
+// opened.
 bool base_acquire() {
   HudsonBase& b = base();
   if (b.users > 0) {
@@ -121,16 +141,13 @@ bool base_acquire() {
     return true;
   }
   b.directory = msgbase_settings().hudson_path;
-  for (int i = 0; i < kBaseFiles; ++i) {
-    b.fd[i] =
-        file_open(path_join(b.directory, kBaseFileNames[i]), FileAccess::read_write, kFileCreate);
-    if (b.fd[i] < 0) {
-      close_base_files();
-      set_msgbase_error(kErrCantOpen);
-      return false;
-    }
+  int refused = 0;
+  b.read_only = !open_base_files(FileAccess::read_write, refused);
+  if (b.read_only && !(write_refused(refused) && open_base_files(FileAccess::read, refused))) {
+    set_msgbase_error(kErrCantOpen);
+    return false;
   }
-  if (file_size_of(kInfoFile) == 0) {
+  if (!b.read_only && file_size_of(kInfoFile) == 0) {
     const uint8_t zero[kHudsonInfoSize] = {};
     if (!write_at(kInfoFile, 0, zero, sizeof zero)) {
       close_base_files();
@@ -961,6 +978,7 @@ MsgArea* hudson_area_open(const std::string& name, int mode, uint16_t type) {
     return nullptr;
   }
   auto area = std::make_unique<HudsonArea>(board, type);
+  area->read_only = base().read_only ? 1 : 0;
   bool unlocked = base().lock_count == 0;
   if ((unlocked && !read_info()) || area->build_list(unlocked && base_locked_elsewhere()) != 0) {
     base_release();

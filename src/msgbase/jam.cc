@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -372,6 +373,7 @@ class JamArea final : public MsgArea {
   explicit JamArea(std::string base_path) : base_path_(std::move(base_path)) {}
   ~JamArea() override { close_files(); }
 
+  // The four files, read and written; where writing is refused, read only (read_only).
   int open_files();
 
   int op_area_close() override;
@@ -408,6 +410,9 @@ class JamArea final : public MsgArea {
 
  private:
   void close_files();
+  // Opens the files with `access` (for writing, missing ones are created); the errno of an
+  // open that failed goes to open_error.
+  int open_all(FileAccess access, int& open_error);
   int read_base_header();
   int write_base_header();
   void refresh_counts();
@@ -461,19 +466,33 @@ void JamArea::close_files() {
 }
 
 int JamArea::open_files() {
-  jhr_ = file_open(base_path_ + ".jhr", FileAccess::read_write, kFileCreate);
-  if (jhr_ < 0) return fail(kErrCantOpen);
-  if (file_length(jhr_) == 0) {
+  int refused = 0;
+  if (open_all(FileAccess::read_write, refused) == 0) return 0;
+  if (!write_refused(refused)) return -1;
+  // A base there to be read but not to be written is read; it is never created instead.
+  close_files();
+  read_only = 1;
+  return open_all(FileAccess::read, refused);
+}
+
+int JamArea::open_all(FileAccess access, int& open_error) {
+  const bool writing = access != FileAccess::read;
+  auto open_one = [&](int& fd, const char* ext) {
+    fd = file_open(base_path_ + ext, access, writing ? kFileCreate : kFileOpenExisting);
+    if (fd < 0) open_error = errno;
+    return fd >= 0;
+  };
+  if (!open_one(jhr_, ".jhr")) return fail(kErrCantOpen);
+  if (writing && file_length(jhr_) == 0) {
     base_ = JamBaseHeader{};
     base_.date_created = time_now();
     if (write_base_header() != 0) return -1;
   } else if (read_base_header() != 0) {
     return -1;
   }
-  for (auto [fd, ext] : {std::pair{&jdt_, ".jdt"}, {&jdx_, ".jdx"}, {&jlr_, ".jlr"}}) {
-    *fd = file_open(base_path_ + ext, FileAccess::read_write, kFileCreate);
-    if (*fd < 0) return fail(kErrCantOpen);
-  }
+  // Read-only, a missing last-read file means that nobody has read anything.
+  for (auto [fd, ext] : {std::pair{&jdt_, ".jdt"}, {&jdx_, ".jdx"}, {&jlr_, ".jlr"}})
+    if (!open_one(*fd, ext) && (writing || fd != &jlr_)) return fail(kErrCantOpen);
   refresh_counts();
   return 0;
 }
@@ -957,6 +976,7 @@ int JamArea::op_area_close() {
 
 // Finds the user's record and remembers its index; 1 when there is none.
 int JamArea::lastread_scan(uint32_t user_crc, uint8_t* record) {
+  if (jlr_ < 0) return 1;
   for (int64_t i = 0;; ++i) {
     long got = file_read_at(jlr_, i * kJamLastreadSize, record, kJamLastreadSize);
     if (got == 0) return 1;
@@ -992,7 +1012,10 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
 
 int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
   uint8_t record[kJamLastreadSize];
-  if (lastread_find(user_crc, record) != 0) {
+  // A base opened for reading only gets no record: its user has read nothing there.
+  const int found = read_only ? lastread_scan(user_crc, record) : lastread_find(user_crc, record);
+  if (found == 1) return 0;
+  if (found != 0) {
     // Another program holds the lock, so the user's record is added another time: a user
     // without one has read nothing.
     if (msgbase_error() != kErrCantLock) return -1;

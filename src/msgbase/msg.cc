@@ -733,6 +733,9 @@ MsgArea* msg_area_open(const std::string& name, int mode, uint16_t type) {
   area->type = type;
   area->is_echo = (type & kAreaEchomail) ? 1 : 0;
   area->high_water = UINT32_MAX;  // not read yet
+  // The messages are files of their own, opened one at a time: a directory where no file may
+  // be created or changed (a read-only mount, another owner's) is a base to read only.
+  area->read_only = directory_writable(area->directory) ? 0 : 1;
   if (!area->rebuild()) {
     set_msgbase_error(kErrNoMessage);
     return nullptr;

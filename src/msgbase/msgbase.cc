@@ -54,6 +54,17 @@ bool message_ok(const MsgHandle* message) {
   return false;
 }
 
+// False (with `code`) for a change of an area opened for reading only.
+bool changes_allowed(const MsgArea* area, uint16_t code = kErrWrite) {
+  if (!area->read_only) return true;
+  g_error = code;
+  return false;
+}
+
+bool changes_message(int mode) {
+  return mode == kMsgCreate || mode == kMsgWrite || mode == kMsgReadRewrite;
+}
+
 // Creates and locks a scratch file: whether byte-range locks work where the program lives.
 bool lock_test(const std::string& directory) {
   std::string path = path_join(directory.empty() ? "." : directory, "locktest.~~~");
@@ -148,7 +159,7 @@ int area_close(MsgArea* area) {
 }
 
 MsgHandle* msg_open(MsgArea* area, int mode, int32_t number) {
-  if (!area_ok(area)) return nullptr;
+  if (!area_ok(area) || (changes_message(mode) && !changes_allowed(area))) return nullptr;
   MsgHandle* message = area->op_msg_open(mode, number);
   if (!message) return nullptr;
   message->area = area;
@@ -186,12 +197,12 @@ int msg_write(MsgHandle* message, int append, const MsgHeader* header, const cha
 }
 
 int msg_delete(MsgArea* area, uint32_t number) {
-  if (!area_ok(area)) return -1;
+  if (!area_ok(area) || !changes_allowed(area)) return -1;
   return area->op_msg_delete(number);
 }
 
 int area_lock(MsgArea* area) {
-  if (!area_ok(area)) return -1;
+  if (!area_ok(area) || !changes_allowed(area, kErrCantLock)) return -1;
   if (area->locked) return 0;
   return area->op_area_lock();
 }
@@ -227,7 +238,7 @@ uint32_t high_water_get(MsgArea* area) {
 }
 
 int high_water_set(MsgArea* area, uint32_t number) {
-  if (!area_ok(area)) return -1;
+  if (!area_ok(area) || !changes_allowed(area)) return -1;
   return area->op_high_water_set(number);
 }
 

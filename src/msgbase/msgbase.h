@@ -231,6 +231,10 @@ class MsgArea {
   uint16_t stored_header_size = 238;
   uint8_t locked = 0;
   uint8_t is_echo = 0;
+  // The base could be opened for reading only (a read-only mount, a CD-ROM copy, files of
+  // another owner): it is read as usual, and every change is refused (code 10, the lock code
+  // 16) before anything is written.
+  uint8_t read_only = 0;
   int open_messages = 0;  // handles of this area not yet closed
 
   virtual ~MsgArea() = default;
@@ -277,7 +281,8 @@ class MsgArea {
 
 // Opens an area: the directory of a *.MSG area, the base path without extension of a Squish
 // or JAM base, or the Hudson board number as text. The format is chosen from type (Squish,
-// else JAM, else Hudson, else *.MSG). Null with msgbase_error set on failure.
+// else JAM, else Hudson, else *.MSG). An existing base that may be read but not written is
+// opened with read_only set. Null with msgbase_error set on failure.
 MsgArea* area_open(const std::string& name, int mode, uint16_t type);
 
 // The operations; see the slots of MsgArea for their results. A message created in mode 0

@@ -9,6 +9,7 @@
 #include "msgbase/squish.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -503,14 +504,20 @@ bool SquishArea::remove_index_record(uint32_t number) {
 bool SquishArea::open(const std::string& name, int mode) {
   const std::string sqd = name + ".sqd";
   const std::string sqi = name + ".sqi";
-  auto open_pair = [&](int flags) {
+  auto open_pair = [&](int flags, FileAccess access = FileAccess::read_write) {
     close_files();
-    sqd_ = file_open(sqd, FileAccess::read_write, flags);
-    if (sqd_ >= 0) sqi_ = file_open(sqi, FileAccess::read_write, flags);
+    sqd_ = file_open(sqd, access, flags);
+    if (sqd_ >= 0) sqi_ = file_open(sqi, access, flags);
     return sqd_ >= 0 && sqi_ >= 0;
   };
   bool opened = mode == kAreaOpenCreate ? open_pair(kFileCreate | kFileTruncate)
                                         : open_pair(kFileOpenExisting);
+  // A base there to be read but not to be written is read; it is never created instead.
+  if (!opened && mode != kAreaOpenCreate && write_refused(errno)) {
+    opened = open_pair(kFileOpenExisting, FileAccess::read);
+    read_only = opened ? 1 : 0;
+    if (opened) mode = kAreaOpenExisting;
+  }
   if (!opened && mode == kAreaOpenOrCreate) {
     close_files();
     // Created exclusively, so that a base another program creates meanwhile is not emptied.

@@ -91,6 +91,14 @@ int file_close(int fd) {
   return fd < 0 ? -1 : ::close(fd);
 }
 
+bool write_refused(int error) {
+  return error == EACCES || error == EROFS || error == EPERM;
+}
+
+bool directory_writable(const std::string& path) {
+  return ::access(resolve_name(path).c_str(), W_OK) == 0;
+}
+
 long file_read(int fd, void* buffer, size_t size) {
   size_t done = 0;
   auto* out = static_cast<char*>(buffer);

@@ -29,6 +29,11 @@ enum : int {
 // Returns a descriptor (close-on-exec) or -1.
 int file_open(const std::string& path, FileAccess access, int flags = kFileOpenExisting);
 int file_close(int fd);
+// Whether an open for writing that failed with `error` (errno) met a file that may be read but
+// not written here: no write permission, a read-only file system, an immutable file.
+bool write_refused(int error);
+// Whether this process may create and change files in the directory at path.
+bool directory_writable(const std::string& path);
 
 // Reads until `size` bytes or the end of the file; returns the bytes read, or -1.
 long file_read(int fd, void* buffer, size_t size);

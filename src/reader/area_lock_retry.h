@@ -6,7 +6,8 @@ namespace ketlo {
 
 class MsgArea;
 
-// 0 once the area is locked; -1 when the user pressed ESC (after the layer's extended error).
+// 0 once the area is locked; -1 when the user pressed ESC (after the layer's extended error),
+// or at once, after "This is a Read-Only area!", for a base open for reading only.
 int area_lock_retry(MsgArea* area);
 
 }  // namespace ketlo

@@ -16,6 +16,7 @@
 #include "ui/line_edit.h"
 #include "ui/window.h"
 #include "ui/writers.h"
+#include "writer/write_message.h"
 
 namespace ketlo {
 
@@ -195,7 +196,10 @@ void info_screen(const MessageRecord* message, AreaRecord& area, MsgArea* handle
   for (;;) {
     const int key = get_key(false, kContextNone);
     if ((key == 'C' || key == 'c') && area_format(area.base_type) == AreaFormat::squish) {
-      edit_limits(handle);
+      if (handle->read_only)
+        read_only_notice();
+      else
+        edit_limits(handle);
       continue;
     }
     window_close(window);

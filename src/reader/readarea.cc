@@ -47,14 +47,18 @@ namespace {
 // A message that cannot be loaded is retried on a neighbour this many times in a row.
 constexpr int kLoadAttempts = 6;
 
+constexpr const char* kReadOnlyBase =
+    "This base can only be read: nothing is marked or stored in this area.";
+
 // What one visit of an area keeps.
 struct Visit {
   AreaRecord& area;
   MsgArea* handle = nullptr;
-  int32_t current = 0;    // the message to show: a number or one of the layer's pseudo-numbers
-  uint32_t last_uid = 0;  // the last message shown
-  uint32_t max_uid = 0;   // the highest identifier shown in this visit
-  int failures = 0;       // loads failed in a row
+  int32_t current = 0;        // the message to show: a number or one of the layer's pseudo-numbers
+  uint32_t last_uid = 0;      // the last message shown
+  uint32_t max_uid = 0;       // the highest identifier shown in this visit
+  int failures = 0;           // loads failed in a row
+  bool failure_said = false;  // a failed load was reported in this visit
 };
 
 void notice(const std::string& text) {
@@ -340,11 +344,17 @@ int32_t read_messages(Visit& v) {
   push_key(cmd_read_bookmark_set);  // the first message shown becomes the bookmark
   if (!v.area.marks) v.area.marks = std::make_unique<MarkList>();
   for (;;) {
-    std::unique_ptr<MessageRecord> message =
-        message_load(v.current, v.handle, v.area, screen_cols());
+    std::unique_ptr<MessageRecord> message;
+    {
+      // Why a message cannot be loaded is said once a visit: in a damaged base every message
+      // fails alike, and a box for each would bury the reader.
+      const ReportsMuted muted(v.failure_said);
+      message = message_load(v.current, v.handle, v.area, screen_cols());
+    }
     // Heap damage cannot be looked for here: the allocator ends the program itself when it
     // finds its records damaged.
     if (!message) {
+      v.failure_said = true;
       if (!recover_from_load_failure(v)) return 0;
       continue;
     }
@@ -401,10 +411,13 @@ int readarea(AreaRecord& area) {
     return 0;
   }
   area.unreadable = 0;
+  // Said once for the visit: the marks and pointers that reading would store are then left
+  // out without a box each.
+  if (v.handle->read_only) notice(kReadOnlyBase);
   const int32_t old_high = std::max(area.high_msg, 0);
   area_recount(area, v.handle, kRecountForReading);
   v.last_uid = area.lastread > 0 ? number_to_uid(v.handle, uint32_t(area.lastread)) : 0;
-  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area))
+  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area) && !v.handle->read_only)
     shorten_squish_index(area, v.handle);
   // The area's greeting and origin texts and its own address; the set assumed for its
   // messages is the area's own until the user picks one.

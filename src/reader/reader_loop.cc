@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -204,9 +205,23 @@ bool scroll(Reading& r, int code) {
   return false;
 }
 
+// Commands that change the base in hand without writing a message (the writing commands
+// refuse by themselves, or write elsewhere).
+constexpr int16_t kBaseChanges[] = {cmd_read_delete, cmd_read_clear_received, cmd_read_undelete,
+                                    cmd_read_renumber};
+
+bool changes_base(int code) {
+  return std::find(std::begin(kBaseChanges), std::end(kBaseChanges), code) !=
+         std::end(kBaseChanges);
+}
+
 // The commands that open a window or change the header; they leave the frame to be drawn
 // again. Returns a result, or kReaderStay.
 int32_t act(Reading& r, int code) {
+  if (r.area->read_only && changes_base(code)) {
+    read_only_notice();
+    return kReaderStay;
+  }
   switch (code) {
     case cmd_read_next:
       return next_command(r);

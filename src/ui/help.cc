@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/data_dir.h"
 #include "platform/file.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
@@ -20,9 +21,15 @@ constexpr uint32_t kLongestPage = 1u << 20;
 constexpr char kTitle[] = "~ Help! ~";
 constexpr int kTitleWidth = 7;  // its display length, and the box is never narrower
 
+// The configuration directory's help file, else the installed one; the first is named in the
+// error when neither is there.
 std::string help_path() {
   const std::string& dir = ui_settings().config_dir;
-  return dir.empty() ? std::string("ketlo.hlp") : path_join(dir, "ketlo.hlp");
+  const std::string own = dir.empty() ? std::string("ketlo.hlp") : path_join(dir, "ketlo.hlp");
+  if (file_exists(resolve_name(own))) return own;
+  const std::string share = installed_data_dir();
+  if (share.empty() || !file_exists(path_join(share, "ketlo.hlp"))) return own;
+  return path_join(share, "ketlo.hlp");
 }
 
 // The text of a page, or false when the file is short or damaged.

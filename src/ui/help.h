@@ -5,9 +5,10 @@
 
 namespace ketlo {
 
-// Shows help page `page` (0-19) from ketlo.hlp in the configuration directory and waits for a
-// key. A file that cannot be opened gives "Error opening helpfile (%s)!", one that is short
-// or damaged "Error reading helpfile!"; the program goes on.
+// Shows help page `page` (0-19) from ketlo.hlp in the configuration directory (else the one
+// installed in share/ketlo) and waits for a key. A file that cannot be opened gives "Error
+// opening helpfile (%s)!", one that is short or damaged "Error reading helpfile!"; the
+// program goes on.
 void show_help(int page);
 
 // The lines of a page text for a width of `width` columns: line ends kept, longer lines

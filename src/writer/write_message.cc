@@ -33,10 +33,6 @@ namespace {
 // message_box's pause for the notices that close by themselves.
 constexpr int kNoticeWait = 10;
 
-void read_only_notice() {
-  report_box("This is a Read-Only area!");
-}
-
 // The tag after "AREA:" (one blank allowed) of a message's control information, or empty.
 std::string area_tag_of(const std::string& control) {
   const std::optional<std::string> line = ctrl_get(control, "AREA:");
@@ -93,9 +89,17 @@ int store_composed(MessageRecord& current, const TextBlocks& body, AreaRecord& a
 
 }  // namespace
 
+bool writing_refused(const AreaRecord& area_record, const MsgArea* area) {
+  return area_record.read_only || (area && area->read_only);
+}
+
+void read_only_notice() {
+  report_box("This is a Read-Only area!");
+}
+
 int write_message(MessageRecord* original, AreaRecord& area_record, MsgArea* area, int type,
                   uint32_t original_uid, const std::string* leading) {
-  if (area_record.read_only) {
+  if (writing_refused(area_record, area)) {
     if (type != kWriteNew && original && !area_tag_of(original->control).empty())
       reply_in_other_area(*original, area_record, area);
     else
@@ -128,7 +132,7 @@ void reply_in_other_area(MessageRecord& original, AreaRecord& area_record, MsgAr
   AreaRecord* preselect = area_by_tag(area_tag_of(original.control));
   AreaRecord* target = pick_area(preselect ? preselect : area_list().head);
   if (!target) return;
-  if (target->read_only) {
+  if (writing_refused(*target, target == &area_record ? area : nullptr)) {
     read_only_notice();
     return;
   }
@@ -143,6 +147,11 @@ void reply_in_other_area(MessageRecord& original, AreaRecord& area_record, MsgAr
     show_extended_error();
     return;
   }
+  if (other->read_only) {
+    read_only_notice();
+    area_close(other);
+    return;
+  }
   load_area_texts(*target);
   write_message(&original, *target, other, kWriteReply, 0, &leading);
   area_close(other);
@@ -151,7 +160,7 @@ void reply_in_other_area(MessageRecord& original, AreaRecord& area_record, MsgAr
 
 int change_message(MessageRecord& record, AreaRecord& area_record, MsgArea* area, int mode) {
   const int zonegated = is_zonegated(record);
-  if (area_record.read_only) {
+  if (writing_refused(area_record, area)) {
     read_only_notice();
     return -1;
   }

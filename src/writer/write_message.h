@@ -12,6 +12,12 @@
 
 namespace ketlo {
 
+// Whether changes of the area are refused: it is declared read-only, or its base (open as
+// area, may be null) could be opened for reading only.
+bool writing_refused(const AreaRecord& area_record, const MsgArea* area);
+// "This is a Read-Only area!" in a box.
+void read_only_notice();
+
 // Writes a message of `type` (starting_text.h) in the open area. original is the message
 // answered (null for a new message); its display lines are consumed by quoting. A non-zero
 // original_uid links the reply into the original (or, in netmail, may delete it); leading is a

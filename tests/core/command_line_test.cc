@@ -22,6 +22,41 @@ TEST(CommandLine, Options) {
   EXPECT_FALSE(parse({"-", "/"}).pause_at_start);
 }
 
+// The "--" options sit beside the DOS-style ones without changing them.
+TEST(CommandLine, LongOptions) {
+  EXPECT_TRUE(parse({"--help"}).show_help);
+  EXPECT_TRUE(parse({"--version"}).show_version);
+  CommandLine init = parse({"-p", "--init", "/cfg", "--name", "Joe Bloggs", "--address", "2:280/1",
+                            "--netmail", "net", "--echo", "echo/linux", "-c/x"});
+  EXPECT_TRUE(init.init);
+  EXPECT_TRUE(init.pause_at_start);
+  EXPECT_EQ(init.config_dir, "/x");
+  EXPECT_EQ(init.starter.dir, "/cfg");
+  EXPECT_EQ(init.starter.name, "Joe Bloggs");
+  EXPECT_EQ(init.starter.address, "2:280/1");
+  EXPECT_EQ(init.starter.netmail, "net");
+  EXPECT_EQ(init.starter.echo, "echo/linux");
+  EXPECT_TRUE(init.error.empty()) << init.error;
+  // The directory of --init is optional: an option that follows is not taken for it.
+  EXPECT_EQ(parse({"--init", "--name", "Joe"}).starter.dir, "");
+  EXPECT_EQ(parse({"--init", "--name", "Joe"}).starter.name, "Joe");
+}
+
+TEST(CommandLine, LongOptionErrors) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-p", "--HELP"}, "unknown option --HELP"},  // long options are spelt exactly
+      {{"--init", "--name"}, "--name needs a value"},
+      {{"--echo", "/x"}, "--name, --address, --netmail and --echo go with --init"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
+  // "-", "/" and words without a dash stay ignored, not errors.
+  EXPECT_EQ(parse({"-", "/", "notes", "-x"}).error, "");
+}
+
 TEST(CommandLine, ConfigDirectory) {
   EXPECT_EQ(resolve_config_dir("/fido/mail/"), "/fido/mail");
   EXPECT_EQ(resolve_config_dir("D:\\MAIL\\"), "D:\\MAIL");

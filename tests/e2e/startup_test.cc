@@ -1,6 +1,8 @@
 // ket386 in a real terminal: the start-up screen, fatal boxes, and the terminal given back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/tmux_util.h"
 #include "temp_dir.h"
 
@@ -19,8 +21,10 @@ class StartupTest : public ::testing::Test {
   }
 };
 
-TEST_F(StartupTest, MissingConfigurationShowsTheBoxAndEndsWith254) {
+// A ketlo.cfg that is there but cannot be opened (here a link to nowhere) is no first run.
+TEST_F(StartupTest, UnopenableConfigurationShowsTheBoxAndEndsWith254) {
   TempDir dir;
+  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("ketlo.cfg"));
   TmuxSession session(kProgram, dir.path());
   ASSERT_TRUE(session.wait_for("I can't open " + dir.file("ketlo.cfg"))) << session.capture();
   const std::string screen = session.capture();
@@ -69,6 +73,7 @@ TEST_F(StartupTest, UnreadableKeyFileIsFatal) {
 // A terminal that cannot place the cursor gets a sentence, not escape sequences.
 TEST_F(StartupTest, DumbTerminalIsRefusedWithAMessage) {
   TempDir dir;
+  dir.write("ketlo.cfg", "NAME x\n");  // past the first-run check, up to the terminal
   TmuxSession session("TERM=dumb " + kProgram, dir.path());
   EXPECT_EQ(session.wait_exit(), 254);
   EXPECT_NE(session.capture().find("TERM=dumb cannot"), std::string::npos) << session.capture();

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "config/keyfile.h"
@@ -26,6 +28,7 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "platform/script_console.h"
+#include "read_only_mount.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
 #include "reader/bookmark.h"
@@ -90,7 +93,8 @@ class ReadAreaTest : public ::testing::Test {
   // An area of the format and kind with messages whose subjects are the texts given, at path
   // (a fresh one in the test's directory when empty).
   void make_area(uint16_t format, const std::vector<std::string>& subjects,
-                 const std::string& path = "", uint16_t kind = kKindEchomail) {
+                 const std::string& path = "", uint16_t kind = kKindEchomail,
+                 const std::string& to = "All") {
     area_ = AreaRecord{};
     area_.tag = "TEST";
     area_.description = "Test area";
@@ -101,7 +105,7 @@ class ReadAreaTest : public ::testing::Test {
     for (const std::string& subject : subjects) {
       MsgHeader header;
       header.from = "Some Writer";
-      header.to = "All";
+      header.to = to;
       header.subject = subject;
       ASSERT_NE(testing::store(handle, header, "Text of " + subject + "\r"), 0u);
     }
@@ -173,6 +177,69 @@ TEST_P(ReadAreaFormatTest, NeverReadStartsOnFirstAndStoresWhereLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReadAreaFormatTest,
+                         ::testing::Values(FormatCase{"Squish", kAreaSquish},
+                                           FormatCase{"Msg", kAreaMsg}, FormatCase{"Jam", kAreaJam},
+                                           FormatCase{"Hudson", kAreaHudson}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A base that can only be read (a read-only mount): one warning on entering; the user's
+// messages are shown without a box for each received mark, leaving without one for the
+// last-read pointer; a command that would change the base gets one box and changes nothing.
+class ReadOnlyVisitTest : public ReadAreaFormatTest {
+ protected:
+  void SetUp() override {
+    ReadAreaFormatTest::SetUp();
+    if (!mount_.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason();
+    MsgBaseInit init;
+    init.default_zone = 2;
+    msgbase_open(init, mount_.path(), 0, mount_.path());
+    const uint16_t format = GetParam().format;
+    make_area(format, {"First", "Second"}, format == kAreaHudson ? "" : mount_.file("area"),
+              kKindEchomail, "Joe Sysop");
+    ASSERT_TRUE(mount_.make_read_only());
+  }
+  bool received(uint32_t number) {
+    MsgArea* handle = open();
+    const std::optional<testing::StoredMessage> message = testing::load(handle, number);
+    area_close(handle);
+    return message && (message->header.attr & kAttrReceived);
+  }
+
+  testing::ReadOnlyMount mount_;
+};
+
+constexpr const char* kReadOnlyWarning =
+    "This base can only be read: nothing is marked or stored in this area.";
+
+TEST_P(ReadOnlyVisitTest, WarnsOnceAndReadsWithoutABoxPerMessage) {
+  // Counted as at start-up, without a box (a box would wait for a key the script lacks).
+  open_and_count(area_);
+  EXPECT_EQ(area_.unread, 2);
+  EXPECT_EQ(read({kKeyEnter, kKeyRight, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(console_->keys_left(), 0u);
+  EXPECT_TRUE(at_key(0).contains(kReadOnlyWarning));
+  EXPECT_TRUE(at_key(1).contains("First"));
+  EXPECT_TRUE(at_key(2).contains("Second"));
+  for (const char* box : {"Error", "Can't", kReadOnlyWarning})
+    EXPECT_FALSE(at_key(1).contains(box) || at_key(2).contains(box)) << box;
+  EXPECT_FALSE(received(area_.low_msg));
+  EXPECT_EQ(area_.msg_count, 2);
+  EXPECT_EQ(area_.unreadable, 0);
+}
+
+TEST_P(ReadOnlyVisitTest, EachCommandThatWouldChangeTheBaseGetsOneBox) {
+  constexpr int kKeyCtrlR = 18;
+  for (int command : {kKeyDel, alt_key('e'), alt_key('r'), kKeyCtrlR, kKeyCtrlU, alt_key('c')}) {
+    const size_t before = console_->at_key().size();
+    EXPECT_EQ(read({kKeyEnter, command, kKeyEnter, kKeyEsc}), kReaderLeaveArea) << command;
+    ASSERT_EQ(console_->keys_left(), 0u) << command;
+    EXPECT_TRUE(at_key(before + 2).contains("This is a Read-Only area!")) << command;
+    EXPECT_FALSE(at_key(before + 3).contains("Read-Only")) << command;
+  }
+  EXPECT_EQ(area_.msg_count, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadOnlyVisitTest,
                          ::testing::Values(FormatCase{"Squish", kAreaSquish},
                                            FormatCase{"Msg", kAreaMsg}, FormatCase{"Jam", kAreaJam},
                                            FormatCase{"Hudson", kAreaHudson}),
@@ -423,6 +490,31 @@ TEST_F(ReadAreaTest, UnreadableMessageIsSkippedAfterReopeningTheArea) {
   EXPECT_TRUE(console_->showed("Can't open message (2)!"));
   EXPECT_TRUE(console_->at_key().back().contains("Third"));
   EXPECT_EQ(console_->keys_left(), 0u);
+}
+
+// A base that opens but fails on every message (its data file cut short behind the base
+// header, the index whole): why is said once a visit (the box and its extended error), then
+// the reader gives the area up and is back at the list, every visit alike.
+TEST_F(ReadAreaTest, ABaseFailingOnEveryMessageSaysWhyOnceAVisit) {
+  make_area(kAreaSquish, {});
+  MsgArea* handle = open();
+  for (const char* subject : {"First", "Second", "Third"}) {
+    MsgHeader header;
+    header.subject = subject;
+    ASSERT_NE(testing::store(handle, header, std::string(3000, 'x') + "\r"), 0u);
+  }
+  area_close(handle);
+  // Room for the three frame and message headers the count needs, none for a whole message.
+  std::filesystem::resize_file(area_.path + ".sqd", 256 + 3 * (28 + 238));
+
+  for (int visit = 0; visit < 2; ++visit) {
+    const size_t before = console_->at_key().size();
+    EXPECT_EQ(read({kKeyEnter, kKeyEnter}), 0) << visit;
+    EXPECT_EQ(console_->keys_left(), 0u) << visit;
+    EXPECT_TRUE(at_key(before).contains("Can't open message (")) << visit;
+    EXPECT_TRUE(at_key(before + 1).contains("Extended info: Bad file (corrupted)")) << visit;
+  }
+  EXPECT_TRUE(console_->showed("Errors, exiting area"));
 }
 
 TEST_F(ReadAreaTest, AnchorFindsTheMessageOrItsNeighbour) {

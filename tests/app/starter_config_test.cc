@@ -1,0 +1,143 @@
+// ket386 --init: the starter it writes is read by the configuration reader without a single
+// message, with the areas and the key file it promises, and it never replaces a file.
+#include "app/starter_config.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "config/config_reader.h"
+#include "config/config_test_util.h"
+#include "config/keyfile.h"
+#include "core/area.h"
+#include "temp_dir.h"
+
+namespace ketlo {
+namespace {
+
+using testing::TempDir;
+
+StarterOptions into(const std::string& dir) {
+  StarterOptions options;
+  options.dir = dir;
+  return options;
+}
+
+class StarterConfigTest : public testing::ConfigFixture {
+ protected:
+  void SetUp() override {
+    ConfigFixture::SetUp();
+    // No fidoconfig of the machine may slip into a test that does not ask for one.
+    const char* fidoconfig = getenv("FIDOCONFIG");
+    saved_fidoconfig_ = fidoconfig ? fidoconfig : "";
+    had_fidoconfig_ = fidoconfig != nullptr;
+    unsetenv("FIDOCONFIG");
+  }
+  void TearDown() override {
+    if (had_fidoconfig_) setenv("FIDOCONFIG", saved_fidoconfig_.c_str(), 1);
+    ConfigFixture::TearDown();
+  }
+
+  // Writes the starter and reads it back as ket386 would; the exit code of --init.
+  int write_and_read(const StarterOptions& options) {
+    const int code = write_starter_config(options, out_, out_);
+    if (code == 0) {
+      read_config(options.dir, nullptr);
+      EXPECT_EQ(read_key_file(options.dir, nullptr), 0);
+    }
+    return code;
+  }
+  std::vector<const AreaRecord*> areas() const {
+    std::vector<const AreaRecord*> list;
+    for (const AreaRecord* area = area_list().head; area; area = area->next) list.push_back(area);
+    return list;
+  }
+  bool fidoconfig_on_this_machine() const {
+    return std::filesystem::exists("/etc/fido/config") ||
+           std::filesystem::exists("/usr/local/etc/fido/config");
+  }
+
+  TempDir dir_;
+  std::FILE* out_ = std::tmpfile();
+  std::string saved_fidoconfig_;
+  bool had_fidoconfig_ = false;
+};
+
+TEST_F(StarterConfigTest, GivenAreasAreTakenInTheFormOfTheirBases) {
+  std::filesystem::create_directories(dir_.file("spool/netmail"));
+  dir_.write("spool/linux.jhr", "");
+  StarterOptions options = into(dir_.file("cfg"));
+  options.name = "Joe Bloggs";
+  options.address = "2:280/1234.5";
+  options.netmail = dir_.file("spool/netmail");
+  options.echo = dir_.file("spool/linux");
+  ASSERT_EQ(write_and_read(options), 0);
+  EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
+  EXPECT_EQ(config().names.at(0).name, "Joe Bloggs");
+  EXPECT_EQ(own_addresses().count, 1);
+  EXPECT_EQ(own_addresses().list[0].point, 5);
+  const std::vector<const AreaRecord*> list = areas();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->tag, "NETMAIL");
+  EXPECT_EQ(list[0]->base_type, kAreaMsg | kAreaNetmail);
+  EXPECT_EQ(list[0]->path, dir_.file("spool/netmail"));
+  EXPECT_EQ(list[1]->tag, "LINUX");
+  EXPECT_EQ(list[1]->base_type, kAreaJam | kAreaEchomail);
+  // The key file is the shipped one.
+  EXPECT_EQ(testing::read_file(dir_.file("cfg/ketkeys.cfg")),
+            testing::read_file(std::string(KETLO_SOURCE_DIR) + "/share/ketkeys.cfg"));
+}
+
+TEST_F(StarterConfigTest, WithoutPathsTheAreasLiveInTheConfigurationDirectory) {
+  if (fidoconfig_on_this_machine()) GTEST_SKIP() << "this machine has a fidoconfig";
+  ASSERT_EQ(write_and_read(into(dir_.path())), 0);
+  EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
+  const std::vector<const AreaRecord*> list = areas();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->path, dir_.file("mail/netmail"));
+  EXPECT_EQ(list[1]->base_type, kAreaSquish | kAreaEchomail);
+  EXPECT_EQ(list[1]->path, dir_.file("mail/echo"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.file("mail")));
+  EXPECT_FALSE(config().names.at(0).name.empty());
+}
+
+// A fidoconfig found through FIDOCONFIG brings the areas, the address and the name.
+TEST_F(StarterConfigTest, FoundFidoconfigGivesTheAreas) {
+  std::filesystem::create_directories(dir_.file("fido"));
+  dir_.write("fido/config",
+             "Sysop Anna Sysop\nAddress 2:280/77\n"
+             "NetmailArea NETMAIL " +
+                 dir_.file("fido/netmail") +
+                 " -b Msg\n"
+                 "EchoArea FIDO.TEST " +
+                 dir_.file("fido/test") + " -b Jam\n");
+  setenv("FIDOCONFIG", dir_.file("fido/config").c_str(), 1);
+  ASSERT_EQ(write_and_read(into(dir_.file("cfg"))), 0);
+  EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
+  std::vector<std::string> tags;
+  for (const AreaRecord* area : areas()) tags.push_back(area->tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"NETMAIL", "FIDO.TEST"}));
+  EXPECT_EQ(config().names.at(0).name, "Anna Sysop");
+  EXPECT_EQ(own_addresses().list[0].node, 77);
+}
+
+TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesABadAddress) {
+  dir_.write("KETKEYS.CFG", "[Global]\n");
+  EXPECT_EQ(write_starter_config(into(dir_.path()), out_, out_), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("ketlo.cfg")));
+  EXPECT_EQ(testing::read_file(dir_.file("KETKEYS.CFG")), "[Global]\n");
+
+  for (const char* address :
+       {"2:280", "two:280/1", "2:280/1.", "0:280/1", "2:70000/1", "2:280/1 x"}) {
+    TempDir other;
+    StarterOptions options = into(other.path());
+    options.address = address;
+    EXPECT_EQ(write_starter_config(options, out_, out_), 2) << address;
+    EXPECT_FALSE(std::filesystem::exists(other.file("ketlo.cfg"))) << address;
+  }
+}
+
+}  // namespace
+}  // namespace ketlo
