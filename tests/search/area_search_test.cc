@@ -91,9 +91,8 @@ std::string walk_opening_each(MsgArea* a, const std::vector<SearchLine>& lines,
       const uint32_t control_length = msg_control_length(message);
       std::vector<char> control(control_length + 1);
       MsgHeader header;
-      const int32_t got =
-          msg_read(message, &header, 0, msg_text_length(message), text.data(), control_length,
-                   control_length ? control.data() : nullptr);
+      const int32_t got = msg_read(message, &header, 0, msg_text_length(message), text.data(),
+                                   control_length, control_length ? control.data() : nullptr);
       if (got >= 0)
         loaded = StoredMessage{header, control_length ? control.data() : "",
                                std::string(text.data(), static_cast<size_t>(got))};
@@ -114,10 +113,9 @@ std::string walk_opening_each(MsgArea* a, const std::vector<SearchLine>& lines,
 std::string walk_searching(MsgArea* a, const std::string& name,
                            const std::vector<SearchLine>& lines, uint32_t last_read) {
   std::string out;
-  const AreaSearchCalls calls{[&](FoundMessage& m) {
-                                out += describe(a, m.number(), m.header(), m.control(), m.text());
-                              },
-                              [&](uint32_t number) { out += bad_line(number); }};
+  const AreaSearchCalls calls{
+      [&](FoundMessage& m) { out += describe(a, m.number(), m.header(), m.control(), m.text()); },
+      [&](uint32_t number) { out += bad_line(number); }};
   const int result = search_area(a, name, lines, last_read, calls);
   return out + end_line(result);
 }
@@ -149,8 +147,7 @@ std::vector<Search> searches() {
       {"FLAGS, taken into the header", {{item("FLAGS", kPlaceKludges)}}},
       {"must not contain", {{item("zebra", kPlaceBody, kItemNot)}}},
       {"AND of a line", {{item("zebra", kPlaceBody), item("ann", kPlaceFrom)}}},
-      {"OR of lines",
-       {{item("quantum chromodynami", kPlaceBody)}, {item("cats", kPlaceSubject)}}},
+      {"OR of lines", {{item("quantum chromodynami", kPlaceBody)}, {item("cats", kPlaceSubject)}}},
       {"a regular expression", {{item("/ze?bra\\b/", kPlaceBody)}}},
       {"every place", {{item("a", 0x1F)}}},
       {"new messages only", {{item("a", kPlaceBody)}}, 4},
@@ -184,7 +181,10 @@ class AreaSearchAgrees : public ::testing::TestWithParam<Format> {
         {"Ann Writer", "All", "Zebra crossing", "A zebra walked by.\r",
          "\x01MSGID: 2:5020/1 1\x01PID: Tester 1", false},
         {"Bob", "Ann Writer", "Re: cats", "The zebras ran.\r", "", true},
-        {"Carl Writer", "All", "Edges", "Zebra\rin between\rzebra", "\x01" "FLAGS IMM", false},
+        {"Carl Writer", "All", "Edges", "Zebra\rin between\rzebra",
+         "\x01"
+         "FLAGS IMM",
+         false},
         {"Dora", "All", "Long", long_text(), "\x01PID: Tester 2", true},
         {"Ann Writer", "Bob", "Words", "a word, then NUL\0 and a zebra behind it\r"s, "", false},
         {"Fred", "All", "Last NUL", "ends with zebra\0"s, "", true},
@@ -252,12 +252,12 @@ class AreaSearchAgrees : public ::testing::TestWithParam<Format> {
     return name_ + "/" + std::to_string(area_->high_msg) + ".msg";
   }
   uint32_t squish_frame(uint32_t number) const {
-    return get_u32(reinterpret_cast<const uint8_t*>(
-        read_file(name_ + ".sqi").data() + (number - 1) * kSquishIndexRecordSize));
+    return get_u32(reinterpret_cast<const uint8_t*>(read_file(name_ + ".sqi").data() +
+                                                    (number - 1) * kSquishIndexRecordSize));
   }
   uint32_t jam_header(uint32_t number) const {
-    return get_u32(reinterpret_cast<const uint8_t*>(
-        read_file(name_ + ".jdx").data() + (number - 1) * kJamIndexRecordSize + 4));
+    return get_u32(reinterpret_cast<const uint8_t*>(read_file(name_ + ".jdx").data() +
+                                                    (number - 1) * kJamIndexRecordSize + 4));
   }
   void patch(const std::string& path, uint64_t offset, const std::string& bytes) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -360,8 +360,7 @@ TEST_P(AreaSearchWindows, FindTheSameAcrossWindowsAndOversizedMessages) {
   area_close(area);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchWindows,
-                         ::testing::Values(kFormats[1], kFormats[2]),
+INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchWindows, ::testing::Values(kFormats[1], kFormats[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
