@@ -67,16 +67,104 @@ std::string tag_of(const std::string& path) {
   return tag.empty() ? "ECHO" : tag;
 }
 
-// The starter's defaults: the name of the login, the placeholder address, and two bases in
-// DIR/mail that the reader makes when they are first opened.
-StarterOptions completed(StarterOptions options) {
-  options.dir = absolute(options.dir.empty() ? default_config_place().dir : options.dir);
-  if (options.name.empty()) options.name = login_name();
-  if (options.address.empty()) options.address = kPlaceholderAddress;
-  const bool own_areas = !options.netmail.empty() || !options.echo.empty();
-  options.netmail = own_areas ? absolute(options.netmail) : options.dir + "/mail/netmail";
-  options.echo = own_areas ? absolute(options.echo) : options.dir + "/mail/echo";
-  return options;
+// What the starter holds: every field filled in, the paths absolute.
+struct Starter {
+  std::string dir;
+  std::string name;
+  std::string address;
+  std::string netmail;
+  std::string echo;
+  std::string fidoconfig;  // empty: the two areas are the configuration's own
+  bool name_given = false;
+  bool address_given = false;
+  bool default_bases = false;  // a base in DIR/mail, made when first opened
+};
+
+Starter completed(const StarterOptions& options) {
+  Starter starter;
+  starter.dir = absolute(options.dir.empty() ? default_config_place().dir : options.dir);
+  starter.name_given = !options.name.empty();
+  starter.address_given = !options.address.empty();
+  starter.name = starter.name_given ? options.name : login_name();
+  starter.address = starter.address_given ? options.address : kPlaceholderAddress;
+  starter.default_bases = options.netmail.empty() || options.echo.empty();
+  starter.netmail =
+      options.netmail.empty() ? starter.dir + "/mail/netmail" : absolute(options.netmail);
+  starter.echo = options.echo.empty() ? starter.dir + "/mail/echo" : absolute(options.echo);
+  if (options.netmail.empty() && options.echo.empty()) starter.fidoconfig = find_fidoconfig();
+  return starter;
+}
+
+// Why a value cannot go into ketlo.cfg as given, or empty: the name is quoted and the paths
+// are single words there.
+std::string unusable_value(const StarterOptions& options) {
+  if (!options.address.empty() && !is_full_address(options.address))
+    return "--address " + options.address + " is not zone:net/node or zone:net/node.point";
+  if (options.name.find('"') != std::string::npos) return "--name cannot hold a double quote";
+  for (const std::string* path : {&options.dir, &options.netmail, &options.echo})
+    if (path->find_first_of(" \t") != std::string::npos)
+      return "ketlo.cfg cannot name a path with a blank (" + *path + ")";
+  return {};
+}
+
+// A setting, commented out when it is only an example.
+std::string setting(bool active, const std::string& line) {
+  return (active ? "" : ";") + line + "\n";
+}
+
+std::string header_lines() {
+  const std::string sample = path_join(installed_data_dir(), "ketlo.cfg");
+  return "; ketlo.cfg - the starter configuration that \"ket386 --init\" wrote.\n"
+         ";\n"
+         "; Put in your name and address, check the areas, then start ket386. ketlo.cfg(5)\n"
+         "; describes every keyword; " +
+         (file_exists(sample) ? sample : std::string("share/ketlo.cfg of the sources")) +
+         "\n"
+         "; is a sample with all of them. A line that begins with \";\" is a comment.\n"
+         "; Relative paths are taken from this directory.\n\n";
+}
+
+// With a fidoconfig its Sysop name and Address lines are the user's own, so the name and the
+// address stay examples unless they were given.
+std::string identity_lines(const Starter& starter) {
+  const bool tosser = !starter.fidoconfig.empty();
+  const char* placeholder =
+      starter.address_given || tosser ? "" : " (a placeholder: put in your own)";
+  return "; Your name: the sender of new messages, and the name personal mail is found by.\n" +
+         setting(starter.name_given || !tosser, "NAME \"" + starter.name + "\"") +
+         "; Your network address, zone:net/node.point" + placeholder + ".\n" +
+         setting(starter.address_given || !tosser, "ADDRESS " + starter.address) + "\n";
+}
+
+std::string area_lines(const Starter& starter) {
+  const bool tosser = !starter.fidoconfig.empty();
+  std::string text;
+  if (tosser) {
+    text =
+        "; The areas, addresses and name of your tosser's fidoconfig (its Address lines and\n"
+        "; Sysop name count when the two lines above stay commented out).\n"
+        "FIDOCONFIG " +
+        starter.fidoconfig +
+        "\nREADNETAREAS YES\nREADLOCALAREAS YES\n\n"
+        "; Areas of your own, beside the tosser's:";
+  } else {
+    text = "; Message areas:";
+  }
+  const std::string tag = tag_of(starter.echo);
+  return text +
+         "  KIND \"description\" TAG path options\n"
+         ";   formats: (none) *.MSG directory, -$ Squish, -J JAM (path without extension)\n"
+         ";   -A<letters> attributes of new messages (-APK: private, kill/sent)\n" +
+         setting(!tosser, "NETAREA  \"Netmail\" NETMAIL " + starter.netmail +
+                              format_option(starter.netmail, "") + " -APK") +
+         setting(!tosser, "ECHOAREA \"Echomail " + tag + "\" " + tag + " " + starter.echo +
+                              format_option(starter.echo, " -$")) +
+         "\n";
+}
+
+std::string starter_config_text(const Starter& starter) {
+  return header_lines() + identity_lines(starter) + area_lines(starter) +
+         "; Scan every area for new mail at start.\nSTARTUP_SCAN yes\n";
 }
 
 bool write_file(const std::string& path, const char* data, size_t size) {
@@ -101,63 +189,14 @@ std::string find_fidoconfig() {
   return {};
 }
 
-std::string starter_config_text(const StarterOptions& options, const std::string& fidoconfig) {
-  const bool from_tosser = !fidoconfig.empty();
-  const std::string sample = path_join(installed_data_dir(), "ketlo.cfg");
-  // With a fidoconfig its Sysop name and Address lines are the user's; ours stay as examples.
-  const std::string own = from_tosser ? ";" : "";
-  std::string text =
-      "; ketlo.cfg - the starter configuration that \"ket386 --init\" wrote.\n"
-      ";\n"
-      "; Put in your name and address, check the areas, then start ket386. ketlo.cfg(5)\n"
-      "; describes every keyword";
-  text += file_exists(sample) ? "; " + sample + " is a sample with all of them.\n"
-                              : "; share/ketlo.cfg of the sources is a sample with all of them.\n";
-  text +=
-      "; A line that begins with \";\" is a comment. Relative paths are taken from this\n"
-      "; directory.\n\n"
-      "; Your name: the sender of new messages, and the name personal mail is found by.\n" +
-      own + "NAME \"" + options.name + "\"\n" + "; Your network address, zone:net/node.point" +
-      (options.address == kPlaceholderAddress ? " (a placeholder: put in your own)" : "") + ".\n" +
-      own + "ADDRESS " + options.address + "\n\n";
-  if (from_tosser) {
-    text +=
-        "; The areas, addresses and name of your tosser's fidoconfig (its Address lines and\n"
-        "; Sysop name count when the two lines above stay commented out).\n"
-        "FIDOCONFIG " +
-        fidoconfig +
-        "\n"
-        "READNETAREAS YES\n"
-        "READLOCALAREAS YES\n\n"
-        "; Areas of your own, beside the tosser's:  KIND \"description\" TAG path options\n";
-  } else {
-    text += "; Message areas:  KIND \"description\" TAG path options\n";
-  }
-  const std::string area = from_tosser ? ";" : "";
-  text += std::string(
-              ";   formats: (none) *.MSG directory, -$ Squish, -J JAM (path without extension)\n"
-              ";   -A<letters> attributes of new messages (-APK: private, kill/sent)\n") +
-          area + "NETAREA  \"Netmail\" NETMAIL " + options.netmail +
-          format_option(options.netmail, "") + " -APK\n" + area + "ECHOAREA \"Echomail " +
-          tag_of(options.echo) + "\" " + tag_of(options.echo) + " " + options.echo +
-          format_option(options.echo, " -$") +
-          "\n\n"
-          "; Scan every area for new mail at start.\n"
-          "STARTUP_SCAN yes\n";
-  return text;
-}
-
-int write_starter_config(const StarterOptions& given, std::FILE* out, std::FILE* err) {
-  if (!given.address.empty() && !is_full_address(given.address)) {
-    std::fprintf(err, "ket386: --address %s is not zone:net/node or zone:net/node.point\n",
-                 given.address.c_str());
+int write_starter_config(const StarterOptions& options, std::FILE* out, std::FILE* err) {
+  if (const std::string why = unusable_value(options); !why.empty()) {
+    std::fprintf(err, "ket386: %s\n", why.c_str());
     return 2;
   }
-  const bool own_areas = !given.netmail.empty() || !given.echo.empty();
-  const std::string fidoconfig = own_areas ? "" : find_fidoconfig();
-  StarterOptions options = completed(given);
-  const std::string config = path_join(options.dir, "ketlo.cfg");
-  const std::string keys = path_join(options.dir, "ketkeys.cfg");
+  const Starter starter = completed(options);
+  const std::string config = path_join(starter.dir, "ketlo.cfg");
+  const std::string keys = path_join(starter.dir, "ketkeys.cfg");
   for (const std::string& path : {config, keys}) {
     if (file_exists(resolve_name(path))) {
       std::fprintf(err, "ket386: %s exists already; nothing was written\n", path.c_str());
@@ -165,21 +204,23 @@ int write_starter_config(const StarterOptions& given, std::FILE* out, std::FILE*
     }
   }
   std::error_code error;
-  fs::create_directories(options.dir, error);
-  if (!own_areas && fidoconfig.empty()) fs::create_directories(options.dir + "/mail", error);
-  const std::string text = starter_config_text(options, fidoconfig);
+  fs::create_directories(starter.dir, error);
+  if (starter.default_bases && starter.fidoconfig.empty())
+    fs::create_directories(starter.dir + "/mail", error);
+  const std::string text = starter_config_text(starter);
   if (!write_file(config, text.data(), text.size()) ||
       !write_file(keys, kDefaultKeyFile, kDefaultKeyFileSize)) {
     // Half a starter would only be refused as "exists already" the next time.
     file_delete(config);
     file_delete(keys);
-    std::fprintf(err, "ket386: cannot write into %s\n", options.dir.c_str());
+    std::fprintf(err, "ket386: cannot write into %s\n", starter.dir.c_str());
     return 1;
   }
-  const std::string source = fidoconfig.empty() ? "" : " (the areas from " + fidoconfig + ")";
+  const std::string source =
+      starter.fidoconfig.empty() ? "" : " (the areas from " + starter.fidoconfig + ")";
   std::fprintf(out, "ket386: wrote %s and %s%s.\n", config.c_str(), keys.c_str(), source.c_str());
-  std::fprintf(out, "Put in your name and address in ketlo.cfg, then start: %s\n",
-               start_command(options.dir).c_str());
+  std::fprintf(out, "Check the name, the address and the areas in ketlo.cfg, then start: %s\n",
+               start_command(starter.dir).c_str());
   return 0;
 }
 

@@ -10,13 +10,12 @@
 namespace ketlo {
 
 // Writes the two files; 0 when done, 1 when a file exists already or cannot be written, 2 for
-// an option that is not understood (an address that is not zone:net/node[.point]). What was
-// done, or why not, is printed on out / err.
+// a value ketlo.cfg cannot hold (an address that is not zone:net/node[.point], a name with a
+// double quote, a path with a blank). What was done, or why not, is printed on out / err.
+//
+// Left out fields: the login's full name, a placeholder address, and bases in DIR/mail; with
+// neither --netmail nor --echo, a fidoconfig found takes the place of the two areas.
 int write_starter_config(const StarterOptions& options, std::FILE* out, std::FILE* err);
-
-// The text of the starter ketlo.cfg for complete options (every field filled in, paths
-// absolute) and the fidoconfig to read (empty for none).
-std::string starter_config_text(const StarterOptions& options, const std::string& fidoconfig);
 
 // The fidoconfig of the system: $FIDOCONFIG, else /etc/fido/config, else
 // /usr/local/etc/fido/config, the first that exists; empty when none does.

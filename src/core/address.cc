@@ -23,6 +23,13 @@ OwnAddresses& own_addresses() {
   return addresses;
 }
 
+int own_address_index(const NetAddress& address) {
+  const OwnAddresses& own = own_addresses();
+  for (int i = 0; i < kMaxAkas; ++i)
+    if (own.list[static_cast<size_t>(i)] == address) return i;
+  return 0;
+}
+
 int address_matches(const NetAddress& address, const NetAddress& pattern) {
   auto part = [](uint16_t value, uint16_t wanted) {
     return wanted == kAddressWildcard || wanted == value;

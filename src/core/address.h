@@ -28,6 +28,10 @@ struct OwnAddresses {
 };
 OwnAddresses& own_addresses();
 
+// The index of the own address equal to `address` among the kMaxAkas; 0 (the main one) when
+// none is.
+int own_address_index(const NetAddress& address);
+
 // 1 when every part of the pattern is the wildcard or equals the address part.
 int address_matches(const NetAddress& address, const NetAddress& pattern);
 

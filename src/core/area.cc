@@ -111,6 +111,12 @@ AreaRecord* area_insert(std::unique_ptr<AreaRecord> record) {
   return added;
 }
 
+AreaRecord* find_area_by_tag(const std::string& tag) {
+  const AreaList& list = area_list();
+  auto found = list.by_tag.find(tag_key(tag));
+  return found == list.by_tag.end() ? nullptr : found->second;
+}
+
 int area_compare(const AreaRecord& a, const AreaRecord& b) {
   const std::string& keys = area_list().sort_keys;
   for (size_t i = 0; i < keys.size() && i < 5; ++i) {

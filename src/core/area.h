@@ -76,6 +76,9 @@ std::unique_ptr<AreaRecord> area_new();
 // Returns the record that stands in the list for this tag.
 AreaRecord* area_insert(std::unique_ptr<AreaRecord> record);
 
+// The area whose tag equals `tag` (letter case ignored), or none.
+AreaRecord* find_area_by_tag(const std::string& tag);
+
 // Negative, zero or positive by the sort keys.
 int area_compare(const AreaRecord& a, const AreaRecord& b);
 

@@ -13,4 +13,8 @@ bool gateway_name(const std::string& to) {
          (!gate.empty() && strcasecmp(to.c_str(), gate.c_str()) == 0);
 }
 
+bool has_internet_sign(const std::string& text) {
+  return text.find_first_of("@!") != std::string::npos;
+}
+
 }  // namespace ketlo

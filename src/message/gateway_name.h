@@ -8,4 +8,7 @@ namespace ketlo {
 // True when `to` is "UUCP", "Postmaster" or the configured gateway name, in any case.
 bool gateway_name(const std::string& to);
 
+// True when a recipient text holds "@" or "!": an internet address, sent through the gateway.
+bool has_internet_sign(const std::string& text);
+
 }  // namespace ketlo

@@ -84,7 +84,8 @@ int lock_for_write(MsgArea* area) {
 // text, translated and ending at its first NUL. Failures are shown in message boxes.
 class MessageReader {
  public:
-  MessageReader(int32_t number, MsgArea* area, const AreaRecord& area_record, MessageRecord& record)
+  MessageReader(int32_t number, MsgArea* area, const AreaRecord& area_record, MessageRecord& record,
+                bool translate = true)
       : record_(record) {
     handle_ = msg_open(area, kMsgRead, number);
     if (!handle_) {
@@ -107,7 +108,7 @@ class MessageReader {
       return;
     }
     record.control = control.data();
-    translation_ = ReadTranslation(record.control, area_record);
+    if (translate) translation_ = ReadTranslation(record.control, area_record);
     for (std::string* field : {&record.header.from, &record.header.to, &record.header.subject})
       translation_.field(*field);
     take_piece(piece_, static_cast<size_t>(got));
@@ -407,9 +408,9 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
 }
 
 std::unique_ptr<MessageRecord> message_load_text(int32_t number, MsgArea* area, AreaRecord& record,
-                                                 bool keep_control) {
+                                                 bool keep_control, bool as_stored) {
   auto message = std::make_unique<MessageRecord>();
-  MessageReader reader(number, area, record, *message);
+  MessageReader reader(number, area, record, *message, !as_stored);
   if (!reader.ok()) return nullptr;
   message->text_blocks = TextBlocks(message->text_length + 1, 1024, 16000);
   std::string piece;

@@ -50,9 +50,11 @@ std::unique_ptr<MessageRecord> message_load(int32_t number, MsgArea* area, AreaR
 
 // Loads message `number` with its whole text in a text-block chain and no display lines, for
 // moving, copying, forwarding, changing and searching. The control information is kept in the
-// record only with keep_control. Null after a message box when it cannot be opened or read.
+// record only with keep_control. as_stored leaves header texts and text in the set they are
+// stored in, untranslated and uncut, for a copy stored again without conversion. Null after a
+// message box when it cannot be opened or read.
 std::unique_ptr<MessageRecord> message_load_text(int32_t number, MsgArea* area, AreaRecord& record,
-                                                 bool keep_control);
+                                                 bool keep_control, bool as_stored = false);
 
 // Stores the received attribute on message `number` (a real number) of an open area, or with
 // set false removes it. Setting it also stores the received date when none is kept and, when

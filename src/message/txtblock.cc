@@ -83,13 +83,21 @@ void TextBlocks::change_each(const std::function<std::string(const std::string&)
   }
 }
 
-void TextBlocks::compact(uint32_t size) {
-  if (blocks_.size() < 2 || blocks_.back().used() >= size) return;
+TxtBlock* TextBlocks::compact(uint32_t size) {
+  if (blocks_.empty()) return nullptr;
+  if (blocks_.size() < 2 || blocks_.back().used() >= size) return &blocks_.back();
   TxtBlock last = std::move(blocks_.back());
   blocks_.pop_back();
   TxtBlock& previous = blocks_.back();
   previous.text += last.text;
   previous.capacity = previous.used() + 1;
+  return &previous;
+}
+
+void TextBlocks::put_in_front(TextBlocks&& front) {
+  front.blocks_.insert(front.blocks_.end(), std::make_move_iterator(blocks_.begin()),
+                       std::make_move_iterator(blocks_.end()));
+  blocks_ = std::move(front.blocks_);
 }
 
 std::string TextBlocks::text() const {

@@ -49,8 +49,14 @@ class TextBlocks {
   // Replaces every block's text by what change makes of it (a character-set conversion); a
   // block whose text grew takes the capacity of its new text and terminator.
   void change_each(const std::function<std::string(const std::string&)>& change);
-  // Merges the last block into the one before it when it holds fewer than size bytes.
-  void compact(uint32_t size);
+  // Merges the last block into the one before it when it holds fewer than size bytes; the
+  // last block afterwards (the one that holds the end of the text), or none without a block.
+  TxtBlock* compact(uint32_t size);
+  // The first block, for changes at the start of the text; none without a block.
+  TxtBlock* first_block() { return blocks_.empty() ? nullptr : &blocks_.front(); }
+  // Puts the blocks of front before this chain's blocks (a note at the top of a text). A
+  // chain without a block takes front's blocks.
+  void put_in_front(TextBlocks&& front);
   // The whole text (for callers that need it in one piece).
   std::string text() const;
   // Total bytes of text.

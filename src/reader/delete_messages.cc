@@ -1,37 +1,19 @@
 // Deleting messages from the reader.
 #include "reader/delete_messages.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "config/config.h"
 #include "core/reader_results.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "msgbase/hudson.h"
-#include "platform/key_codes.h"
 #include "reader/anchor.h"
-#include "reader/area_lock_retry.h"
 #include "reader/reader_hooks.h"
 #include "ui/boxes.h"
-#include "ui/keyboard.h"
-#include "ui/status.h"
+#include "writer/mass_move_copy.h"
 
 namespace ketlo {
 
 namespace {
-
-bool escape_waiting() {
-  while (key_waiting())
-    if (get_key(false, kContextNone) == kKeyEsc) return true;
-  return false;
-}
-
-// Squish and Hudson number their messages by position, so numbers close up behind a delete.
-bool numbers_close_up(const AreaRecord& record) {
-  const AreaFormat format = area_format(record.base_type);
-  return format == AreaFormat::squish || format == AreaFormat::hudson;
-}
 
 void delete_one(AreaRecord& record, MsgArea* area, uint32_t uid) {
   const uint32_t number = number_of_uid(area, uid);
@@ -48,28 +30,6 @@ bool area_empty(const AreaRecord& record, const MsgArea* area) {
 }
 
 }  // namespace
-
-void mass_delete(AreaRecord& record, MsgArea* area) {
-  if (!record.marks || area_lock_retry(area) != 0) return;
-  const std::vector<uint32_t> uids = record.marks->ids();
-  uint32_t deleted = 0;
-  for (uint32_t uid : uids) {
-    if (escape_waiting()) break;
-    const uint32_t number = number_of_uid(area, uid);
-    if (number == 0) continue;
-    char text[64];
-    std::snprintf(text, sizeof text, " \xFE Now deleting message %lu..",
-                  static_cast<unsigned long>(number + (numbers_close_up(record) ? deleted : 0)));
-    status_line(text);
-    if (msg_delete(area, number) != 0) {
-      report_with_extended_info("Error deleting message!");
-      continue;
-    }
-    ++deleted;
-  }
-  record.marks->clear();
-  area_unlock(area);
-}
 
 int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode) {
   anchor_push(area);

@@ -16,8 +16,4 @@ namespace ketlo {
 // empty, kReaderNext in the personal view and kReaderLeaveArea otherwise.
 int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode);
 
-// Deletes every marked message under one area lock, showing each on the status line, until
-// ESC is pressed; then the marks are emptied.
-void mass_delete(AreaRecord& record, MsgArea* area);
-
 }  // namespace ketlo

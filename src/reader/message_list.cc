@@ -33,6 +33,7 @@
 #include "ui/screen.h"
 #include "ui/window.h"
 #include "ui/writers.h"
+#include "writer/mass_move_copy.h"
 
 namespace ketlo {
 
@@ -120,6 +121,9 @@ class ListScreen {
   void page(bool down);
   void flip_mark();
   bool delete_marked();
+  bool move_copy_marked(bool move);
+  bool has_marks() const;
+  bool reopen_near(uint32_t uid);
   uint32_t uid_at_bar() const { return uids_[bar_]; }
   // Hiding builds the list from the visible set once the area's recount has made it.
   bool from_visible() const { return layout_.masked && area_.visible; }
@@ -262,18 +266,34 @@ void ListScreen::flip_mark() {
 
 // Deletes the marked messages and lists the area again with the bar on the message that was
 // highlighted, or its successor, or its predecessor; false when the area became empty.
+bool ListScreen::has_marks() const {
+  if (area_.marks && !area_.marks->empty()) return true;
+  message_box("No messages are currently marked!");
+  return false;
+}
+
+// After messages went: the area recounted and the list built again with the bar on uid, or on
+// its next higher, else next lower, neighbour; false when the area is empty.
+bool ListScreen::reopen_near(uint32_t uid) {
+  if (reader_hooks().recount) reader_hooks().recount(area_, handle_);
+  const uint32_t place = number_near(handle_, uid);
+  return place != 0 && open(number_to_uid(handle_, place));
+}
+
 bool ListScreen::delete_marked() {
-  if (!area_.marks || area_.marks->empty()) {
-    message_box("No messages are currently marked!");
-    return true;
-  }
+  if (!has_marks()) return true;
   if (option_set(opt_confirm_delete) && !confirm("Really delete all tagged messages? [y/N]"))
     return true;
   const uint32_t kept = uid_at_bar();
   mass_delete(area_, handle_);
-  if (reader_hooks().recount) reader_hooks().recount(area_, handle_);
-  const uint32_t place = number_near(handle_, kept);
-  return place != 0 && open(number_to_uid(handle_, place));
+  return reopen_near(kept);
+}
+
+bool ListScreen::move_copy_marked(bool move) {
+  if (!has_marks()) return true;
+  const uint32_t kept = uid_at_bar();
+  if (ketlo::move_copy_marked(area_, handle_, move) != 0) return true;
+  return reopen_near(kept);
 }
 
 int32_t ListScreen::run(uint32_t opened_uid) {
@@ -347,11 +367,9 @@ int32_t ListScreen::run(uint32_t opened_uid) {
         print_or_write(nullptr, area_, handle_, code == cmd_list_print_marked, true, kOutputWhole);
         redraw_all_ = true;
         break;
-      // Moving and copying the marked messages belong to a room that is not part of the
-      // program yet.
       case cmd_list_move_marked:
       case cmd_list_copy_marked:
-        not_available();
+        if (!move_copy_marked(code == cmd_list_move_marked)) return 0;
         redraw_all_ = true;
         break;
       default:

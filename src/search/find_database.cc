@@ -111,13 +111,6 @@ int load_items(int data_fd, int64_t at, SearchSettings& settings) {
   }
 }
 
-AreaRecord* area_by_tag(const std::string& tag) {
-  std::string key = tag;
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto found = area_list().by_tag.find(key);
-  return found == area_list().by_tag.end() ? nullptr : found->second;
-}
-
 }  // namespace
 
 uint32_t fdb_name_hash(const std::string& name) {
@@ -170,7 +163,7 @@ int fdb_load(const std::string& name) {
   settings.direction = header.direction;
   settings.action = header.action;
   settings.write_file = header.write_file;
-  if (!header.target_tag.empty()) settings.target_area = area_by_tag(header.target_tag);
+  if (!header.target_tag.empty()) settings.target_area = find_area_by_tag(header.target_tag);
   if ((settings.action & (kActionCopy | kActionMove)) && !settings.target_area)
     settings.action = kActionRead;
   if (!header.has_items) return 0;

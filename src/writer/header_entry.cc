@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "core/address.h"
 #include "core/area_type.h"
+#include "message/gateway_name.h"
 #include "msgbase/attributes.h"
 #include "nodelist/nodelist_pick.h"
 #include "platform/key_codes.h"
@@ -136,10 +137,6 @@ int edit_field(int row, std::string& text, int width, int max, std::string_view 
 
 bool moves_on(int result) {
   return result == line_edit_enter || result == line_edit_down || result == line_edit_tab;
-}
-
-bool has_internet_sign(const std::string& text) {
-  return text.find_first_of("@!") != std::string::npos;
 }
 
 int sender_name(Entry& e) {

@@ -189,15 +189,18 @@ std::string reply_hello_text(const MsgHeader& original, const MsgHeader& current
                             &current);
 }
 
+std::string tear_and_origin(const AreaRecord& area) {
+  if (area.kind == kKindEchomail) return origin_block(current_identity().aka);
+  if (area.kind == kKindNetmail && option_set(opt_netmail_tearline)) return "\r--- " + tear_text();
+  return {};
+}
+
 void write_closing(const AreaRecord& area, const MsgHeader& original, const MsgHeader& current,
                    TextSink& sink) {
   const AreaTexts& texts = area_texts();
   if (!texts.signoff.empty())
     sink.emit("\r" + expand_text_macros(texts.signoff, original, &current));
-  if (area.kind == kKindEchomail)
-    sink.emit(origin_block(current_identity().aka));
-  else if (area.kind == kKindNetmail && option_set(opt_netmail_tearline))
-    sink.emit("\r--- " + tear_text());
+  if (const std::string closing = tear_and_origin(area); !closing.empty()) sink.emit(closing);
 }
 
 int write_new_text(const MessageRecord& current, const AreaRecord& area, TextSink& sink) {

@@ -59,6 +59,10 @@ int write_new_text(const MessageRecord& current, const AreaRecord& area, TextSin
 int write_reply_text(MessageRecord& original, const AreaRecord& area, int type,
                      const MessageRecord& current, const std::string* leading, TextSink& sink);
 
+// What ends a message of the area's kind: the origin block of the current own address
+// (echomail), "\r--- " and the tear text (netmail with opt_netmail_tearline), else nothing.
+std::string tear_and_origin(const AreaRecord& area);
+
 // Sign-off, then the origin block (echomail) or the tear line (netmail, when configured).
 void write_closing(const AreaRecord& area, const MsgHeader& original, const MsgHeader& current,
                    TextSink& sink);

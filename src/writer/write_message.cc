@@ -1,6 +1,5 @@
 #include "writer/write_message.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include "config/config.h"
@@ -17,6 +16,7 @@
 #include "writer/body_rescue.h"
 #include "writer/compose_steps.h"
 #include "writer/control_lines.h"
+#include "writer/copy_lines.h"
 #include "writer/editor_file.h"
 #include "writer/editor_lines.h"
 #include "writer/header_entry.h"
@@ -42,12 +42,6 @@ std::string area_tag_of(const std::string& control) {
   return tag;
 }
 
-AreaRecord* area_by_tag(const std::string& tag) {
-  for (AreaRecord* a = area_list().head; a; a = a->next)
-    if (strcasecmp(a->tag.c_str(), tag.c_str()) == 0) return a;
-  return nullptr;
-}
-
 // The body the user wrote, or none when the message was given up ("Message aborted"). A file
 // request or attach needs no text.
 std::optional<TextBlocks> compose_body(MessageRecord& current, AreaRecord& area_record,
@@ -66,16 +60,17 @@ std::optional<TextBlocks> compose_body(MessageRecord& current, AreaRecord& area_
   return std::nullopt;
 }
 
-// Stores the composed message inside one area lock and tells the tosser; the original is
-// linked or deleted. 0 stored, -1 not.
-int store_composed(MessageRecord& current, const TextBlocks& body, AreaRecord& area_record,
-                   MsgArea* area, const MessageRecord* original, uint32_t original_uid) {
+// Stores the composed message inside one area lock, after the copies its copy lines ask for,
+// and tells the tosser; the original is linked or deleted. 0 stored, -1 not.
+int store_composed(MessageRecord& current, TextBlocks& body, AreaRecord& area_record, MsgArea* area,
+                   const MessageRecord* original, uint32_t original_uid) {
   const bool netmail = area_record.kind == kKindNetmail;
   std::string control = make_control_lines(original, current.header, netmail);
   if (lock_area_for_write(area) != 0) {
     offer_body_save(body);
     return -1;
   }
+  process_copy_lines(area_record, area, current, body);
   if (netmail) route_via_zonegate(current.header, control, 0, area_record.base_type);
   int result = save_message(area, area_record, current, body, control, 0, kSaveNormal,
                             original ? &original->control : nullptr);
@@ -129,7 +124,7 @@ int write_message(MessageRecord* original, AreaRecord& area_record, MsgArea* are
 }
 
 void reply_in_other_area(MessageRecord& original, AreaRecord& area_record, MsgArea* area) {
-  AreaRecord* preselect = area_by_tag(area_tag_of(original.control));
+  AreaRecord* preselect = find_area_by_tag(area_tag_of(original.control));
   AreaRecord* target = pick_area(preselect ? preselect : area_list().head);
   if (!target) return;
   if (writing_refused(*target, target == &area_record ? area : nullptr)) {
@@ -223,6 +218,7 @@ int change_message(MessageRecord& record, AreaRecord& area_record, MsgArea* area
   ctrl_remove(control, "PID");
   control += old;
   record.control = control;
+  if (record.header.attr & kAttrLocal) process_copy_lines(area_record, area, record, *body);
   if (netmail) route_via_zonegate(record.header, record.control, 0, area_record.base_type);
 
   const int result =

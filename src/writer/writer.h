@@ -29,6 +29,9 @@
 //   save_message.h/.cc      save_message: the one write path; take_to_line, show_extended_error
 //   body_rescue.h/.cc       offer_body_save: the typed body kept in msgtxt.ket
 //   zonegate.h/.cc          route_via_zonegate, ask_zonegate, is_zonegated
+//   copy_lines.h/.cc        process_copy_lines: the CC:, HC: and XC: lines read off a text
+//   send_copies.h/.cc       the carbon copies and crossposts they ask for, with their notes;
+//                           replace_tear_origin
 //   link_reply.h/.cc        link_reply, and the original linked or deleted after a reply
 //   compose_steps.h/.cc     the header screen and editor steps the writing commands call
 //   init_header.h/.cc       init_header: the header of a new message or an answer
@@ -39,4 +42,10 @@
 //   write_message.h/.cc     write_message, reply_in_other_area, change_message
 //   receipt.h/.cc           send_receipt: the receipt confirmation
 //   install_writer.h/.cc    wires the editor and the receipt in at start-up
+//   move_copy_forward.h/.cc move_copy_forward: the reader's move, copy and forward command
+//   forward_message.h/.cc   forward_message: the forward's header, note and text, edited
+//   mass_move_copy.h/.cc    mass_move_copy, mass_delete: all marked messages at once; the
+//                           message list's move and copy of them
+//   carried_text.h/.cc      defuse_lines, check_origin: tear, origin and control lines of
+//                           carried text
 #pragma once

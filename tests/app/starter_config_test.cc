@@ -114,28 +114,40 @@ TEST_F(StarterConfigTest, FoundFidoconfigGivesTheAreas) {
                  "EchoArea FIDO.TEST " +
                  dir_.file("fido/test") + " -b Jam\n");
   setenv("FIDOCONFIG", dir_.file("fido/config").c_str(), 1);
-  ASSERT_EQ(write_and_read(into(dir_.file("cfg"))), 0);
+  StarterOptions options = into(dir_.file("cfg"));
+  options.address = "2:280/5";  // given: it stays the main address, the tosser's joins
+  ASSERT_EQ(write_and_read(options), 0);
   EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
   std::vector<std::string> tags;
   for (const AreaRecord* area : areas()) tags.push_back(area->tag);
   EXPECT_EQ(tags, (std::vector<std::string>{"NETMAIL", "FIDO.TEST"}));
   EXPECT_EQ(config().names.at(0).name, "Anna Sysop");
-  EXPECT_EQ(own_addresses().list[0].node, 77);
+  ASSERT_EQ(own_addresses().count, 2);
+  EXPECT_EQ(own_addresses().list[0].node, 5);
+  EXPECT_EQ(own_addresses().list[1].node, 77);
 }
 
-TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesABadAddress) {
+TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesValuesTheFileCannotHold) {
   dir_.write("KETKEYS.CFG", "[Global]\n");
   EXPECT_EQ(write_starter_config(into(dir_.path()), out_, out_), 1);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("ketlo.cfg")));
   EXPECT_EQ(testing::read_file(dir_.file("KETKEYS.CFG")), "[Global]\n");
 
-  for (const char* address :
-       {"2:280", "two:280/1", "2:280/1.", "0:280/1", "2:70000/1", "2:280/1 x"}) {
+  // Values ketlo.cfg could not hold as given.
+  const struct {
+    std::string StarterOptions::*field;
+    const char* value;
+  } refused[] = {
+      {&StarterOptions::address, "2:280"},         {&StarterOptions::address, "two:280/1"},
+      {&StarterOptions::address, "2:280/1."},      {&StarterOptions::address, "0:280/1"},
+      {&StarterOptions::address, "2:70000/1"},     {&StarterOptions::address, "2:280/1 x"},
+      {&StarterOptions::name, "Joe \"J\" Bloggs"}, {&StarterOptions::echo, "/my mail/echo"}};
+  for (const auto& [field, value] : refused) {
     TempDir other;
     StarterOptions options = into(other.path());
-    options.address = address;
-    EXPECT_EQ(write_starter_config(options, out_, out_), 2) << address;
-    EXPECT_FALSE(std::filesystem::exists(other.file("ketlo.cfg"))) << address;
+    options.*field = value;
+    EXPECT_EQ(write_starter_config(options, out_, out_), 2) << value;
+    EXPECT_FALSE(std::filesystem::exists(other.file("ketlo.cfg"))) << value;
   }
 }
 

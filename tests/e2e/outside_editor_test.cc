@@ -1,5 +1,6 @@
 // ket386 on the demo with an outside editor, in a real terminal: the editor gets the terminal
-// in line mode, its text is stored as the reply, and the terminal is given back as it was.
+// in line mode, its text is stored as the reply (with an origin line added when the text no
+// longer ends with one), and the terminal is given back as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,6 +27,11 @@ TEST_F(OutsideEditorEndToEnd, AScriptEditorWritesTheReplyInLineMode) {
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
   ASSERT_TRUE(reply_in_general(session));
   session.send_keys("Enter");
+  // The line went in behind the origin line, so the origin is no longer last: Ketlo says so
+  // and adds one.
+  ASSERT_TRUE(session.wait_for("Warning! No (valid) Origin line detected, adding one.."))
+      << session.capture();
+  session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
   EXPECT_EQ(leave_reader_and_ketlo(session), 0x02) << "written in an echomail area";
   EXPECT_EQ(session.stty_after(), session.stty_before());
@@ -37,7 +43,8 @@ TEST_F(OutsideEditorEndToEnd, AScriptEditorWritesTheReplyInLineMode) {
   ASSERT_EQ(general_count(), before + 1);
   std::optional<testing::StoredMessage> reply = general_last();
   ASSERT_TRUE(reply);
-  EXPECT_NE(reply->text.find("Written outside"), std::string::npos) << reply->text;
+  EXPECT_NE(reply->text.find("Written outside\r"), std::string::npos) << reply->text;
+  EXPECT_GT(reply->text.rfind(" * Origin: "), reply->text.find("Written outside")) << reply->text;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/key_codes.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
+#include "ui/area_picker.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -296,14 +297,49 @@ TEST_F(MessageList, QuitLeavesTheReadersQuitPending) {
   EXPECT_EQ(get_key(true, kContextMessageReader), cmd_read_quit);
 }
 
-// Moving, copying, writing and printing the marked messages and the shell are bound but not
-// built yet: each says so and the list stays.
-TEST_F(MessageList, CommandsStillToComeSayNotAvailable) {
+// Moving and copying the marked messages into the area the user picks: the target is opened,
+// filled and counted; a move takes the messages out of the list, which shows the rest with the
+// bar where it was; the area in hand itself is refused.
+TEST_F(MessageList, MovingAndCopyingTheMarkedMessages) {
   open(kAreaSquish);
-  post_many(2);
-  console().add_keys({alt_key('m'), kKeyEsc});
+  post_many(4);
+  AreaRecord target;
+  target.kind = kKindEchomail;
+  target.base_type = kAreaJam | kAreaEchomail;
+  target.tag = "TARGET";
+  target.path = dir_.file("target");
+  AreaRecord* picked = &target;
+  set_area_picker([&](AreaRecord*) { return picked; });
+
+  // Marks 2 and 3, copies them (the bar on 4), then moves them. The mass run reads a key
+  // before each message to see whether it is ESC, so the script ends with each run and the
+  // list is looked at as it waits for the next key.
+  console().add_keys({kKeyDown, ' ', ' ', alt_key('c')});
+  EXPECT_THROW(list(1), ScriptExhausted);
+  EXPECT_EQ(area_->num_msg, 4u);
+  EXPECT_EQ(marked().size(), 2u);
+  EXPECT_EQ(target.msg_count, 2) << "the target is counted after the run";
+
+  console().add_key(alt_key('m'));
+  EXPECT_THROW(list(4), ScriptExhausted);
+  EXPECT_EQ(area_->num_msg, 2u);
+  EXPECT_TRUE(marked().empty());
+  EXPECT_EQ(record_.msg_count, 2);
+  EXPECT_NE(line(shown(), 0).find("Message 1"), std::string::npos);
+  EXPECT_NE(line(shown(), 1).find("Message 4"), std::string::npos);
+  EXPECT_EQ(shown().attribute(2, 10), colour(colour_list_bar));
+  EXPECT_EQ(target.msg_count, 4);
+
+  // Without marks, and into the area in hand.
+  console().add_keys({alt_key('m'), kKeyEsc, kKeyEsc});
   EXPECT_EQ(list(1), 1);
-  EXPECT_TRUE(console().showed("Not available yet"));
+  EXPECT_TRUE(console().showed("No messages are currently marked!"));
+  picked = &record_;
+  console().add_keys({' ', alt_key('m'), kKeyEsc});
+  EXPECT_EQ(list(1), 1);
+  EXPECT_EQ(reports_, (std::vector<std::string>{"Can't mass move/copy to the same area!"}));
+  EXPECT_EQ(area_->num_msg, 2u);
+  set_area_picker(nullptr);
 }
 
 TEST_F(MessageList, AltJStartsTheShellAndTheListComesBack) {

@@ -246,6 +246,26 @@ TEST_P(WriteMessageTest, ReceiptConfirmationOnMarkingReceived) {
   area_close(base);
 }
 
+TEST_P(WriteMessageTest, ACarbonCopyLineTypedAtTheTopSendsACopyAheadOfTheMessage) {
+  AreaRecord local = area(kKindLocal, "LOCAL");
+  typed_to = "John Doe";
+  MsgArea* base = area_open(local.path, kAreaOpenOrCreate, local.base_type);
+  ASSERT_NE(base, nullptr);
+  add_steps(console(), {kKeyCtrlHome, "CC: Ann Smith", kKeyEnter, kSave});
+  ASSERT_EQ(write_message(nullptr, local, base, kWriteNew, 0, nullptr), 0);
+  ASSERT_EQ(base->num_msg, 2u);
+  const std::string note =
+      "* Original message addressed to: John Doe.\r* Carbon copies sent to: 1 other recipient.\r";
+  const char* to[] = {"Ann Smith", "John Doe"};
+  for (uint32_t n = 1; n <= 2; ++n) {
+    std::optional<StoredMessage> m = load(base, n);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->header.to, to[n - 1]);
+    EXPECT_EQ(m->text.rfind(note + "Hello John Doe,\r", 0), 0u) << m->text;
+  }
+  area_close(base);
+}
+
 TEST_P(WriteMessageTest, RefusalsWriteNothing) {
   MsgArea* base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
   ASSERT_NE(base, nullptr);
