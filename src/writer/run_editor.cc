@@ -5,10 +5,13 @@
 
 #include "config/config.h"
 #include "ui/boxes.h"
+#include "writer/carried_text.h"
 #include "writer/editor_file.h"
+#include "writer/identity.h"
 #include "writer/internal_editor.h"
 #include "writer/outside_editor.h"
 #include "writer/save_menu.h"
+#include "writer/starting_text.h"
 #include "writer/text_tools.h"
 
 namespace ketlo {
@@ -26,6 +29,17 @@ bool write_starting_text(const TextLines& lines) {
   return false;
 }
 
+// An echomail text must end with a valid origin line: what follows its closing bracket is cut,
+// and a text without one gets the origin of the current address after a warning.
+void ensure_origin(TextBlocks& body, const AreaRecord& area_record) {
+  if (area_record.kind != kKindEchomail) return;
+  TxtBlock* last = body.compact(1024);
+  if (!last || check_origin(last->text) == 0) return;
+  message_box("Warning! No (valid) Origin line detected, adding one..");
+  const std::string origin = origin_block(current_identity().aka);
+  body.append(origin.c_str(), static_cast<long>(origin.size()));
+}
+
 }  // namespace
 
 std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
@@ -40,8 +54,11 @@ std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, M
     if (!write_starting_text(lines)) return std::nullopt;
     body = run_outside_editor(true, area_record.tag);
     if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
+    // The internal editor keeps the origin line it was given; an outside program may not.
+    if (body) ensure_origin(*body, area_record);
   }
-  if (body) *body = run_text_tools(std::move(*body), area_record, record);
+  if (!body) return body;
+  *body = run_text_tools(std::move(*body), area_record, record);
   return body;
 }
 

@@ -26,6 +26,11 @@ TEST_F(OutsideEditorEndToEnd, AScriptEditorWritesTheReplyInLineMode) {
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
   ASSERT_TRUE(reply_in_general(session));
   session.send_keys("Enter");
+  // The line written below the origin leaves the text without one: the user is told, and the
+  // origin is added again.
+  ASSERT_TRUE(session.wait_for("No (valid) Origin line detected, adding one.."))
+      << session.capture();
+  session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
   EXPECT_EQ(leave_reader_and_ketlo(session), 0x02) << "written in an echomail area";
   EXPECT_EQ(session.stty_after(), session.stty_before());
@@ -37,7 +42,10 @@ TEST_F(OutsideEditorEndToEnd, AScriptEditorWritesTheReplyInLineMode) {
   ASSERT_EQ(general_count(), before + 1);
   std::optional<testing::StoredMessage> reply = general_last();
   ASSERT_TRUE(reply);
-  EXPECT_NE(reply->text.find("Written outside"), std::string::npos) << reply->text;
+  const size_t written = reply->text.find("Written outside");
+  EXPECT_NE(written, std::string::npos) << reply->text;
+  const size_t origin = reply->text.rfind("\r * Origin: ");
+  EXPECT_TRUE(origin != std::string::npos && origin > written) << reply->text;
 }
 
 }  // namespace
