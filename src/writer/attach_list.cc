@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kTopRow = 10;
 constexpr int kColumn = 2;
-constexpr int kPaneWidth = 36;   // columns 2 to 37
+constexpr int kPaneWidth = 36;    // columns 2 to 37
 constexpr size_t kShownMax = 27;  // longer names are shortened
 constexpr size_t kNameMax = 71;
 
@@ -132,8 +132,7 @@ bool files_of_word(std::string word, std::vector<std::string>& names) {
 std::optional<std::string> attached_name(const std::string& name, bool copy) {
   const std::string& directory = config().attach_copy_dir;
   if (!copy || directory.empty()) return name;
-  const std::string target =
-      path_join(directory, std::filesystem::path(name).filename().string());
+  const std::string target = path_join(directory, std::filesystem::path(name).filename().string());
   status_line(" \376 Copying " + name + " to " + target + "..");
   if (copy_file(name, target, false) == 0) return target;
   report_box("Error copying " + name + " to " + target + "!");
@@ -161,7 +160,8 @@ int add_attach_files(MessageRecord& record, const std::string& specification, bo
   while (at != std::string::npos) {
     const size_t end = specification.find(' ', at);
     words.push_back(specification.substr(at, end == std::string::npos ? end : end - at));
-    at = specification.find_first_not_of(' ', end == std::string::npos ? specification.size() : end);
+    at =
+        specification.find_first_not_of(' ', end == std::string::npos ? specification.size() : end);
   }
   if (words.empty()) words.push_back("*.*");
   std::vector<std::string> names;

@@ -41,8 +41,8 @@ int copy_file(const std::string& source, const std::string& destination, bool mo
   const int from = file_open(source, FileAccess::read);
   if (from < 0)
     return failed("Can't open " + source + " for reading. (Errno " + std::to_string(errno) + ")");
-  const int to = file_open(destination, FileAccess::write,
-                           kFileCreate | kFileExclusive | kFileExactName);
+  const int to =
+      file_open(destination, FileAccess::write, kFileCreate | kFileExclusive | kFileExactName);
   if (to < 0) {
     const int error = errno;
     file_close(from);

@@ -41,10 +41,9 @@ bool is_separator(char c) {
 }
 
 bool archive_extension(const std::string& ext) {
-  static const char* const known[] = {"arj", "zip", "arc", "pak", "lzh", "sqz", "com",
-                                      "exe", "lha", "zoo", "txt", "sdn", "sda", "ans",
-                                      "jpg", "gif", "tar", "ico", "bat", "cmd", "uc2",
-                                      "rar", "bmp", "wav", "avi"};
+  static const char* const known[] = {"arj", "zip", "arc", "pak", "lzh", "sqz", "com", "exe", "lha",
+                                      "zoo", "txt", "sdn", "sda", "ans", "jpg", "gif", "tar", "ico",
+                                      "bat", "cmd", "uc2", "rar", "bmp", "wav", "avi"};
   if (std::isdigit(static_cast<unsigned char>(ext[0]))) return false;
   for (const char* k : known)
     if (strcasecmp(ext.c_str(), k) == 0) return true;
@@ -125,8 +124,8 @@ class CandidatePicker {
     window_open(w);
     window_text(w, 1, 1, "Filename to add:");
     std::string name;
-    const int result = line_edit(15, 43, name, 12, 12, "", colour(colour_input),
-                                 colour(colour_box_text));
+    const int result =
+        line_edit(15, 43, name, 12, 12, "", colour(colour_input), colour(colour_box_text));
     window_close(w);
     if (result == line_edit_enter && !name.empty()) list_.push_back({name, true});
   }
@@ -139,7 +138,8 @@ class CandidatePicker {
     switch (code) {
       case kKeyEnter:
       case kKeySpace:
-        list_[static_cast<size_t>(current_)].selected = !list_[static_cast<size_t>(current_)].selected;
+        list_[static_cast<size_t>(current_)].selected =
+            !list_[static_cast<size_t>(current_)].selected;
         move_to(current_ + 1);
         return kGoOn;
       case '+':
@@ -253,8 +253,7 @@ void write_file_request(const std::vector<FileCandidate>& list, AreaRecord& area
   if (!here) area_close(handle);
 }
 
-int request_files_from_text(const MessageRecord& message, AreaRecord& area_record,
-                            MsgArea* area) {
+int request_files_from_text(const MessageRecord& message, AreaRecord& area_record, MsgArea* area) {
   // Decided here: every call collects, names met before are dropped, so that paging on to
   // further messages gathers their names behind the ones kept.
   std::vector<FileCandidate>& list = file_candidates();

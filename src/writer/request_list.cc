@@ -55,8 +55,8 @@ void draw_entries(const StringList& list, const PaneCursor& cursor) {
 // Edits a field of the dialog until Enter or Esc.
 int edit_until_done(int row, std::string& text, int length) {
   for (;;) {
-    const int result = line_edit(row, 28, text, length, length, "", colour(colour_input),
-                                 colour(colour_box_text));
+    const int result =
+        line_edit(row, 28, text, length, length, "", colour(colour_input), colour(colour_box_text));
     if (result == line_edit_enter || result == line_edit_escape) return result;
   }
 }

@@ -55,7 +55,8 @@ class SplitFileMessages : public ScreenTest, public ::testing::WithParamInterfac
       std::optional<StoredMessage> m = load(base, n);
       if (!m) continue;
       std::string files;
-      for (const StringItem& item : m->header.attach_list) files += (files.empty() ? "" : " ") + item.text;
+      for (const StringItem& item : m->header.attach_list)
+        files += (files.empty() ? "" : " ") + item.text;
       subjects.push_back(files);
       EXPECT_TRUE(m->header.attr & kAttrFileAttached);
       EXPECT_EQ(m->text, "");
@@ -96,7 +97,8 @@ TEST_P(SplitFileMessages, AtTheEndOfTheHeaderTheFirstFiveGoAheadOutsideJam) {
 
 TEST_P(SplitFileMessages, AFileRequestIsSentWholeInParts) {
   record.header.attr = kAttrLocal | kAttrFileRequest;
-  for (const char* name : {"NODELIST.Z12", "BIGFILE.ZIP"}) strlist_add(record.header.request_list, name);
+  for (const char* name : {"NODELIST.Z12", "BIGFILE.ZIP"})
+    strlist_add(record.header.request_list, name);
   // A name and its password count the name, the password and 2: this one (71) alone passes 70
   // and goes in a message of its own.
   strlist_add(record.header.request_list, std::string(40, 'L'), std::string(29, 'p'));
