@@ -20,7 +20,7 @@ enum ReaderResult : int32_t {
   kReaderFirst = -12,             // first message
   kReaderLast = -13,              // highest message
   kReaderList = -17,              // message list, full layout (reader/message_list.h)
-  kReaderSearch = -18,            // search (not yet)
+  kReaderSearch = -18,            // search
   kReaderQuit = -23,              // leave the program
   kReaderAreaTexts = -24,         // edit the area texts (not yet)
   kReaderPageNextPersonal = -26,  // personal-mail view: page-or-next at the end of the text

@@ -28,6 +28,7 @@
 #include "reader/message_list.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
+#include "reader/search_manager.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -204,7 +205,7 @@ int32_t after_result(Visit& v, int32_t result) {
     case kReaderAreaTexts:
       edit_area_texts(v.area);
       break;
-    // Search, outside programs and replacing the body arrive with their
+    // Outside programs and replacing the body arrive with their
     // commands; the view does not return their codes yet. Any other code (a new character
     // set chosen among them) loads the current message again.
     default:
@@ -225,6 +226,19 @@ bool run_program_here(Visit& v, const MessageRecord& message) {
   }
   v.current = static_cast<int32_t>(anchor_pop(v.handle));
   return true;
+}
+
+// The search from the area in hand; leaving the area when the search left it empty.
+int32_t search_here(Visit& v) {
+  anchor_push(v.handle);
+  search_manager(v.area, v.handle);
+  area_recount(v.area, v.handle, kRecountForReading);
+  const int32_t number = static_cast<int32_t>(anchor_pop(v.handle));
+  load_area_texts(v.area);
+  charset_enter_area(v.area);
+  if (v.area.msg_count <= 0) return kReaderLeaveArea;
+  v.current = number > 0 ? number : v.current;
+  return kReaderStay;
 }
 
 // The message list from the current message: the number it chose, or leaving the area when it
@@ -366,6 +380,7 @@ int32_t read_messages(Visit& v) {
     int32_t result = message_view(*message, v.area, v.handle, kReaderNormal);
     restore_current(v.handle, shown);
     if (result == kReaderList || result == kReaderListBrief) result = run_message_list(v, result);
+    if (result == kReaderSearch) result = search_here(v);
     if (result == kReaderRunProgram) {
       if (!run_program_here(v, *message)) return kReaderLeaveArea;
       result = kReaderStay;

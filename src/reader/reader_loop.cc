@@ -44,6 +44,7 @@
 #include "ui/writers.h"
 #include "writer/file_request.h"
 #include "writer/identity.h"
+#include "writer/move_copy_forward.h"
 #include "writer/recipient_lookup.h"
 #include "writer/starting_text.h"
 #include "writer/write_message.h"
@@ -83,6 +84,7 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_enter, kReaderWrite, true},
     {cmd_read_run_program, kReaderRunProgram, true},
     {cmd_read_area_strings, kReaderAreaTexts, true},
+    {cmd_read_search, kReaderSearch, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
@@ -187,6 +189,16 @@ void request_files(Reading& r) {
   push_key(cmd_read_request_files);
 }
 
+// Moving, copying or forwarding the message shown: the reader comes back to it, or to its
+// neighbour when it went.
+int32_t move_copy_forward_command(Reading& r) {
+  anchor_push(r.area);
+  move_copy_forward(r.area, r.record, r.message);
+  const uint32_t place = anchor_pop(r.area);
+  if (r.area->num_msg == 0) return r.mode == kReaderPersonal ? kReaderNext : kReaderLeaveArea;
+  return number_or_stay(place);
+}
+
 int32_t change(Reading& r, int mode) {
   anchor_push(r.area);
   change_message(r.message, r.record, r.area, mode);
@@ -262,6 +274,8 @@ int32_t act(Reading& r, int code) {
     case cmd_read_reply_other_area:
       reply_in_other_area(r.message, r.record, r.area);
       return kReaderStay;
+    case cmd_read_move:
+      return move_copy_forward_command(r);
     case cmd_read_change:
       return change(r, kChangeAll);
     case cmd_read_change_header:

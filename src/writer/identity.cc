@@ -31,6 +31,12 @@ void reset_current_identity() {
   current_identity() = CurrentIdentity{};
 }
 
+std::string current_name() {
+  const std::vector<NameEntry>& names = config().names;
+  const size_t index = current_identity().name;
+  return index < names.size() ? names[index].name : std::string();
+}
+
 int choose_name() {
   std::vector<std::string> entries;
   for (const NameEntry& name : config().names) {

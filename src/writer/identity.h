@@ -2,6 +2,7 @@
 // addresses, set on entering an area and by the reader's two choosers.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace ketlo {
 
@@ -11,6 +12,9 @@ struct CurrentIdentity {
 };
 CurrentIdentity& current_identity();
 void reset_current_identity();
+
+// The configured name the user writes with now; empty when there is none.
+std::string current_name();
 
 // Offers the configured names (up to the first empty one, at most 20) in a pick list; the
 // chosen index, or -1.

@@ -29,15 +29,26 @@ bool write_starting_text(const TextLines& lines) {
   return false;
 }
 
-// An echomail text must end with a valid origin line: what follows its closing bracket is cut,
-// and a text without one gets the origin of the current address after a warning.
-void ensure_origin(TextBlocks& body, const AreaRecord& area_record) {
-  if (area_record.kind != kKindEchomail) return;
-  TxtBlock* last = body.compact(1024);
-  if (!last || check_origin(last->text) == 0) return;
+// The last block holds at least this much of the text (or all of it) when the origin line is
+// looked at.
+constexpr uint32_t kOriginBlockSize = 1024;
+
+// An echomail message ends with a valid origin line: cut right behind its closing bracket, or,
+// when there is none, the user's own tear and origin added.
+void settle_origin(TextBlocks& body, const AreaRecord& area_record) {
+  if (area_record.kind != kKindEchomail || body.empty()) return;
+  body.compact(kOriginBlockSize);
+  const size_t last = body.blocks().size() - 1;
+  size_t index = 0;
+  int missing = 1;
+  body.change_each([&](const std::string& text) {
+    std::string checked = text;
+    if (index++ == last) missing = check_origin(checked);
+    return checked;
+  });
+  if (!missing) return;
   message_box("Warning! No (valid) Origin line detected, adding one..");
-  const std::string origin = origin_block(current_identity().aka);
-  body.append(origin.c_str(), static_cast<long>(origin.size()));
+  body.append(origin_block(current_identity().aka).c_str());
 }
 
 }  // namespace
@@ -54,11 +65,11 @@ std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, M
     if (!write_starting_text(lines)) return std::nullopt;
     body = run_outside_editor(true, area_record.tag);
     if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
-    // The internal editor keeps the origin line it was given; an outside program may not.
-    if (body) ensure_origin(*body, area_record);
+    // The internal editor keeps the origin line of the starting text in place; what comes
+    // back from an outside program is checked.
+    if (body) settle_origin(*body, area_record);
   }
-  if (!body) return body;
-  *body = run_text_tools(std::move(*body), area_record, record);
+  if (body) *body = run_text_tools(std::move(*body), area_record, record);
   return body;
 }
 

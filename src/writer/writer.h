@@ -48,4 +48,10 @@
 //   write_message.h/.cc     write_message, reply_in_other_area, change_message
 //   receipt.h/.cc           send_receipt: the receipt confirmation
 //   install_writer.h/.cc    wires the editor and the receipt in at start-up
+//   move_copy_forward.h/.cc move_copy_forward: the reader's move, copy and forward command
+//   forward_message.h/.cc   forward_message: the forward's header, note and text, edited
+//   mass_move_copy.h/.cc    mass_move_copy, mass_delete: all marked messages at once; the
+//                           message list's move and copy of them
+//   carried_text.h/.cc      defuse_lines, check_origin: tear, origin and control lines of
+//                           carried text
 #pragma once

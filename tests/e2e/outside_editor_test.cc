@@ -1,5 +1,6 @@
 // ket386 on the demo with an outside editor, in a real terminal: the editor gets the terminal
-// in line mode, its text is stored as the reply, and the terminal is given back as it was.
+// in line mode, its text is stored as the reply (with an origin line added when the text no
+// longer ends with one), and the terminal is given back as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,9 +27,9 @@ TEST_F(OutsideEditorEndToEnd, AScriptEditorWritesTheReplyInLineMode) {
   TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir_.path());
   ASSERT_TRUE(reply_in_general(session));
   session.send_keys("Enter");
-  // The line written below the origin leaves the text without one: the user is told, and the
-  // origin is added again.
-  ASSERT_TRUE(session.wait_for("No (valid) Origin line detected, adding one.."))
+  // The line went in behind the origin line, so the origin is no longer last: Ketlo says so
+  // and adds one.
+  ASSERT_TRUE(session.wait_for("Warning! No (valid) Origin line detected, adding one.."))
       << session.capture();
   session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
@@ -42,10 +43,8 @@ TEST_F(OutsideEditorEndToEnd, AScriptEditorWritesTheReplyInLineMode) {
   ASSERT_EQ(general_count(), before + 1);
   std::optional<testing::StoredMessage> reply = general_last();
   ASSERT_TRUE(reply);
-  const size_t written = reply->text.find("Written outside");
-  EXPECT_NE(written, std::string::npos) << reply->text;
-  const size_t origin = reply->text.rfind("\r * Origin: ");
-  EXPECT_TRUE(origin != std::string::npos && origin > written) << reply->text;
+  EXPECT_NE(reply->text.find("Written outside\r"), std::string::npos) << reply->text;
+  EXPECT_GT(reply->text.rfind(" * Origin: "), reply->text.find("Written outside")) << reply->text;
 }
 
 }  // namespace

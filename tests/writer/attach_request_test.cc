@@ -41,7 +41,8 @@ class FileListScreens : public ScreenTest {
   }
   static std::vector<std::string> texts(const StringList& list) {
     std::vector<std::string> out;
-    for (const StringItem& item : list) out.push_back(item.text + (item.extra ? "!" + *item.extra : ""));
+    for (const StringItem& item : list)
+      out.push_back(item.text + (item.extra ? "!" + *item.extra : ""));
     return out;
   }
 
@@ -54,7 +55,8 @@ TEST_F(FileListScreens, RequestsAreTypedWithPasswordsAndRemoved) {
   add_steps(console(), {"FOO.ZIP", kKeyEnter, "secret", kKeyEnter, kKeyIns, "BAR.ARJ", kKeyEnter,
                         kKeyEnter, kKeyCtrlEnter});
   edit_request_list(record, kSquishNetmail);
-  EXPECT_EQ(texts(record.header.request_list), (std::vector<std::string>{"FOO.ZIP!secret", "BAR.ARJ"}));
+  EXPECT_EQ(texts(record.header.request_list),
+            (std::vector<std::string>{"FOO.ZIP!secret", "BAR.ARJ"}));
   EXPECT_TRUE(record.header.attr & kAttrFileRequest);
   EXPECT_NE(row_text(11).find("FOO.ZIP      secret"), std::string::npos) << row_text(11);
 
@@ -103,10 +105,12 @@ TEST_F(FileListScreens, LocalAttachesAreCopiedIntoTheAttachDirectory) {
   config().attach_copy_dir = dir.file("attach");
   const std::string source = dir.write("report.txt", std::string(2048, 'r'));
   const std::string missing = dir.file("nothere");
-  add_steps(console(), {missing.c_str(), kKeyEnter, kKeyIns, source.c_str(), kKeyEnter, kKeyCtrlEnter});
+  add_steps(console(),
+            {missing.c_str(), kKeyEnter, kKeyIns, source.c_str(), kKeyEnter, kKeyCtrlEnter});
   edit_attach_list(record, kAreaSquish | kAreaLocal);
   EXPECT_EQ(captured_reports(), std::vector<std::string>{"Cannot find file!"});
-  EXPECT_EQ(texts(record.header.attach_list), std::vector<std::string>{dir.file("attach/report.txt")});
+  EXPECT_EQ(texts(record.header.attach_list),
+            std::vector<std::string>{dir.file("attach/report.txt")});
   EXPECT_EQ(read_file(dir.file("attach/report.txt")), std::string(2048, 'r'));
   EXPECT_TRUE(record.header.attr & kAttrFileAttached);
 

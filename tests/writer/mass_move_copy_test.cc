@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "format_pairs_util.h"
 #include "full_disk.h"
 #include "layer_util.h"
 #include "msgbase/control.h"
@@ -25,29 +26,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
-constexpr Format kFormats[] = {
-    {"Msg", kAreaMsg}, {"Squish", kAreaSquish}, {"Jam", kAreaJam}, {"Hudson", kAreaHudson}};
-
-struct Pair {
-  Format from;
-  Format to;
-};
-
-std::vector<Pair> all_pairs() {
-  std::vector<Pair> pairs;
-  for (const Format& from : kFormats)
-    for (const Format& to : kFormats) pairs.push_back({from, to});
-  return pairs;
-}
-
-std::string pair_name(const ::testing::TestParamInfo<Pair>& info) {
-  return std::string(info.param.from.name) + "To" + info.param.to.name;
-}
 
 // A JAM subfield the layer does not know, kept raw: id 0x4D2, four bytes of data.
 const std::vector<uint8_t> kUnknownSubfield = {0xD2, 0x04, 0, 0, 4, 0, 0, 0, 'r', 'a', 'w', '!'};
@@ -214,7 +192,8 @@ TEST_P(MassMoveCopy, CopyLeavesTheOriginalsAndTheMarks) {
   EXPECT_EQ(subjects(target_), (std::vector<std::string>{"Message 2", "Message 4", "Message 4"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatPairs, MassMoveCopy, ::testing::ValuesIn(all_pairs()), pair_name);
+INSTANTIATE_TEST_SUITE_P(FormatPairs, MassMoveCopy, ::testing::ValuesIn(all_pairs()),
+                         [](const auto& info) { return pair_name(info.param); });
 
 // A move of 1,000 marked messages into an area on a disk that fills up on the way: the run
 // stops at the first copy that cannot be stored, and every message is in exactly one of the

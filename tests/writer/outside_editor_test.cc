@@ -14,7 +14,9 @@
 #include "screen_test_util.h"
 #include "temp_dir.h"
 #include "ui/ui_hooks.h"
+#include "writer/area_texts.h"
 #include "writer/editor_file.h"
+#include "writer/run_editor.h"
 
 namespace ketlo::testing {
 namespace {
@@ -83,6 +85,38 @@ TEST_F(OutsideEditorTest, ASavedFileComesBackAndIsDeleted) {
   // Split into words and run directly: the file is the last argument, no area tag.
   EXPECT_EQ(read_file(dir_.file("args")), "-R --flag " + editor_file_path() + "\n");
   EXPECT_FALSE(console().suspended());
+}
+
+// What an outside editor gives back for an echomail area ends with a valid origin line: text
+// behind its closing bracket is cut; without one, the user's own tear and origin are added
+// after a warning.
+TEST_F(OutsideEditorTest, EchomailComesBackWithAValidOriginLine) {
+  own_addresses().list[0] = {2, 280, 1, 0};
+  own_addresses().count = 1;
+  config().origin = "Own origin";
+  load_area_texts(AreaRecord{});
+  AreaRecord echo;
+  echo.kind = kKindEchomail;
+  echo.tag = "ECHO";
+  MessageRecord record;
+  config().editor =
+      editor("junk.sh", "printf 'Hi\\n * Origin: Home (2:280/5) junk  \\n' > \"$last\"");
+  std::optional<TextBlocks> body = run_editor({}, echo, nullptr, record, 0);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->text(), "Hi\r * Origin: Home (2:280/5)\r");
+
+  config().editor = editor("none.sh", "printf 'Hi\\n' > \"$last\"");
+  console().add_key(kKeyEnter);
+  body = run_editor({}, echo, nullptr, record, 0);
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(console().showed("Warning! No (valid) Origin line detected, adding one.."));
+  EXPECT_EQ(body->text(), "Hi\r--- Ketlo/386 1.12+\r * Origin: Own origin (2:280/1)\r");
+
+  // Other kinds are left as they are.
+  echo.kind = kKindLocal;
+  body = run_editor({}, echo, nullptr, record, 0);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->text(), "Hi\r");
 }
 
 TEST_F(OutsideEditorTest, LeavingWithoutSavingGivesNothingButRewritingSoonCounts) {

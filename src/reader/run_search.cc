@@ -1,0 +1,297 @@
+// The search run: walking the areas and their messages, with the totals on the window.
+#include "reader/run_search.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/area.h"
+#include "message/area_recount.h"
+#include "message/lastread.h"
+#include "message/message_load.h"
+#include "message/message_lookup.h"
+#include "message/visibility.h"
+#include "output/output_file.h"
+#include "platform/key_codes.h"
+#include "reader/search_found.h"
+#include "search/case_fold.h"
+#include "search/message_matches.h"
+#include "ui/boxes.h"
+#include "ui/colours.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+#include "ui/window.h"
+#include "ui/writers.h"
+
+namespace ketlo {
+namespace {
+
+// The rows of the window, in the order of its labels.
+enum Row : int {
+  kRowArea,
+  kRowMessage,
+  kRowHighest,
+  kRowLowest,
+  kRowAction,
+  kRowAreas,
+  kRowMessages,
+  kRowFound,
+  kRowEnd = 9,
+};
+constexpr const char* kLabels[] = {
+    "Current area :", "Current msg  :", "Highest msg  :", "Lowest  msg  :",
+    "Action       :", "Total areas  :", "Total msgs   :", "Total found  :"};
+constexpr int kValueColumn = 16;
+
+struct Run {
+  AreaRecord& current;
+  MsgArea* current_area;
+  Window window;
+  SearchTargets targets;
+  unsigned long areas = 0, messages = 0, found = 0;
+  bool aborted = false;
+};
+
+void show(const Run& run, int row, const std::string& text) {
+  char value[40];
+  std::snprintf(value, sizeof value, "%-20.20s", text.c_str());
+  window_text(run.window, row, kValueColumn, value);
+}
+
+void show_number(const Run& run, int row, unsigned long number) {
+  show(run, row, std::to_string(number));
+}
+
+void show_totals(const Run& run) {
+  show_number(run, kRowAreas, run.areas);
+  show_number(run, kRowMessages, run.messages);
+  show_number(run, kRowFound, run.found);
+}
+
+Window search_window() {
+  return Window{.top = 6,
+                .left = 20,
+                .bottom = 6 + kRowEnd + 3,
+                .right = 59,
+                .frame_colour = colour(colour_form_frame),
+                .text_colour = colour(colour_form_text),
+                .save = true};
+}
+
+void draw_window(Run& run) {
+  window_open(run.window);
+  window_title(run.window, kTitleCentre, " Searching.. ", colour(colour_form_hot));
+  for (int row = kRowArea; row <= kRowFound; ++row) window_text(run.window, row, 1, kLabels[row]);
+  const char* word = action_word(search_settings().action);
+  show(run, kRowAction, *word ? word : "Reading ");
+  show_totals(run);
+  status_line("Press ~ESC~ to abort the search.");
+}
+
+bool is_copy_or_move() {
+  const uint16_t action = search_settings().action;
+  return action == kActionCopy || action == kActionMove;
+}
+
+// The output file or the target area; false after the box that says why not.
+bool open_targets(Run& run) {
+  const SearchSettings& s = search_settings();
+  if (s.action == kActionWrite) {
+    run.targets.output = open_output_file(s.write_file, true);
+    if (!run.targets.output) {
+      message_box("Error opening output file!");
+      return false;
+    }
+  }
+  if (is_copy_or_move()) {
+    run.targets.target_record = s.target_area;
+    if (s.target_area)
+      run.targets.target =
+          area_open(s.target_area->path, kAreaOpenOrCreate, s.target_area->base_type);
+    if (!run.targets.target) {
+      message_box("Cannot open target area!");
+      return false;
+    }
+  }
+  return true;
+}
+
+void close_targets(Run& run) {
+  if (run.targets.output) std::fclose(run.targets.output);
+  if (run.targets.target) {
+    area_recount(*run.targets.target_record, run.targets.target, kRecountForCounting);
+    area_close(run.targets.target);
+  }
+  run.targets = {};
+}
+
+bool forward() {
+  return search_settings().direction != kSearchBackward;
+}
+
+// What one area's walk knows.
+struct AreaWalk {
+  MsgArea* area;
+  AreaRecord& record;
+  std::vector<SearchLine> lines;  // prepared for the area's character set
+  int32_t last_read;              // messages numbered up to it count as read
+};
+
+bool is_new(const AreaWalk& walk, uint32_t number) {
+  return (search_settings().scope & kScopeAllMessages) || int64_t(number) > walk.last_read;
+}
+
+uint32_t first_message(const AreaWalk& walk) {
+  if (walk.area->num_msg == 0) return 0;
+  if (!forward()) {
+    const uint32_t highest = walk.area->high_msg;
+    return is_new(walk, highest) ? highest : 0;
+  }
+  const uint32_t lowest = uid_to_number(walk.area, 1, kUidAtLeast);
+  if (is_new(walk, lowest)) return lowest;
+  // The last-read position is a message, or the one before a message, but for gaps in the
+  // numbers of *.MSG and JAM areas.
+  const uint32_t after = static_cast<uint32_t>(walk.last_read) + 1;
+  if (message_exists(walk.area, after)) return after;
+  const uint32_t uid = number_to_uid(walk.area, static_cast<uint32_t>(walk.last_read));
+  return uid ? uid_to_number(walk.area, uid + 1, kUidAtLeast) : 0;
+}
+
+// The message after the one with identifier uid, found by identifier so that the walk
+// survives the action deleting or moving the message it stands on.
+uint32_t next_message(const AreaWalk& walk, uint32_t uid) {
+  if (forward()) return uid_to_number(walk.area, uid + 1, kUidAtLeast);
+  return uid > 1 ? uid_to_number(walk.area, uid - 1, kUidAtMost) : 0;
+}
+
+enum class KeyStep { go_on, next_area, abort };
+
+// Keys typed while the search runs: Esc ends it, "+" and "-" go to the next area forwards or
+// backwards, Right and Left turn the direction within the area.
+KeyStep read_keys() {
+  KeyStep step = KeyStep::go_on;
+  while (key_waiting() && step == KeyStep::go_on) {
+    switch (get_key(false, kContextNone)) {
+      case kKeyEsc:
+        return KeyStep::abort;
+      case '+':
+        search_settings().direction = kSearchForward;
+        step = KeyStep::next_area;
+        break;
+      case '-':
+        search_settings().direction = kSearchBackward;
+        step = KeyStep::next_area;
+        break;
+      case kKeyRight:
+        search_settings().direction = kSearchForward;
+        break;
+      case kKeyLeft:
+        search_settings().direction = kSearchBackward;
+        break;
+      default:
+        break;
+    }
+  }
+  return step;
+}
+
+void search_area(Run& run, MsgArea* area, AreaRecord& record) {
+  AreaWalk walk{area, record, search_settings().lines,
+                lastread_position(area, lastread_load(record, area), kLastreadForCounting)};
+  prepare_lines(walk.lines, case_fold(record.charset_in));
+  show(run, kRowArea, record.tag);
+  show_number(run, kRowHighest, area->high_msg);
+  show_number(run, kRowLowest, uid_to_number(area, 1, kUidAtLeast));
+  for (uint32_t number = first_message(walk); number != 0 && is_new(walk, number);) {
+    const KeyStep step = read_keys();
+    if (step == KeyStep::abort) run.aborted = true;
+    if (step != KeyStep::go_on) return;
+    show_number(run, kRowMessage, number);
+    const uint32_t uid = number_to_uid(area, number);
+    if (search_message(area, record, number, walk.lines) == 1) {
+      ++run.found;
+      show_totals(run);
+      const AfterFound after = act_on_found(run.targets, area, record, number, walk.lines);
+      if (after == AfterFound::abort) run.aborted = true;
+      if (after != AfterFound::go_on) return;
+    }
+    number = next_message(walk, uid);
+  }
+}
+
+// Counts the area on the window once its walk is over.
+void count_area(Run& run, MsgArea* area) {
+  ++run.areas;
+  run.messages += area->num_msg;
+  show_totals(run);
+}
+
+void search_other_area(Run& run, AreaRecord& record) {
+  MsgArea* area = area_open(record.path, kAreaOpenOrCreate, record.base_type);
+  if (!area) {
+    message_box("Error opening area! (" + record.tag + ")");
+    return;
+  }
+  search_area(run, area, record);
+  count_area(run, area);
+  area_close(area);
+}
+
+bool wanted(const AreaRecord& record) {
+  if (&record == search_settings().target_area && is_copy_or_move()) return false;
+  return (search_settings().scope & kScopeAllAreas) || record.tagged;
+}
+
+// Every area of the list (or the tagged ones), in the direction of the moment.
+void walk_areas(Run& run) {
+  AreaRecord* record = forward() ? area_list().head : area_list().tail;
+  while (record && !run.aborted) {
+    if (wanted(*record)) {
+      if (record == &run.current) {
+        search_area(run, run.current_area, run.current);
+        count_area(run, run.current_area);
+      } else {
+        search_other_area(run, *record);
+      }
+    }
+    record = forward() ? record->next : record->prev;
+  }
+}
+
+void walk(Run& run) {
+  if (!(search_settings().scope & kScopeCurrentArea)) {
+    walk_areas(run);
+    return;
+  }
+  if (is_copy_or_move() && search_settings().target_area == &run.current) {
+    message_box("Target area of Copy/Move is current area!");
+    return;
+  }
+  search_area(run, run.current_area, run.current);
+  count_area(run, run.current_area);
+}
+
+}  // namespace
+
+int search_message(MsgArea* area, AreaRecord& record, uint32_t number,
+                   const std::vector<SearchLine>& lines) {
+  const std::unique_ptr<MessageRecord> message =
+      message_load_text(static_cast<int32_t>(number), area, record, true);
+  if (!message) return -1;
+  if (hiding_applies(record) && !may_see_header(message->header)) return 0;
+  return message_matches(*message, lines);
+}
+
+void run_search(MsgArea* area, AreaRecord& record) {
+  Run run{record, area, search_window(), {}};
+  draw_window(run);
+  if (open_targets(run)) walk(run);
+  close_targets(run);
+  window_text(run.window, kRowEnd, 1, run.aborted ? "Search aborted" : "Ready         ");
+  window_text(run.window, kRowEnd + 1, 1, "Press any key to continue");
+  get_key(false, kContextNone);
+  window_close(run.window);
+}
+
+}  // namespace ketlo
