@@ -197,9 +197,9 @@ uint32_t written_seconds(const SquishMessageHeader& x) {
   return dosdate_to_seconds(parsed);
 }
 
-// The stored header as the layer's header: attributes the format holds, names, addresses,
-// dates, reply links and the file lists a subject may carry.
-MsgHeader header_from_stored(const SquishMessageHeader& x, uint16_t area_type, uint32_t uid) {
+}  // namespace
+
+MsgHeader squish_header(const SquishMessageHeader& x, uint16_t area_type, uint32_t uid) {
   MsgHeader h;
   h.attr = x.attr & kSquishStoredAttrMask;
   if (!msgbase_settings().flags_kludge) h.attr = attr_stored_to_direct(h.attr);
@@ -219,6 +219,8 @@ MsgHeader header_from_stored(const SquishMessageHeader& x, uint16_t area_type, u
   subject_to_lists(h);
   return h;
 }
+
+namespace {
 
 // The layer's header in the stored form; attr is the attribute word to store.
 SquishMessageHeader header_to_stored(const MsgHeader& h, uint32_t attr, uint32_t uid) {
@@ -940,7 +942,7 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
   m->number = number;
   m->uid = record.uid;
   m->frame = record.frame;
-  m->header = header_from_stored(m->stored, type, m->uid);
+  m->header = squish_header(m->stored, type, m->uid);
   m->text_total =
       m->frame_header.msg_length - kSquishMessageHeaderSize - m->frame_header.control_length;
   m->text_length = m->text_total;
@@ -1186,7 +1188,7 @@ int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const 
       const SquishMessageHeader stored = as_stored(*header);
       uint8_t bytes[kSquishMessageHeaderSize], unchanged[kSquishMessageHeaderSize];
       stored.encode(bytes);
-      as_stored(header_from_stored(was, type, m.stored.uid)).encode(unchanged);
+      as_stored(squish_header(was, type, m.stored.uid)).encode(unchanged);
       keep_untouched_bytes(before, unchanged, bytes, sizeof bytes);
       if (!write_exact(sqd_, at, bytes, sizeof bytes)) return -1;
       // The index hash follows the addressee and the received bit, which scanners look at.
