@@ -110,7 +110,8 @@ TEST_F(MoveCopyEndToEnd, CopyMoveAndForwardIntoEachFormat) {
       session.send_keys("Enter");
       ASSERT_TRUE(session.wait_for("Press letter to toggle attributes")) << session.capture();
       session.send_keys("Enter");
-      ASSERT_TRUE(session.wait_for("* Forwarded (from: " + std::string(source.tag))) << session.capture();
+      ASSERT_TRUE(session.wait_for("* Forwarded (from: " + std::string(source.tag)))
+          << session.capture();
       session.send_keys("F2");
     }
     ASSERT_TRUE(session.wait_for("From :")) << session.capture();
@@ -125,7 +126,8 @@ TEST_F(MoveCopyEndToEnd, CopyMoveAndForwardIntoEachFormat) {
     if (step.command == 'f') {
       EXPECT_EQ(arrived.header.from, "Dana Reader");
       EXPECT_EQ(arrived.header.to, "Olaf Brandt");
-      EXPECT_EQ(arrived.text.rfind("* Forwarded (from: " + std::string(source.tag) + ") by Dana Reader", 0),
+      EXPECT_EQ(arrived.text.rfind(
+                    "* Forwarded (from: " + std::string(source.tag) + ") by Dana Reader", 0),
                 0u)
           << arrived.text;
     } else {
