@@ -933,8 +933,9 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
     set_msgbase_error(kErrNoMessage);
     return nullptr;
   }
-  // Two numbers reaching one frame: the index is out of step with itself.
-  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_msg) {
+  // Two numbers reaching one frame: the index is out of step with itself. A cur_msg of 0 (a
+  // walk starting before the first message) stands for no message, whatever was opened last.
+  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_msg && cur_msg != 0) {
     set_msgbase_error(kErrBadArgument);
     return nullptr;
   }
