@@ -4,13 +4,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace ketlo {
 
 class ReadWindow {
  public:
-  ReadWindow(int fd, size_t capacity) : fd_(fd), buffer_(capacity) {}
+  // At most `capacity` bytes, and no more than the file holds when the window is made: a
+  // search makes windows for every area it walks, most of them small.
+  ReadWindow(int fd, size_t capacity);
 
   // The bytes [offset, offset + length) of the file, valid until the next call; null when the
   // file does not hold them all, a read fails, or they are longer than the window.
@@ -18,9 +20,10 @@ class ReadWindow {
 
  private:
   int fd_;
-  std::vector<char> buffer_;
-  uint64_t start_ = 0;  // file offset of buffer_[0]
-  size_t filled_ = 0;   // bytes of buffer_ that hold the file
+  size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // left uninitialised: only what a read filled is used
+  uint64_t start_ = 0;              // file offset of buffer_[0]
+  size_t filled_ = 0;               // bytes of buffer_ that hold the file
 };
 
 }  // namespace ketlo

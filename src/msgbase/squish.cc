@@ -365,7 +365,10 @@ class SquishArea final : public MsgArea {
   int sqi_ = -1;
   SquishBaseHeader head_;  // in memory
   SquishBaseHeader ref_;   // as last read from or written to disk: the merge reference
+  // The frame of the message opened last, and that message's number: another number that
+  // reaches the same frame means an index out of step with itself.
   uint32_t cur_frame_ = 0;
+  uint32_t cur_frame_number_ = 0;
   std::vector<uint32_t> uids_;    // identifiers of messages 1..num_msg
   std::vector<uint32_t> frames_;  // their frames, as the index gives them
   bool uids_rising_ = true;
@@ -808,12 +811,11 @@ int SquishArea::delete_message(uint32_t number) {
   if (number <= frames_.size()) frames_.erase(frames_.begin() + (number - 1));
   --num_msg;
   --high_msg;
-  if (number == cur_msg) {
-    --cur_msg;
+  if (number <= cur_msg) --cur_msg;
+  if (number == cur_frame_number_)
     cur_frame_ = 0;
-  } else if (number < cur_msg) {
-    --cur_msg;
-  }
+  else if (number < cur_frame_number_)
+    --cur_frame_number_;
   return header_changed();
 }
 
@@ -933,9 +935,9 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
     set_msgbase_error(kErrNoMessage);
     return nullptr;
   }
-  // Two numbers reaching one frame: the index is out of step with itself. A cur_msg of 0 (a
-  // walk starting before the first message) stands for no message, whatever was opened last.
-  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_msg && cur_msg != 0) {
+  // Two numbers reaching one frame: the index is out of step with itself. (Compared with the
+  // number that frame was opened as, not with cur_msg, which callers set back to walk again.)
+  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_frame_number_) {
     set_msgbase_error(kErrBadArgument);
     return nullptr;
   }
@@ -952,7 +954,7 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
     return nullptr;
   }
   if (mode != kMsgHeaderOnly && !load_parts(*m)) return nullptr;
-  cur_msg = number;
+  cur_msg = cur_frame_number_ = number;
   cur_frame_ = record.frame;
   return m.release();
 }
@@ -1159,7 +1161,7 @@ int SquishArea::link_new(SquishMessage& m) {
   }
   ++head_.uid;
   m.frame_header = frame;
-  cur_msg = m.number;
+  cur_msg = cur_frame_number_ = m.number;
   cur_frame_ = m.frame;
   return header_changed();
 }
