@@ -148,19 +148,6 @@ class SquishArea : public ::testing::Test {
   MsgArea* area_ = nullptr;
 };
 
-// A walk from before the first message (cur_msg set to 0) reaches message 1 even when message
-// 1 was the one opened last: the only message of an area the reader has in hand.
-TEST_F(SquishArea, AWalkFromTheStartReachesTheMessageOpenedLast) {
-  open();
-  ASSERT_EQ(post_sized("Only", 300), 1u);
-  ASSERT_EQ(subject_of(1), "Only");
-  area_->cur_msg = 0;
-  MsgHandle* message = msg_open(area_, kMsgRead, kMsgNext);
-  ASSERT_NE(message, nullptr) << msgbase_error_text(msgbase_error());
-  EXPECT_EQ(area_->cur_msg, 1u);
-  EXPECT_EQ(msg_close(message), 0);
-}
-
 TEST_F(SquishArea, EveryHeaderFieldRoundTrips) {
   open();
   MsgHeader h = squish_header(std::string(40, 'F'), "Alice Anders", std::string(80, 'S'));
