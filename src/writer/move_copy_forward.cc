@@ -21,6 +21,7 @@
 #include "ui/screen_stack.h"
 #include "ui/window.h"
 #include "writer/area_texts.h"
+#include "writer/copy_lines.h"
 #include "writer/forward_message.h"
 #include "writer/identity.h"
 #include "writer/mass_move_copy.h"
@@ -125,6 +126,7 @@ void move_or_copy_one(MsgArea* area, AreaRecord& record, MsgArea* target_area, A
 void forward(AreaRecord& record, MsgArea* target_area, AreaRecord& target, MessageRecord& message) {
   std::unique_ptr<MessageRecord> fresh = forward_message(target_area, target, record, message);
   if (!fresh) return;
+  process_copy_lines(target, target_area, *fresh, fresh->text_blocks);
   if (target.kind == kKindNetmail)
     route_via_zonegate(fresh->header, fresh->control, 0, target.base_type);
   if (save_message(target_area, target, *fresh, fresh->text_blocks, fresh->control, 0,
