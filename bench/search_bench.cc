@@ -1,9 +1,9 @@
 // Search figures: a body search for one item over many areas (KETLO_SEARCH_AREAS, 2,000, of
-// KETLO_SEARCH_MESSAGES, 1,000 messages each; Squish and JAM areas by turns) through the
-// layer and message_matches, as the search run reads them — each message's header, control
-// information and text read once, one text held at a time — beside `grep -c` over the same
-// .sqd and .jdt files. Three items: a word found in no message, a word in every message, and
-// a pattern of 20 characters found in none.
+// KETLO_SEARCH_MESSAGES, 1,000 messages each; Squish and JAM areas by turns) through
+// search_area, as the search run walks them (the files read front to back in windows, one
+// message held at a time), beside `grep -c` over the same .sqd and .jdt files, and beside a
+// walk that opens and reads every message through the layer. Three items: a word found in no
+// message, a word in every message, and a pattern of 20 characters found in none.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,6 +14,7 @@
 
 #include "bench_util.h"
 #include "msgbase/msgbase.h"
+#include "search/area_search.h"
 #include "search/message_matches.h"
 
 namespace {
@@ -99,8 +100,21 @@ Bases& bases() {
 
 const char* const kPatterns[] = {"zebra", "message", "quantum chromodynami"};
 
-// Every message of every area, read and matched; the matches counted.
+// Every message of every area walked by search_area; the matches counted.
 uint64_t search_all(const std::vector<SearchLine>& lines) {
+  uint64_t found = 0;
+  const AreaSearchCalls calls{[&](FoundMessage&) { ++found; }, [](uint32_t) {}, {}};
+  for (const Area& area : bases().areas()) {
+    MsgArea* a = area_open(area.path, kAreaOpenExisting, area.type);
+    if (!a) continue;
+    search_area(a, area.path, lines, 0, calls);
+    area_close(a);
+  }
+  return found;
+}
+
+// The same through msg_open and msg_read for every message: the walk search_area replaces.
+uint64_t open_each(const std::vector<SearchLine>& lines) {
   uint64_t found = 0;
   std::vector<char> text, control;
   MsgHeader header;
@@ -127,20 +141,35 @@ uint64_t search_all(const std::vector<SearchLine>& lines) {
   return found;
 }
 
-void BM_SearchBody(benchmark::State& state) {
+std::vector<SearchLine> body_lines(int pattern) {
   SearchItem item;
-  item.text = kPatterns[state.range(0)];
+  item.text = kPatterns[pattern];
   item.places = kPlaceBody;
   std::vector<SearchLine> lines = {{item}};
   prepare_lines(lines, ascii_case_fold());
+  return lines;
+}
+
+template <uint64_t (*Walk)(const std::vector<SearchLine>&)>
+void search_figures(benchmark::State& state) {
+  const std::vector<SearchLine> lines = body_lines(static_cast<int>(state.range(0)));
   bases();
   uint64_t found = 0;
-  for (auto _ : state) found = search_all(lines);
-  state.SetLabel(item.text);
+  for (auto _ : state) found = Walk(lines);
+  state.SetLabel(kPatterns[state.range(0)]);
   state.counters["found"] = static_cast<double>(found);
   state.counters["areas"] = static_cast<double>(bases().areas().size());
 }
+
+void BM_SearchBody(benchmark::State& state) {
+  search_figures<search_all>(state);
+}
 BENCHMARK(BM_SearchBody)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchBodyOpenEach(benchmark::State& state) {
+  search_figures<open_each>(state);
+}
+BENCHMARK(BM_SearchBodyOpenEach)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrepCount(benchmark::State& state) {
   const std::string command = std::string("grep -c -i -F '") + kPatterns[state.range(0)] + "'" +

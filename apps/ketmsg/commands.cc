@@ -17,6 +17,7 @@
 #include "msgbase/dates.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
+#include "search/area_search.h"
 #include "search/case_fold.h"
 #include "search/message_matches.h"
 
@@ -182,8 +183,8 @@ int command_list(const Options& options, std::ostream& out, std::ostream& err) {
   });
 }
 
-// The messages that match one line of items, listed as list lists them; the same matcher as
-// the reader's search. Messages at or below the last-read one are passed over with
+// The messages that match one line of items, listed as list lists them; the same walk and
+// matcher as the reader's search. Messages at or below the last-read one are passed over with
 // --new-only.
 int command_search(const Options& options, std::ostream& out, std::ostream& err) {
   std::vector<SearchLine> lines = {options.search_items};
@@ -200,11 +201,13 @@ int command_search(const Options& options, std::ostream& out, std::ostream& err)
     record.base_type = options.type;
     last_read = lastread_load(record, area.get());
   }
-  return walk_messages(area.get(), err, [&](MsgArea* a, const Loaded& loaded) {
-    if (last_read && number_to_uid(a, a->cur_msg) <= last_read) return;
-    const MessageView view{&loaded.header, loaded.control, {loaded.text}};
-    if (message_matches(view, lines)) out << list_line(a, loaded.header);
-  });
+  int result = 0;
+  const AreaSearchCalls calls{
+      [&](FoundMessage& found) { out << list_line(area.get(), found.header()); },
+      [&](uint32_t number) { result = report_bad(number, err); },
+      {}};
+  if (search_area(area.get(), options.area, lines, last_read, calls) != 0) result = fail(err);
+  return result;
 }
 
 int command_show(const Options& options, std::ostream& out, std::ostream& err) {

@@ -307,16 +307,17 @@ uint32_t attr_stored_to_direct(uint32_t attr) {
 }
 
 size_t tail_split(const char* block, size_t length, MsgHeader& header) {
-  size_t n = 0;
-  while (n < length && block[n] != '\0') ++n;
+  // Searches may call this for every message of an area: the scans use the library's
+  // vectorised searches.
+  const size_t n = strnlen(block, length);
   if (n == 0) return 0;
   StringList seenby, path, via;
   size_t tail_start = length;
   bool taken = false;
   size_t end = n;  // the string still to look at is block[0, end)
   while (end > 0) {
-    size_t cr = end;
-    while (cr > 0 && block[cr - 1] != kCR) --cr;
+    const void* last_cr = memrchr(block, kCR, end);
+    size_t cr = last_cr ? static_cast<size_t>(static_cast<const char*>(last_cr) - block) + 1 : 0;
     // cr is one past the last CR, or 0 when the remaining string is one line.
     size_t cut = cr == 0 ? 0 : cr - 1;
     while (cut > 0 && is_line_end(block[cut - 1])) --cut;

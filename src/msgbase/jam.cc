@@ -40,85 +40,7 @@ constexpr int64_t kMaxOffset = 0xFFFFFFFFll - 0x10000;  // room for one more hea
 
 // ---- Base header, index record and last-read record: msgbase/jam_records.h.
 
-// ---- Message header: 76 bytes in .jhr, followed by `subfield_length` bytes of subfields.
-//   0 char[4] "JAM\0"   4 u16 revision (1)   6 u16 reserved   8 subfield length
-//  12 times read   16 MSGID CRC   20 REPLY CRC   24 reply to   28 first reply   32 next reply
-//  36 date written   40 date received   44 date processed   48 message number
-//  52 attributes   56 attributes 2   60 text offset   64 text length   68 password CRC
-//  72 cost
-constexpr size_t kMsgHeaderSize = 76;
-constexpr uint16_t kRevision = 1;
-
-struct MsgHeaderRecord {
-  bool signature_ok = true;
-  uint16_t revision = kRevision;
-  uint16_t reserved = 0;
-  uint32_t subfield_length = 0;
-  uint32_t times_read = 0;
-  uint32_t msgid_crc = kJamNoCrc;
-  uint32_t reply_crc = kJamNoCrc;
-  uint32_t reply_to = 0;
-  uint32_t first_reply = 0;
-  uint32_t next_reply = 0;
-  uint32_t date_written = 0;
-  uint32_t date_received = 0;
-  uint32_t date_processed = 0;
-  uint32_t msg_number = 0;
-  uint32_t attributes = 0;
-  uint32_t attributes2 = 0;
-  uint32_t text_offset = 0;
-  uint32_t text_length = 0;
-  uint32_t password_crc = kJamNoCrc;
-  uint32_t cost = 0;
-};
-
-MsgHeaderRecord decode_msg_header(const uint8_t* p) {
-  MsgHeaderRecord h;
-  h.signature_ok = std::memcmp(p, kJamSignature, 4) == 0;
-  h.revision = get_u16(p + 4);
-  h.reserved = get_u16(p + 6);
-  h.subfield_length = get_u32(p + 8);
-  h.times_read = get_u32(p + 12);
-  h.msgid_crc = get_u32(p + 16);
-  h.reply_crc = get_u32(p + 20);
-  h.reply_to = get_u32(p + 24);
-  h.first_reply = get_u32(p + 28);
-  h.next_reply = get_u32(p + 32);
-  h.date_written = get_u32(p + 36);
-  h.date_received = get_u32(p + 40);
-  h.date_processed = get_u32(p + 44);
-  h.msg_number = get_u32(p + 48);
-  h.attributes = get_u32(p + 52);
-  h.attributes2 = get_u32(p + 56);
-  h.text_offset = get_u32(p + 60);
-  h.text_length = get_u32(p + 64);
-  h.password_crc = get_u32(p + 68);
-  h.cost = get_u32(p + 72);
-  return h;
-}
-
-void encode_msg_header(const MsgHeaderRecord& h, uint8_t* p) {
-  std::memcpy(p, kJamSignature, 4);
-  put_u16(p + 4, h.revision);
-  put_u16(p + 6, h.reserved);
-  put_u32(p + 8, h.subfield_length);
-  put_u32(p + 12, h.times_read);
-  put_u32(p + 16, h.msgid_crc);
-  put_u32(p + 20, h.reply_crc);
-  put_u32(p + 24, h.reply_to);
-  put_u32(p + 28, h.first_reply);
-  put_u32(p + 32, h.next_reply);
-  put_u32(p + 36, h.date_written);
-  put_u32(p + 40, h.date_received);
-  put_u32(p + 44, h.date_processed);
-  put_u32(p + 48, h.msg_number);
-  put_u32(p + 52, h.attributes);
-  put_u32(p + 56, h.attributes2);
-  put_u32(p + 60, h.text_offset);
-  put_u32(p + 64, h.text_length);
-  put_u32(p + 68, h.password_crc);
-  put_u32(p + 72, h.cost);
-}
+// ---- Message header: msgbase/jam_records.h.
 
 // ---- Subfield: u16 identifier, u16 high identifier (written 0, not read), u32 data length,
 // then the data (no NUL).
@@ -190,7 +112,6 @@ constexpr AttrPair kAttrMap[] = {
 };
 constexpr uint32_t kJamFileAttach = 0x00002000;
 constexpr uint32_t kJamFileRequest = 0x00001000;
-constexpr uint32_t kJamDeleted = 0x80000000;
 constexpr uint32_t kJamTypeLocal = 0x00800000;
 constexpr uint32_t kJamTypeEcho = 0x01000000;
 constexpr uint32_t kJamTypeNet = 0x02000000;
@@ -393,7 +314,7 @@ void for_each_kludge(std::string_view control, F f) {
 // The subfields of a header and its control string, in the order other readers expect them;
 // sets the JAM attributes that the file lists imply and the MSGID and REPLY CRCs.
 std::vector<uint8_t> build_subfields(const MsgHeader& h, std::string_view control,
-                                     uint16_t area_type, MsgHeaderRecord& record) {
+                                     uint16_t area_type, JamMsgHeaderRecord& record) {
   SubfieldWriter w;
   bool net = area_is_net_like(area_type);
   bool echo = area_is_echo_like(area_type);
@@ -438,8 +359,8 @@ struct JamMessage final : MsgHandle {
   int mode = kMsgRead;
   uint32_t number = 0;
   uint32_t header_offset = 0;
-  MsgHeaderRecord record;    // as read (or as being written)
-  uint32_t text_length = 0;  // what can be read, or what a new message reserves
+  JamMsgHeaderRecord record;  // as read (or as being written)
+  uint32_t text_length = 0;   // what can be read, or what a new message reserves
   bool header_written = false;
   std::optional<uint32_t> replaced_offset;  // mode 0 on an existing number: its old header
   std::string control;
@@ -500,17 +421,17 @@ class JamArea final : public MsgArea {
   uint64_t last_number() const { return base_number() + index_records() - 1; }
   int index_read(uint64_t number, IndexRecord& out);
   int index_write(uint64_t number, const IndexRecord& record);
-  int header_read(uint32_t offset, MsgHeaderRecord& out);
-  int header_write(uint32_t offset, const MsgHeaderRecord& record,
+  int header_read(uint32_t offset, JamMsgHeaderRecord& out);
+  int header_write(uint32_t offset, const JamMsgHeaderRecord& record,
                    const std::vector<uint8_t>* subfields = nullptr);
   enum class Slot { kFree, kTaken, kMessage };  // no record / a record but no message / one
   Slot slot(uint64_t number);
   uint64_t header_slots();
   uint64_t walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out);
-  int read_existing(uint32_t number, IndexRecord& index, MsgHeaderRecord& record);
+  int read_existing(uint32_t number, IndexRecord& index, JamMsgHeaderRecord& record);
   int resolve_number(int32_t requested, uint32_t& number);
   int load_message(JamMessage& m, bool with_subfields);
-  void fill_record(const MsgHeader& header, MsgHeaderRecord& record) const;
+  void fill_record(const MsgHeader& header, JamMsgHeaderRecord& record) const;
   int write_new_message(JamMessage& m, const MsgHeader& header, const char* text,
                         uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
                         const char* control);
@@ -643,20 +564,20 @@ int JamArea::index_write(uint64_t number, const IndexRecord& record) {
   return write_exact(jdx_, offset, buffer, sizeof buffer) ? 0 : -1;
 }
 
-int JamArea::header_read(uint32_t offset, MsgHeaderRecord& out) {
-  uint8_t buffer[kMsgHeaderSize];
+int JamArea::header_read(uint32_t offset, JamMsgHeaderRecord& out) {
+  uint8_t buffer[kJamMsgHeaderSize];
   if (offset < kJamBaseHeaderSize) return fail(kErrBadSignature);
   if (!read_exact(jhr_, offset, buffer, sizeof buffer)) return -1;
-  out = decode_msg_header(buffer);
+  out = decode_jam_msg_header(buffer);
   if (!out.signature_ok) return fail(kErrBadSignature);
-  if (out.revision != kRevision) return fail(kErrRevision);
+  if (out.revision != kJamRevision) return fail(kErrRevision);
   return 0;
 }
 
-int JamArea::header_write(uint32_t offset, const MsgHeaderRecord& record,
+int JamArea::header_write(uint32_t offset, const JamMsgHeaderRecord& record,
                           const std::vector<uint8_t>* subfields) {
-  std::vector<uint8_t> buffer(kMsgHeaderSize);
-  encode_msg_header(record, buffer.data());
+  std::vector<uint8_t> buffer(kJamMsgHeaderSize);
+  encode_jam_msg_header(record, buffer.data());
   if (subfields) buffer.insert(buffer.end(), subfields->begin(), subfields->end());
   return write_exact(jhr_, offset, buffer.data(), buffer.size()) ? 0 : -1;
 }
@@ -665,7 +586,7 @@ int JamArea::header_write(uint32_t offset, const MsgHeaderRecord& record,
 // signature and revision, and it is not deleted.
 JamArea::Slot JamArea::slot(uint64_t number) {
   IndexRecord index;
-  MsgHeaderRecord record;
+  JamMsgHeaderRecord record;
   if (index_read(number, index) != 0) return Slot::kTaken;
   if (index.empty()) return Slot::kFree;
   if (header_read(index.header_offset, record) != 0) return Slot::kTaken;
@@ -676,7 +597,7 @@ JamArea::Slot JamArea::slot(uint64_t number) {
 uint64_t JamArea::header_slots() {
   const int64_t length = file_length(jhr_);
   if (length <= static_cast<int64_t>(kJamBaseHeaderSize)) return 0;
-  return (static_cast<uint64_t>(length) - kJamBaseHeaderSize) / kMsgHeaderSize;
+  return (static_cast<uint64_t>(length) - kJamBaseHeaderSize) / kJamMsgHeaderSize;
 }
 
 // Walks from n up to `last` (or down to `first`) to the first message. A record that is
@@ -732,7 +653,7 @@ uint32_t JamArea::op_uid_to_number(uint32_t uid, int direction) {
 }
 
 // Reads the index record and header of a message that is meant to exist.
-int JamArea::read_existing(uint32_t number, IndexRecord& index, MsgHeaderRecord& record) {
+int JamArea::read_existing(uint32_t number, IndexRecord& index, JamMsgHeaderRecord& record) {
   if (number < base_number() || number > last_number()) return fail(kErrNoMessage);
   if (index_read(number, index) != 0) return -1;
   if (index.empty()) return fail(kErrNoMessage);
@@ -769,7 +690,7 @@ int JamArea::resolve_number(int32_t requested, uint32_t& number) {
 
 // Fills the handle's MsgHeader and control string from the header (and the subfields).
 int JamArea::load_message(JamMessage& m, bool with_subfields) {
-  const MsgHeaderRecord& r = m.record;
+  const JamMsgHeaderRecord& r = m.record;
   MsgHeader& h = m.header;
   h.reply_to = r.reply_to;
   h.replies[0] = r.first_reply;
@@ -790,7 +711,7 @@ int JamArea::load_message(JamMessage& m, bool with_subfields) {
                       : static_cast<uint32_t>(std::max<int64_t>(0, text_file - r.text_offset));
   if (m.text_length > kMaxMessageText) return fail(kErrBadFile);
   if (!with_subfields || r.subfield_length == 0) return 0;
-  uint64_t start = static_cast<uint64_t>(m.header_offset) + kMsgHeaderSize;
+  uint64_t start = static_cast<uint64_t>(m.header_offset) + kJamMsgHeaderSize;
   int64_t header_file = file_length(jhr_);
   if (header_file < 0 || start + r.subfield_length > static_cast<uint64_t>(header_file))
     return fail(kErrRead);
@@ -823,7 +744,7 @@ MsgHandle* JamArea::op_msg_open(int mode, int32_t requested) {
   m->header_offset = index.header_offset;
   if (mode == kMsgCreate) {
     m->replaced_offset = index.header_offset;
-    m->record = MsgHeaderRecord{};
+    m->record = JamMsgHeaderRecord{};
     return m.release();
   }
   if (load_message(*m, mode == kMsgRead || mode == kMsgHeaderOnly) != 0) return nullptr;
@@ -843,7 +764,7 @@ int JamArea::op_msg_close(MsgHandle* message) {
     if (header_write(m->header_offset, m->record) == 0 && publish(*m) == 0) return 0;
     if (m->write_failure == kErrNone) m->write_failure = msgbase_error();
   }
-  MsgHeaderRecord dropped = m->record;
+  JamMsgHeaderRecord dropped = m->record;
   dropped.attributes |= kJamDeleted;
   dropped.text_length = 0;
   header_write(m->header_offset, dropped);
@@ -854,7 +775,7 @@ int JamArea::publish(JamMessage& m) {
   if (index_write(m.number, {jam_crc(m.header.to), m.header_offset}) != 0) return -1;
   cur_msg = m.number;
   if (m.replaced_offset) {
-    MsgHeaderRecord old;
+    JamMsgHeaderRecord old;
     // The new version is in place; an old header that cannot be marked only stays unnamed.
     if (header_read(*m.replaced_offset, old) == 0) {
       old.attributes |= kJamDeleted;
@@ -887,7 +808,7 @@ int32_t JamArea::op_msg_read(MsgHandle* message, MsgHeader* header_out, uint32_t
 }
 
 // The header fields that come from a MsgHeader, for a new message and for a rewrite.
-void JamArea::fill_record(const MsgHeader& h, MsgHeaderRecord& r) const {
+void JamArea::fill_record(const MsgHeader& h, JamMsgHeaderRecord& r) const {
   r.reply_to = h.reply_to;
   r.first_reply = h.replies[0];
   r.next_reply = h.reply_next;
@@ -923,7 +844,7 @@ int JamArea::write_new_message(JamMessage& m, const MsgHeader& header, const cha
     m.number = static_cast<uint32_t>(next);
   }
 
-  MsgHeaderRecord r;
+  JamMsgHeaderRecord r;
   fill_record(header, r);
   std::vector<uint8_t> subfields =
       build_subfields(header, ctrl_copy_in(control, control_bytes), type, r);
@@ -990,7 +911,7 @@ int JamArea::op_msg_delete(uint32_t number) {
   bool locked_here = !locked;
   if (locked_here && op_area_lock() != 0) return -1;
   IndexRecord index;
-  MsgHeaderRecord record;
+  JamMsgHeaderRecord record;
   int result = read_existing(number, index, record);
   if (result == 0) {
     record.attributes |= kJamDeleted;

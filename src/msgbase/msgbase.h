@@ -14,6 +14,9 @@
 //   jam_records.h/.cc  the JAM base header, index record size and last-read record layout
 //   jam_scan.h/.cc  a JAM base's counts and last-read record read without opening it
 //   squish_index.h/.cc  the Squish index cut to the messages there are, base closed
+//   message_scan.h/.cc  an open area's messages read in order from large windows of its files
+//                   (squish_message_scan.cc, jam_message_scan.cc), for searches
+//   read_window.h/.cc  a bounded window over a file read in large pieces
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.

@@ -197,9 +197,9 @@ uint32_t written_seconds(const SquishMessageHeader& x) {
   return dosdate_to_seconds(parsed);
 }
 
-// The stored header as the layer's header: attributes the format holds, names, addresses,
-// dates, reply links and the file lists a subject may carry.
-MsgHeader header_from_stored(const SquishMessageHeader& x, uint16_t area_type, uint32_t uid) {
+}  // namespace
+
+MsgHeader squish_header(const SquishMessageHeader& x, uint16_t area_type, uint32_t uid) {
   MsgHeader h;
   h.attr = x.attr & kSquishStoredAttrMask;
   if (!msgbase_settings().flags_kludge) h.attr = attr_stored_to_direct(h.attr);
@@ -219,6 +219,8 @@ MsgHeader header_from_stored(const SquishMessageHeader& x, uint16_t area_type, u
   subject_to_lists(h);
   return h;
 }
+
+namespace {
 
 // The layer's header in the stored form; attr is the attribute word to store.
 SquishMessageHeader header_to_stored(const MsgHeader& h, uint32_t attr, uint32_t uid) {
@@ -363,7 +365,10 @@ class SquishArea final : public MsgArea {
   int sqi_ = -1;
   SquishBaseHeader head_;  // in memory
   SquishBaseHeader ref_;   // as last read from or written to disk: the merge reference
+  // The frame of the message opened last, and that message's number: another number that
+  // reaches the same frame means an index out of step with itself.
   uint32_t cur_frame_ = 0;
+  uint32_t cur_frame_number_ = 0;
   std::vector<uint32_t> uids_;    // identifiers of messages 1..num_msg
   std::vector<uint32_t> frames_;  // their frames, as the index gives them
   bool uids_rising_ = true;
@@ -806,12 +811,11 @@ int SquishArea::delete_message(uint32_t number) {
   if (number <= frames_.size()) frames_.erase(frames_.begin() + (number - 1));
   --num_msg;
   --high_msg;
-  if (number == cur_msg) {
-    --cur_msg;
+  if (number <= cur_msg) --cur_msg;
+  if (number == cur_frame_number_)
     cur_frame_ = 0;
-  } else if (number < cur_msg) {
-    --cur_msg;
-  }
+  else if (number < cur_frame_number_)
+    --cur_frame_number_;
   return header_changed();
 }
 
@@ -931,8 +935,9 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
     set_msgbase_error(kErrNoMessage);
     return nullptr;
   }
-  // Two numbers reaching one frame: the index is out of step with itself.
-  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_msg) {
+  // Two numbers reaching one frame: the index is out of step with itself. (Compared with the
+  // number that frame was opened as, not with cur_msg, which callers set back to walk again.)
+  if (record.frame == cur_frame_ && asked != kMsgCurrent && number != cur_frame_number_) {
     set_msgbase_error(kErrBadArgument);
     return nullptr;
   }
@@ -940,7 +945,7 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
   m->number = number;
   m->uid = record.uid;
   m->frame = record.frame;
-  m->header = header_from_stored(m->stored, type, m->uid);
+  m->header = squish_header(m->stored, type, m->uid);
   m->text_total =
       m->frame_header.msg_length - kSquishMessageHeaderSize - m->frame_header.control_length;
   m->text_length = m->text_total;
@@ -949,7 +954,7 @@ MsgHandle* SquishArea::op_msg_open(int mode, int32_t asked) {
     return nullptr;
   }
   if (mode != kMsgHeaderOnly && !load_parts(*m)) return nullptr;
-  cur_msg = number;
+  cur_msg = cur_frame_number_ = number;
   cur_frame_ = record.frame;
   return m.release();
 }
@@ -1156,7 +1161,7 @@ int SquishArea::link_new(SquishMessage& m) {
   }
   ++head_.uid;
   m.frame_header = frame;
-  cur_msg = m.number;
+  cur_msg = cur_frame_number_ = m.number;
   cur_frame_ = m.frame;
   return header_changed();
 }
@@ -1186,7 +1191,7 @@ int SquishArea::write_in_place(SquishMessage& m, const MsgHeader* header, const 
       const SquishMessageHeader stored = as_stored(*header);
       uint8_t bytes[kSquishMessageHeaderSize], unchanged[kSquishMessageHeaderSize];
       stored.encode(bytes);
-      as_stored(header_from_stored(was, type, m.stored.uid)).encode(unchanged);
+      as_stored(squish_header(was, type, m.stored.uid)).encode(unchanged);
       keep_untouched_bytes(before, unchanged, bytes, sizeof bytes);
       if (!write_exact(sqd_, at, bytes, sizeof bytes)) return -1;
       // The index hash follows the addressee and the received bit, which scanners look at.

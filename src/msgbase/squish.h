@@ -111,6 +111,12 @@ struct SquishMessageHeader {
   void encode(uint8_t* bytes) const;
 };
 
+// The stored header as the layer's header (what msg_open gives before the control information
+// and the trailing lines are read): attributes the format holds, names, addresses, dates,
+// reply links and the file lists a subject may carry.
+struct MsgHeader;
+MsgHeader squish_header(const SquishMessageHeader& stored, uint16_t area_type, uint32_t uid);
+
 // Index record, 12 bytes: 0 u32 frame offset, 4 u32 identifier, 8 u32 hash of the addressee
 // (squish_hash, plus kSquishHashReceived for a received message). The area scanner reads the
 // .sqi file with this decoder, without opening the area.

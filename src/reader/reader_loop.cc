@@ -42,6 +42,7 @@
 #include "ui/status.h"
 #include "ui/ui_settings.h"
 #include "ui/writers.h"
+#include "writer/file_request.h"
 #include "writer/identity.h"
 #include "writer/move_copy_forward.h"
 #include "writer/recipient_lookup.h"
@@ -178,6 +179,14 @@ int32_t answer(Reading& r, int type) {
   anchor_push(r.area);
   write_message(&r.message, r.record, r.area, type, r.message.uid, nullptr);
   return number_or_stay(anchor_pop(r.area));
+}
+
+// The file-request command; its paging keys page the body and ask for the command again.
+void request_files(Reading& r) {
+  const int result = request_files_from_text(r.message, r.record, r.area);
+  if (result != -15 && result != -14) return;
+  (result == -15 ? body_page_down : body_page_up)(r.body);
+  push_key(cmd_read_request_files);
 }
 
 // Moving, copying or forwarding the message shown: the reader comes back to it, or to its
@@ -326,6 +335,9 @@ int32_t act(Reading& r, int code) {
       return kReaderStay;
     case cmd_read_delete_file:
       delete_file_dialog();
+      return kReaderStay;
+    case cmd_read_request_files:
+      request_files(r);
       return kReaderStay;
     default:
       break;

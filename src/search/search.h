@@ -12,6 +12,7 @@
 //                        expression for an item written between slashes)
 //   message_matches.h/.cc  message_matches: one message's header, control lines and text
 //                        against the lines of items
+//   area_search.h/.cc    search_area: one walk through an area's messages for the matcher
 //
 // This folder holds no screen code; the reader's search screens sit on it.
 #pragma once

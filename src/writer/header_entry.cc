@@ -19,10 +19,13 @@
 #include "ui/status.h"
 #include "ui/window.h"
 #include "ui/writers.h"
+#include "writer/attach_list.h"
+#include "writer/file_lists.h"
 #include "writer/identity.h"
 #include "writer/match_aka.h"
 #include "writer/recipient_lookup.h"
 #include "writer/recipient_macros.h"
+#include "writer/request_list.h"
 
 namespace ketlo {
 namespace {
@@ -90,25 +93,14 @@ std::string recipient_text(const MsgHeader& header, uint16_t type) {
   return header.dest_address_text.substr(0, room) + via;
 }
 
-void draw_file_panes(const MsgHeader& header) {
-  int last = screen_rows() - 5;
+void draw_file_panes(const MessageRecord& record) {
+  const int last = screen_rows() - 5;
   for (int row = 10; row <= last; ++row) {
-    write_counted(row, 2, colour(colour_form_value), "", 35);
+    write_counted(row, 1, colour(colour_form_value), "", 37);
     write_counted(row, 39, colour(colour_form_value), "", 23);
   }
-  int row = 10;
-  for (const StringItem& item : header.attach_list) {
-    if (row > last) break;
-    write_counted(row++, 2, colour(colour_form_value), item.text, 35);
-  }
-  row = 11;
-  for (const StringItem& item : header.request_list) {
-    if (row > last) break;
-    char line[32];
-    std::snprintf(line, sizeof line, "%-12.12s %-10.10s", item.text.c_str(),
-                  item.extra ? item.extra->c_str() : "");
-    write_counted(row++, 39, colour(colour_form_value), line, 23);
-  }
+  show_attach_pane(record);
+  show_request_pane(record);
 }
 
 void draw_ticks(uint8_t state) {
@@ -320,10 +312,13 @@ void special_panel(MessageRecord& record) {
   for (int i = 0; i < 3; ++i) write_text(10 + i, 68, colour(colour_form_text), names[i]);
 }
 
-// The lists of attached and requested files arrive with their own room.
 int side_screen(Entry& e, int result) {
-  if (result == line_edit_alt_a || result == line_edit_alt_r) {
-    not_available();
+  if (result == line_edit_alt_a) {
+    edit_attach_list(e.record, e.type);
+    return kStay;
+  }
+  if (result == line_edit_alt_r) {
+    edit_request_list(e.record, e.type);
     return kStay;
   }
   if (result == line_edit_alt_s) {
@@ -426,11 +421,11 @@ void show_header(const MessageRecord& record, uint16_t area_type, uint16_t flags
   }
   value(5, header.subject);
   value(6, format_attributes(header.attr, header.attr2));
-  if (flags & kHeaderRedrawFilePanes) draw_file_panes(header);
+  if (flags & kHeaderRedrawFilePanes) draw_file_panes(record);
   draw_ticks(record.state);
 }
 
-int edit_header(MsgArea*, MessageRecord& record, int netmail, int default_aka, int auto_aka,
+int edit_header(MsgArea* area, MessageRecord& record, int netmail, int default_aka, int auto_aka,
                 AreaRecord& area_record) {
   uint16_t type = area_record.base_type;
   bool news = (type & kAreaNews) != 0;
@@ -458,7 +453,11 @@ int edit_header(MsgArea*, MessageRecord& record, int netmail, int default_aka, i
       back(e);
     }
   }
-  if (netmail) file_bit_warnings(record.header);
+  if (netmail) {
+    file_bit_warnings(record.header);
+    // Outside JAM a message takes 71 characters of file names: the rest goes ahead.
+    if (area) split_file_messages(record, area, area_record, true);
+  }
   return 0;
 }
 

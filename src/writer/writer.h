@@ -29,6 +29,12 @@
 //   save_message.h/.cc      save_message: the one write path; take_to_line, show_extended_error
 //   body_rescue.h/.cc       offer_body_save: the typed body kept in msgtxt.ket
 //   zonegate.h/.cc          route_via_zonegate, ask_zonegate, is_zonegated
+//   attach_list.h/.cc       the attached files: edit_attach_list, add_attach_files, the pane
+//   request_list.h/.cc      the requested files: edit_request_list, request_dialog, the pane
+//   list_pane.h/.cc         the cursor of those two list screens
+//   file_lists.h/.cc        split_file_messages, send_file_message, shorten_path
+//   copy_file.h/.cc         copy_file: one file copied or moved, asked before overwriting
+//   file_request.h/.cc      request_files_from_text: the reader's file-request command
 //   copy_lines.h/.cc        process_copy_lines: the CC:, HC: and XC: lines read off a text
 //   send_copies.h/.cc       the carbon copies and crossposts they ask for, with their notes;
 //                           replace_tear_origin

@@ -343,6 +343,32 @@ TEST_F(SquishArea, OpeningByRelativeNumbers) {
   }
 }
 
+// A caller that sets cur_msg back to walk the area again (a second search) opens the message
+// it read last like any other; only another number reaching that frame is refused.
+TEST_F(SquishArea, WalkingAgainOpensTheMessageReadLast) {
+  open();
+  for (const char* s : {"one", "two"}) ASSERT_NE(store(area_, squish_header("A", "B", s), s), 0u);
+  for (uint32_t number : {1u, 2u}) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(load(area_, number));
+    area_->cur_msg = number - 1;
+    MsgHandle* m = msg_open(area_, kMsgRead, kMsgNext);
+    ASSERT_NE(m, nullptr) << msgbase_error_text(msgbase_error());
+    EXPECT_EQ(area_->cur_msg, number);
+    msg_close(m);
+  }
+  // Message 1 deleted while message 2 was the one read: message 2 is now number 1.
+  ASSERT_TRUE(load(area_, 2));
+  ASSERT_EQ(area_lock(area_), 0);
+  ASSERT_EQ(msg_delete(area_, 1), 0);
+  ASSERT_EQ(area_unlock(area_), 0);
+  area_->cur_msg = 0;
+  MsgHandle* m = msg_open(area_, kMsgRead, kMsgNext);
+  ASSERT_NE(m, nullptr) << msgbase_error_text(msgbase_error());
+  msg_close(m);
+  EXPECT_EQ(subject_of(1), "two");
+}
+
 TEST_F(SquishArea, HeaderOnlyReadDeliversNoText) {
   open();
   ASSERT_EQ(store(area_, squish_header("A", "B", "s"), "some text"), 1u);

@@ -69,10 +69,11 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
 
 TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
   post_many(2);
-  // A built command (kludges shown) says nothing; requesting the files a message names is
+  // A built command (kludges shown) says nothing; showing a file in place of the body is
   // bound but not part of the program yet: it says so in a box that closes by itself, and the
   // view stays without a beep. An unbound key beeps. An outside program and the search go to
-  // the area loop, which runs them around the area.
+  // the area loop, which runs them around the area. Requesting files opens the pick list of
+  // the names the message holds (here none: "FILES").
   console().add_keys({alt_key('v'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_FALSE(console().showed("Not available yet"));
@@ -81,7 +82,11 @@ TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
   console().add_key(alt_key('s'));
   EXPECT_EQ(view(1), kReaderSearch);
   console().forget_frames();
-  console().add_keys({function_key(9), kKeyEsc});
+  console().add_keys({function_key(9), kKeyEsc, kKeyEsc});
+  EXPECT_EQ(view(1), kReaderLeaveArea);
+  EXPECT_TRUE(console().showed("  FILES        "));
+  EXPECT_FALSE(console().showed("Not available yet"));
+  console().add_keys({function_key(4, KeyModifier::alt), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_TRUE(console().showed("Not available yet"));
   EXPECT_EQ(console().beep_count(), 0);
