@@ -33,12 +33,14 @@ TEST(KeyTables, OneRowPerCommandWithItsKeysAndDescription) {
       "f5 \"typed text\"\n@x ASEXIT READNEXT\n[Menu]\nmenuall \"~x~\" READHELP\n"
       "[MessageReader]\nf1 READHELP\n";
   const std::string doc =
-      "| `ASENTER` | Enter | enter the highlighted area; or, when picking, take it |\n"
-      "| word | keys | what it does |\n";
+      "| word | default | when set to YES |\n|---|---|---|\n"
+      "| `ASENTER` | NO | an option of the same name, not the command |\n\n"
+      "| word | default keys | what it does |\n|---|---|---|\n"
+      "| `ASENTER` | Enter | enter the highlighted area (or; when picking) it; the rest |\n";
   std::string missing;
   EXPECT_EQ(key_tables(keys, doc, &missing),
             "**Area list**\n\n| keys | command | what it does |\n|---|---|---|\n"
-            "| Enter, Right | `ASENTER` | enter the highlighted area |\n"
+            "| Enter, Right | `ASENTER` | enter the highlighted area (or; when picking) it |\n"
             "\n**Message reader**\n\n| keys | command | what it does |\n|---|---|---|\n"
             "| F1 | `READHELP` |  |\n");
   EXPECT_EQ(missing, "READHELP");
@@ -55,11 +57,17 @@ TEST(KeyTables, ReplacesOnlyBetweenTheMarks) {
 // The README's key map is the shipped key file's.
 TEST(ReadmeKeyMap, MatchesTheShippedKeyFile) {
   const std::string readme = source_file("README.md");
+  const size_t begin = readme.find(kBeginMark);
+  const size_t end = readme.find(kEndMark);
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string shown =
+      readme.substr(begin + kBeginMark.size() + 1, end - begin - kBeginMark.size() - 1);
   std::string missing;
   const std::string tables =
       key_tables(source_file("share/ketkeys.cfg"), source_file("docs/configuration.md"), &missing);
   EXPECT_EQ(missing, "") << "docs/configuration.md describes no such command";
-  EXPECT_EQ(replace_between_marks(readme, tables), readme)
+  EXPECT_EQ(shown, tables)
       << "the key map of README.md is out of date: cmake --build build --target readme-keys";
 }
 

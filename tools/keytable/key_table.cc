@@ -46,22 +46,39 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
-// "| `WORD` | keys | what it does |" rows of the documentation: word -> what it does, up to
-// its first ";" (the rest is detail the README leaves to the document).
+// The text up to its first "; " outside parentheses: the rest is detail that the README leaves
+// to the document.
+std::string first_clause(const std::string& text) {
+  int depth = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && depth > 0) --depth;
+    if (text[i] == ';' && text[i + 1] == ' ' && depth == 0) return text.substr(0, i);
+  }
+  return text;
+}
+
+// The rows of the documentation's command tables (those headed "| word | default keys | what
+// it does |"): word -> what it does. Option tables name some of the same words.
 std::map<std::string, std::string> command_descriptions(std::string_view documentation) {
   std::map<std::string, std::string> descriptions;
   std::istringstream in{std::string(documentation)};
+  bool in_command_table = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("| `", 0) != 0) continue;
+    if (line.rfind("| word | default keys |", 0) == 0) {
+      in_command_table = true;
+      continue;
+    }
+    if (line.empty() || line[0] != '|') in_command_table = false;
+    if (!in_command_table || line.rfind("| `", 0) != 0) continue;
     const size_t word_end = line.find('`', 3);
     const size_t last_bar = line.rfind(" |");
     const size_t text_start = line.rfind(" | ", last_bar - 1);
     if (word_end == std::string::npos || last_bar == std::string::npos ||
         text_start == std::string::npos || text_start <= word_end)
       continue;
-    std::string text = line.substr(text_start + 3, last_bar - text_start - 3);
-    text = text.substr(0, text.find("; "));
-    descriptions.emplace(line.substr(3, word_end - 3), text);
+    descriptions.emplace(line.substr(3, word_end - 3),
+                         first_clause(line.substr(text_start + 3, last_bar - text_start - 3)));
   }
   return descriptions;
 }
