@@ -30,10 +30,7 @@ class BodyFromFile : public ScreenTest, public ::testing::WithParamInterface<For
     ScreenTest::SetUp();
     config_reset();
     open_layer_with_locks(dir.path(), dir.path());
-    echo.kind = kKindEchomail;
-    echo.tag = "ECHO";
-    echo.base_type = static_cast<uint16_t>(GetParam().type | kAreaEchomail);
-    echo.path = GetParam().type & kAreaHudson ? "1" : dir.file("echo");
+    fill_test_area(echo, GetParam().type, kKindEchomail, "ECHO", dir.path(), 1);
     base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
     ASSERT_NE(base, nullptr);
     capture_reports();
@@ -129,15 +126,16 @@ TEST_P(BodyFromFile, AFileShownInPlaceOfTheBodyIsNotStored) {
   ASSERT_TRUE(view_file_as_body(*record, true));
   EXPECT_EQ(texts(record->lines, kLineControl),
             std::vector<std::string>{"\x01MSGID: 2:280/1 00000001"});
-  EXPECT_EQ(texts(record->lines), (std::vector<std::string>{"\x01MSGID: 2:280/1 00000001",
-                                                            "Shown instead", "", "--- Old tear",
-                                                            " * Origin: Old (2:280/1)"}));
+  EXPECT_EQ(texts(record->lines),
+            (std::vector<std::string>{"\x01MSGID: 2:280/1 00000001", "Shown instead", "",
+                                      "--- Old tear", " * Origin: Old (2:280/1)"}));
   EXPECT_EQ(texts(record->lines, kLineTear), std::vector<std::string>{"--- Old tear"});
 
   // A missing file: the old tear and origin alone; without them "No body found!".
   add_steps(console(), {dir.file("missing").c_str(), kKeyEnter});
   ASSERT_TRUE(view_file_as_body(*record, true));
-  EXPECT_EQ(captured_reports(), std::vector<std::string>{"Can't open " + dir.file("missing") + "!"});
+  EXPECT_EQ(captured_reports(),
+            std::vector<std::string>{"Can't open " + dir.file("missing") + "!"});
   EXPECT_EQ(texts(record->lines),
             (std::vector<std::string>{"\x01MSGID: 2:280/1 00000001", "", "--- Old tear",
                                       " * Origin: Old (2:280/1)"}));
