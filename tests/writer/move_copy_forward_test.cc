@@ -5,6 +5,7 @@
 #include "writer/move_copy_forward.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/area.h"
 #include "editor_util.h"
 #include "format_pairs_util.h"
+#include "full_disk.h"
 #include "layer_util.h"
 #include "message/header_texts.h"
 #include "message/message_load.h"
@@ -290,6 +292,32 @@ TEST_F(MoveCommand, EscOrNoAreaPickedDoesNothing) {
   run(number, {'m'});
   EXPECT_EQ(source_->num_msg, 1u);
   EXPECT_EQ(target_->num_msg, 0u);
+}
+
+// A move whose original cannot be deleted (its base has become read-only) takes the copy out of
+// the target again: the message stays in exactly one area.
+TEST_F(MoveCommand, AnOriginalThatCannotBeDeletedTakesItsCopyBack) {
+  FullDisk disk(1024);
+  if (!disk.mounted()) GTEST_SKIP() << FullDisk::skip_reason();
+  open_areas();
+  ASSERT_EQ(area_close(source_), 0);
+  source_record_->path = disk.file("netmail");
+  source_ = area_open(source_record_->path, kAreaOpenOrCreate, source_record_->base_type);
+  ASSERT_NE(source_, nullptr);
+  post("Lunch", "Hello\r");
+  ASSERT_EQ(area_close(source_), 0);
+  if (::mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    GTEST_SKIP() << "the tmpfs cannot be made read-only here";
+  source_ = area_open(source_record_->path, kAreaOpenExisting, source_record_->base_type);
+  ASSERT_NE(source_, nullptr);
+  ASSERT_EQ(source_->num_msg, 1u);
+
+  run(source_->high_msg, {'m'});
+  EXPECT_EQ(target_->num_msg, 0u);
+  EXPECT_EQ(source_->num_msg, 1u);
+  ASSERT_FALSE(captured_reports().empty());
+  EXPECT_EQ(captured_reports()[0], "Error deleting message!");
+  EXPECT_EQ(target_record_->written, 0);
 }
 
 TEST_F(MoveCommand, MarkedMessagesCannotGoIntoTheAreaInHand) {
