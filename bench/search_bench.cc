@@ -103,7 +103,7 @@ const char* const kPatterns[] = {"zebra", "message", "quantum chromodynami"};
 // Every message of every area walked by search_area; the matches counted.
 uint64_t search_all(const std::vector<SearchLine>& lines) {
   uint64_t found = 0;
-  const AreaSearchCalls calls{[&](FoundMessage&) { ++found; }, [](uint32_t) {}};
+  const AreaSearchCalls calls{[&](FoundMessage&) { ++found; }, [](uint32_t) {}, {}};
   for (const Area& area : bases().areas()) {
     MsgArea* a = area_open(area.path, kAreaOpenExisting, area.type);
     if (!a) continue;

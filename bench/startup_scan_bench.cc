@@ -32,6 +32,7 @@
 #include "config/commands.h"
 #include "core/area.h"
 #include "core/command_line.h"
+#include "msgbase/jam_records.h"
 #include "msgbase/msgbase.h"
 #include "platform/file.h"
 #include "platform/script_console.h"
@@ -145,7 +146,7 @@ void BM_StartAndScan(benchmark::State& state) {
     set_scan_done(false);  // as in a new process
     CommandLine command_line;
     command_line.config_dir = s.config;
-    start_up(command_line);
+    start_up(command_line, s.config);
     // The start-up scan that STARTUP_SCAN queued, as the area selection screen runs it.
     if (run_scan_command(get_key(true, kContextAreaSelection)) != 0) fail("no start-up scan");
     check_counts();
@@ -177,7 +178,7 @@ void BM_ReadIndexes(benchmark::State& state) {
       const std::string sq = s.bases + '/' + squish_path(i), jam = s.bases + '/' + jam_path(i);
       if (read_bytes(sq + ".sqi", buffer, whole) <= 0) fail("no Squish index");
       if (read_bytes(sq + ".sql", buffer, whole) >= 0) fail("a Squish last-read file");
-      if (read_bytes(jam + ".jhr", buffer, kJamScanHeaderBytes) <= 0) fail("no JAM header");
+      if (read_bytes(jam + ".jhr", buffer, kJamBaseHeaderFields) <= 0) fail("no JAM header");
       benchmark::DoNotOptimize(file_size(jam + ".jdx"));
       if (read_bytes(jam + ".jlr", buffer, whole) >= 0) fail("a JAM last-read file");
     }

@@ -204,7 +204,8 @@ int command_search(const Options& options, std::ostream& out, std::ostream& err)
   int result = 0;
   const AreaSearchCalls calls{
       [&](FoundMessage& found) { out << list_line(area.get(), found.header()); },
-      [&](uint32_t number) { result = report_bad(number, err); }};
+      [&](uint32_t number) { result = report_bad(number, err); },
+      {}};
   if (search_area(area.get(), options.area, lines, last_read, calls) != 0) result = fail(err);
   return result;
 }

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "message/visibility.h"
 #include "msgbase/msgbase.h"
+#include "platform/clock.h"
 #include "reader/personal_view.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -22,6 +23,10 @@
 
 namespace ketlo {
 namespace {
+
+// The area being scanned is named at most this often. Nobody reads names that change faster,
+// and drawing each of thousands of small areas cost a good part of the whole scan.
+constexpr uint64_t kShowAreaEveryMs = 40;
 
 void show_step(const Window& window, const std::string& text) {
   window_text(window, 0, 0, text);
@@ -114,6 +119,8 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
   }
 
   bool stopped = false;
+  uint64_t shown_at = 0;
+  bool shown = false;
   for (AreaRecord* area = head; area && !stopped; area = area->next) {
     if ((only_unscanned && area->scanned) || hidden_by_listing(*area)) continue;
     if (escape_pressed()) {
@@ -121,7 +128,11 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
       break;
     }
     if (!personal && area_format(area->base_type) == AreaFormat::hudson) continue;
-    show_area(window, *area);
+    if (const uint64_t now = monotonic_ms(); !shown || now - shown_at >= kShowAreaEveryMs) {
+      show_area(window, *area);
+      shown = true;
+      shown_at = now;
+    }
     stopped = scan_one(*area, personal, hudson_hits);
   }
   window_close(window);

@@ -11,7 +11,9 @@
 #include <time.h>
 
 #include <cctype>
+#include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace ketlo {
 namespace {
@@ -20,6 +22,8 @@ constexpr time_t kSettle = 2;
 // Beyond this many names in all listings the cache starts again, so that many large *.MSG
 // directories do not pile up in memory.
 constexpr size_t kMaxNames = 100000;
+// Bits of the filter in front of each listing's map.
+constexpr size_t kFilterBits = size_t{1} << 16;
 
 struct Listing {
   dev_t device = 0;
@@ -27,7 +31,15 @@ struct Listing {
   timespec changed{};
   bool trusted = false;
   std::unordered_map<std::string, std::string> by_folded;  // folded name -> real name
+  // One bit per hash of the folded names, so that a name that is not there, the usual
+  // look-up, is mostly told by one bit instead of a search through a map of thousands of
+  // entries spread over the heap.
+  std::vector<bool> filter;
 };
+
+size_t filter_bit(const std::string& folded_name) {
+  return std::hash<std::string>{}(folded_name) & (kFilterBits - 1);
+}
 
 struct Cache {
   std::unordered_map<std::string, Listing> listings;
@@ -65,9 +77,12 @@ bool read_listing(const std::string& dir, const struct stat& st, Listing& listin
   listing.inode = st.st_ino;
   listing.changed = st.st_ctim;
   listing.trusted = st.st_ctim.tv_sec + kSettle < now.tv_sec;
+  listing.filter.assign(kFilterBits, false);
   while (dirent* entry = readdir(d)) {
     const std::string name = entry->d_name;
-    listing.by_folded.emplace(folded(name), name);  // the first of several spellings wins
+    std::string key = folded(name);
+    listing.filter[filter_bit(key)] = true;
+    listing.by_folded.emplace(std::move(key), name);  // the first of several spellings wins
   }
   closedir(d);
   return true;
@@ -92,8 +107,12 @@ std::optional<std::string> find_name_nocase(const std::string& dir_in, const std
     }
     c.names += listing.by_folded.size();
   }
-  auto match = listing.by_folded.find(folded(name));
-  std::string found = match == listing.by_folded.end() ? std::string() : match->second;
+  const std::string key = folded(name);
+  std::string found;
+  if (listing.filter[filter_bit(key)]) {
+    auto match = listing.by_folded.find(key);
+    if (match != listing.by_folded.end()) found = match->second;
+  }
   if (c.names > kMaxNames) {
     c.listings.clear();
     c.names = 0;

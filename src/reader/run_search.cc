@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/area.h"
+#include "core/report.h"
 #include "message/area_recount.h"
 #include "message/lastread.h"
 #include "message/message_load.h"
@@ -14,6 +15,7 @@
 #include "output/output_file.h"
 #include "platform/key_codes.h"
 #include "reader/search_found.h"
+#include "search/area_search.h"
 #include "search/case_fold.h"
 #include "search/message_matches.h"
 #include "ui/boxes.h"
@@ -130,41 +132,6 @@ bool forward() {
   return search_settings().direction != kSearchBackward;
 }
 
-// What one area's walk knows.
-struct AreaWalk {
-  MsgArea* area;
-  AreaRecord& record;
-  std::vector<SearchLine> lines;  // prepared for the area's character set
-  int32_t last_read;              // messages numbered up to it count as read
-};
-
-bool is_new(const AreaWalk& walk, uint32_t number) {
-  return (search_settings().scope & kScopeAllMessages) || int64_t(number) > walk.last_read;
-}
-
-uint32_t first_message(const AreaWalk& walk) {
-  if (walk.area->num_msg == 0) return 0;
-  if (!forward()) {
-    const uint32_t highest = walk.area->high_msg;
-    return is_new(walk, highest) ? highest : 0;
-  }
-  const uint32_t lowest = uid_to_number(walk.area, 1, kUidAtLeast);
-  if (is_new(walk, lowest)) return lowest;
-  // The last-read position is a message, or the one before a message, but for gaps in the
-  // numbers of *.MSG and JAM areas.
-  const uint32_t after = static_cast<uint32_t>(walk.last_read) + 1;
-  if (message_exists(walk.area, after)) return after;
-  const uint32_t uid = number_to_uid(walk.area, static_cast<uint32_t>(walk.last_read));
-  return uid ? uid_to_number(walk.area, uid + 1, kUidAtLeast) : 0;
-}
-
-// The message after the one with identifier uid, found by identifier so that the walk
-// survives the action deleting or moving the message it stands on.
-uint32_t next_message(const AreaWalk& walk, uint32_t uid) {
-  if (forward()) return uid_to_number(walk.area, uid + 1, kUidAtLeast);
-  return uid > 1 ? uid_to_number(walk.area, uid - 1, kUidAtMost) : 0;
-}
-
 enum class KeyStep { go_on, next_area, abort };
 
 // Keys typed while the search runs: Esc ends it, "+" and "-" go to the next area forwards or
@@ -196,27 +163,37 @@ KeyStep read_keys() {
   return step;
 }
 
+// The last-read identifier that the New choice searches above; 0 searches all.
+uint32_t searched_above(MsgArea* area, const AreaRecord& record) {
+  if (search_settings().scope & kScopeAllMessages) return 0;
+  return lastread_load(record, area);
+}
+
+// The area's messages found are handled one after the other in the direction of the moment,
+// which the keys and the read action's view may turn; a message that left the area meanwhile
+// (moved or deleted from the view) is passed over.
 void search_area(Run& run, MsgArea* area, AreaRecord& record) {
-  AreaWalk walk{area, record, search_settings().lines,
-                lastread_position(area, lastread_load(record, area), kLastreadForCounting)};
-  prepare_lines(walk.lines, case_fold(record.charset_in));
+  std::vector<SearchLine> lines = search_settings().lines;
+  prepare_lines(lines, case_fold(record.charset_in));
   show(run, kRowArea, record.tag);
   show_number(run, kRowHighest, area->high_msg);
   show_number(run, kRowLowest, uid_to_number(area, 1, kUidAtLeast));
-  for (uint32_t number = first_message(walk); number != 0 && is_new(walk, number);) {
+  const std::vector<uint32_t> found =
+      matching_messages(area, record, lines, searched_above(area, record));
+  long at = forward() ? 0 : static_cast<long>(found.size()) - 1;
+  while (at >= 0 && at < static_cast<long>(found.size())) {
     const KeyStep step = read_keys();
     if (step == KeyStep::abort) run.aborted = true;
     if (step != KeyStep::go_on) return;
-    show_number(run, kRowMessage, number);
-    const uint32_t uid = number_to_uid(area, number);
-    if (search_message(area, record, number, walk.lines) == 1) {
+    if (const uint32_t number = number_of_uid(area, found[static_cast<size_t>(at)])) {
+      show_number(run, kRowMessage, number);
       ++run.found;
       show_totals(run);
-      const AfterFound after = act_on_found(run.targets, area, record, number, walk.lines);
+      const AfterFound after = act_on_found(run.targets, area, record, number, lines);
       if (after == AfterFound::abort) run.aborted = true;
       if (after != AfterFound::go_on) return;
     }
-    number = next_message(walk, uid);
+    at += forward() ? 1 : -1;
   }
 }
 
@@ -274,13 +251,24 @@ void walk(Run& run) {
 
 }  // namespace
 
-int search_message(MsgArea* area, AreaRecord& record, uint32_t number,
-                   const std::vector<SearchLine>& lines) {
-  const std::unique_ptr<MessageRecord> message =
-      message_load_text(static_cast<int32_t>(number), area, record, true);
-  if (!message) return -1;
-  if (hiding_applies(record) && !may_see_header(message->header)) return 0;
-  return message_matches(*message, lines);
+std::vector<uint32_t> matching_messages(MsgArea* area, const AreaRecord& record,
+                                        const std::vector<SearchLine>& lines, uint32_t last_read) {
+  std::vector<uint32_t> found;
+  const bool hiding = hiding_applies(record);
+  AreaSearchCalls calls;
+  calls.found = [&](FoundMessage& message) {
+    if (!hiding || may_see_header(message.header()))
+      found.push_back(number_to_uid(area, message.number()));
+  };
+  calls.bad = [&](uint32_t number) {
+    char text[200];
+    std::snprintf(text, sizeof text, "Error reading msg #%lu in %s",
+                  static_cast<unsigned long>(number), record.tag.c_str());
+    report_box(text);
+  };
+  if (search_area(area, record.path, lines, last_read, calls) != 0)
+    report_with_extended_info("Error reading area! (" + record.tag + ")");
+  return found;
 }
 
 void run_search(MsgArea* area, AreaRecord& record) {

@@ -15,10 +15,11 @@ namespace ketlo {
 // and waits for a key at the end.
 void run_search(MsgArea* area, AreaRecord& record);
 
-// Reads message `number` of the open area once (header, control lines and text, as stored)
-// and tests it against the lines prepared for the area: 1 when it matches, 0 when not or when
-// it is a private message hidden from the user, -1 when it cannot be read.
-int search_message(MsgArea* area, AreaRecord& record, uint32_t number,
-                   const std::vector<SearchLine>& lines);
+// The identifiers of the messages of the open area that match one of the lines prepared for
+// it, in message order, from one walk that reads each message once (search/area_search.h);
+// with last_read not 0 only those above that identifier. Private messages hidden from the user
+// are left out; a message that cannot be read is reported and passed over.
+std::vector<uint32_t> matching_messages(MsgArea* area, const AreaRecord& record,
+                                        const std::vector<SearchLine>& lines, uint32_t last_read);
 
 }  // namespace ketlo

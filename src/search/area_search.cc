@@ -68,12 +68,12 @@ class Walk {
   Walk(MsgArea* area, const std::string& name, const std::vector<SearchLine>& lines,
        uint32_t last_read, const AreaSearchCalls& calls)
       : area_(area),
+        name_(name),
         lines_(lines),
         places_(places_of(lines)),
         last_read_(last_read),
-        calls_(calls),
-        scan_(message_scan_open(area, name)) {
-    if (scan_) scanned_ = std::make_unique<ScannedMessage>(*scan_);
+        calls_(calls) {
+    open_scan();
     view_.header = &no_header_;
     view_.body.resize(1);
   }
@@ -81,11 +81,14 @@ class Walk {
   int run();
 
  private:
+  void open_scan();
   bool scan_step(uint32_t before);
   void sync_position(uint32_t before);
   void judge(FoundMessage& message);
+  void hand_over(FoundMessage& message);
 
   MsgArea* area_;
+  const std::string& name_;
   const std::vector<SearchLine>& lines_;
   uint16_t places_;
   uint32_t last_read_;
@@ -100,11 +103,18 @@ class Walk {
   // (which msg_open consults) is still that of an earlier one.
   bool stale_ = false;
   uint32_t last_scanned_ = 0;
+  bool stopped_ = false;  // keep_going said no
 };
+
+void Walk::open_scan() {
+  scanned_.reset();
+  scan_ = message_scan_open(area_, name_);
+  if (scan_) scanned_ = std::make_unique<ScannedMessage>(*scan_);
+}
 
 int Walk::run() {
   area_->cur_msg = 0;
-  for (;;) {
+  while (!stopped_) {
     const uint32_t before = area_->cur_msg;
     if (scan_step(before)) continue;
     if (stale_) sync_position(before);
@@ -126,12 +136,16 @@ int Walk::run() {
       calls_.bad(area_->cur_msg);
       continue;
     }
-    if (loaded_.load(message, area_->cur_msg))
-      judge(loaded_);
-    else
+    if (!loaded_.load(message, area_->cur_msg)) {
       calls_.bad(area_->cur_msg);
+      msg_close(message);
+      continue;
+    }
+    // Closed before the caller sees it, so that the caller may delete or move it.
     msg_close(message);
+    judge(loaded_);
   }
+  if (stopped_) return 0;
   const uint16_t code = msgbase_error();
   return code != kErrNone && code != kErrNoMessage ? -1 : 0;
 }
@@ -154,11 +168,26 @@ void Walk::sync_position(uint32_t before) {
 }
 
 void Walk::judge(FoundMessage& message) {
+  if (calls_.keep_going && !calls_.keep_going(message.number())) {
+    stopped_ = true;
+    return;
+  }
   if (last_read_ && number_to_uid(area_, area_->cur_msg) <= last_read_) return;
   view_.header = (places_ & kHeaderPlaces) ? &message.header() : &no_header_;
   view_.control = (places_ & kPlaceKludges) ? message.control() : std::string_view();
   view_.body[0] = message.text();
-  if (message_matches(view_, lines_)) calls_.found(message);
+  if (message_matches(view_, lines_)) hand_over(message);
+}
+
+// A caller that deleted or moved the message (or stored one) changed the counts: the scan's
+// windows and lengths are read again, and the next step goes through the layer from wherever
+// cur_msg now stands.
+void Walk::hand_over(FoundMessage& message) {
+  const uint32_t count = area_->num_msg, high = area_->high_msg, at = area_->cur_msg;
+  calls_.found(message);
+  if (area_->num_msg == count && area_->high_msg == high && area_->cur_msg == at) return;
+  opened_ = false;
+  open_scan();
 }
 
 }  // namespace

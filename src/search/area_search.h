@@ -33,15 +33,20 @@ class FoundMessage {
 };
 
 struct AreaSearchCalls {
+  // May act on the message, delete or move it too: the walk then goes on behind it as a walk
+  // that opens every message would (from cur_msg, which a deletion moves back).
   std::function<void(FoundMessage&)> found;
   // A message that cannot be read, with msgbase_error telling why; the walk goes on behind it.
   std::function<void(uint32_t number)> bad;
+  // When set, asked with the number of each message read before it is tested (to show where
+  // the walk is, to read keys): false ends the walk there.
+  std::function<bool(uint32_t number)> keep_going;
 };
 
 // Walks every message of `area`, opened from `name` (as given to area_open), and hands those
 // that satisfy one of the prepared lines to calls.found; with last_read not 0, messages whose
-// identifier is at most last_read are passed over. 0 when the walk reached the end, -1 when
-// it ended on a failure of the base (msgbase_error set).
+// identifier is at most last_read are passed over. 0 when the walk reached the end or
+// keep_going ended it, -1 when it ended on a failure of the base (msgbase_error set).
 int search_area(MsgArea* area, const std::string& name, const std::vector<SearchLine>& lines,
                 uint32_t last_read, const AreaSearchCalls& calls);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "config/commands.h"
 #include "config/config_test_util.h"
 #include "config/key_names.h"
@@ -315,12 +319,39 @@ TEST_F(KeyFileTest, ChecklistShowsTheShortenedPath) {
   EXPECT_EQ(checklist.calls, expected);
 }
 
-// The shipped key file reads without a message and reaches every command from its context.
-TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
+// Keys that plain xterm, the Linux console or tmux do not deliver as themselves. The Linux
+// console sends Ctrl with Tab, the cursor keys, Home/End, Ins/Del and the function keys as the
+// plain key, Shift-Tab as Tab and Shift-F1/F2 as F11/F12, and switches consoles on Alt with a
+// function key or Left/Right; many emulators keep Ctrl-PgUp/PgDn for their tabs; Ctrl-Z stops
+// the program (job control); window managers take Alt-Tab. (Ctrl-Enter has the code of Ctrl-J,
+// which they all send.)
+const std::vector<int>& undelivered_keys() {
+  static const std::vector<int> keys = [] {
+    std::vector<int> codes;
+    for (const char* word : {"^tab", "#tab", "@tab", "^cursorup", "^cursordown", "^cursorleft",
+                             "^cursorright", "^home", "^end", "^pageup", "^pagedown", "^ins",
+                             "^del", "@cursorleft", "@cursorright", "^z", "#f1", "#f2"})
+      codes.push_back(key_code(word));
+    for (int n = 1; n <= 12; ++n)
+      for (const char* prefix : {"^f", "@f"}) codes.push_back(key_code(prefix + std::to_string(n)));
+    return codes;
+  }();
+  return keys;
+}
+
+bool undelivered(int key) {
+  const std::vector<int>& keys = undelivered_keys();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The shipped key file reads without a message and reaches every command from its context by
+// a key that plain xterm, the Linux console and tmux all deliver.
+TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommandToADeliveredKey) {
   std::string shipped = testing::read_file(std::string(KETLO_SOURCE_DIR) + "/share/ketkeys.cfg");
   ASSERT_FALSE(shipped.empty());
   ASSERT_EQ(read(shipped), 0);
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
+  for (int key : undelivered_keys()) ASSERT_GT(key, 0);  // every word names a key
 
   auto context_of = [](int16_t code) {
     return code >= -19    ? kContextAreaSelection
@@ -328,8 +359,13 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
            : code >= -264 ? kContextMessageReader
                           : kContextList;
   };
-  auto reaches = [&](KeyContext table, int16_t command) {
-    for (int16_t value : key_maps().tables[table]) {
+  // Whether a key of the table runs the command (alone or in a macro); with `delivered`, a key
+  // that every one of the three terminals delivers.
+  auto reaches = [&](KeyContext table, int16_t command, bool delivered) {
+    const auto& keys = key_maps().tables[table];
+    for (size_t key = 0; key < keys.size(); ++key) {
+      const int16_t value = keys[key];
+      if (delivered && undelivered(static_cast<int>(key))) continue;
       if (value == command) return true;
       if (value > kMacroCodeBase) {
         for (int16_t played : macro_at(value))
@@ -339,9 +375,10 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommand) {
     return false;
   };
   for (const CommandWord& command : command_words()) {
-    EXPECT_TRUE(reaches(context_of(command.code), command.code) ||
-                reaches(kContextNone, command.code))
-        << command.word;
+    for (bool delivered : {false, true})
+      EXPECT_TRUE(reaches(context_of(command.code), command.code, delivered) ||
+                  reaches(kContextNone, command.code, delivered))
+          << command.word << (delivered ? " by a delivered key" : "");
   }
 }
 

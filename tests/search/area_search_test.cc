@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "msgbase/hudson_records.h"
 #include "msgbase/jam_records.h"
 #include "msgbase/squish.h"
+#include "msgbase/uid_list.h"
 #include "search/message_matches.h"
 #include "temp_dir.h"
 
@@ -67,8 +69,11 @@ std::string end_line(int result) {
 
 // The walk that opens every message: msg_open with kMsgNext until cur_msg stops moving, a
 // message that does not open or read reported and passed over.
-std::string walk_opening_each(MsgArea* a, const std::vector<SearchLine>& lines,
-                              uint32_t last_read) {
+// What a caller does with each message found (delete it, say); nothing by default.
+using Act = std::function<void(uint32_t number)>;
+
+std::string walk_opening_each(MsgArea* a, const std::vector<SearchLine>& lines, uint32_t last_read,
+                              const Act& act = {}) {
   std::string out;
   a->cur_msg = 0;
   for (;;) {
@@ -99,23 +104,32 @@ std::string walk_opening_each(MsgArea* a, const std::vector<SearchLine>& lines,
     }
     if (!loaded) {
       out += bad_line(a->cur_msg);
-    } else if (!last_read || number_to_uid(a, a->cur_msg) > last_read) {
-      const MessageView view{&loaded->header, loaded->control, {loaded->text}};
-      if (message_matches(view, lines))
-        out += describe(a, a->cur_msg, loaded->header, loaded->control, loaded->text);
+      msg_close(message);
+      continue;
     }
     msg_close(message);
+    if (!last_read || number_to_uid(a, a->cur_msg) > last_read) {
+      const MessageView view{&loaded->header, loaded->control, {loaded->text}};
+      if (message_matches(view, lines)) {
+        out += describe(a, a->cur_msg, loaded->header, loaded->control, loaded->text);
+        if (act) act(a->cur_msg);
+      }
+    }
   }
   const uint16_t code = msgbase_error();
   return out + end_line(code != kErrNone && code != kErrNoMessage ? -1 : 0);
 }
 
 std::string walk_searching(MsgArea* a, const std::string& name,
-                           const std::vector<SearchLine>& lines, uint32_t last_read) {
+                           const std::vector<SearchLine>& lines, uint32_t last_read,
+                           const Act& act = {}) {
   std::string out;
-  const AreaSearchCalls calls{
-      [&](FoundMessage& m) { out += describe(a, m.number(), m.header(), m.control(), m.text()); },
-      [&](uint32_t number) { out += bad_line(number); }};
+  const AreaSearchCalls calls{[&](FoundMessage& m) {
+                                out += describe(a, m.number(), m.header(), m.control(), m.text());
+                                if (act) act(m.number());
+                              },
+                              [&](uint32_t number) { out += bad_line(number); },
+                              {}};
   const int result = search_area(a, name, lines, last_read, calls);
   return out + end_line(result);
 }
@@ -318,6 +332,50 @@ TEST_P(AreaSearchAgrees, OnDamagedRecords) {
     EXPECT_EQ(reported.find("Zebra crossing"), std::string::npos);
   else
     EXPECT_NE(reported.find("bad "), std::string::npos);
+}
+
+// A caller that deletes each message found (the search's delete action): the walk goes on
+// behind it as the walk that opens every message does, over two copies of one base.
+TEST_P(AreaSearchAgrees, WhenTheCallerDeletesWhatItFinds) {
+  ASSERT_EQ(area_close(area_), 0);
+  area_ = nullptr;
+  TempDir copy;
+  std::filesystem::copy(dir_.path(), copy.path(), std::filesystem::copy_options::recursive);
+  auto run = [&](const std::string& dir, bool searching) {
+    open_layer_with_locks(dir, dir);
+    const std::string name = name_ == "1" ? name_ : dir + name_.substr(dir_.path().size());
+    MsgArea* area = area_open(name, kAreaOpenExisting, GetParam().type);
+    EXPECT_NE(area, nullptr);
+    if (!area) return std::string();
+    std::vector<SearchLine> lines = {{item("zebra", kPlaceBody)}};
+    prepare_lines(lines, ascii_case_fold());
+    const Act remove = [&](uint32_t number) { EXPECT_EQ(msg_delete(area, number), 0); };
+    std::string out = searching ? walk_searching(area, name, lines, 0, remove)
+                                : walk_opening_each(area, lines, 0, remove);
+    for (uint32_t uid : area_uid_list(area)) out += " " + std::to_string(uid);
+    area_close(area);
+    return out;
+  };
+  const std::string expected = run(dir_.path(), false);
+  EXPECT_NE(expected.find("found "), std::string::npos);
+  EXPECT_EQ(run(copy.path(), true), expected);
+}
+
+TEST_P(AreaSearchAgrees, KeepGoingEndsTheWalkWhereItSaysNo) {
+  std::vector<SearchLine> lines = {{item("a", kPlaceFrom | kPlaceTo | kPlaceBody)}};
+  prepare_lines(lines, ascii_case_fold());
+  std::vector<uint32_t> asked;
+  int found = 0;
+  const AreaSearchCalls calls{[&](FoundMessage&) { ++found; }, [](uint32_t) {},
+                              [&](uint32_t number) {
+                                asked.push_back(number);
+                                return asked.size() < 3;
+                              }};
+  EXPECT_EQ(search_area(area_, name_, lines, 0, calls), 0);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_LT(asked[0], asked[1]);
+  EXPECT_LT(asked[1], asked[2]);
+  EXPECT_EQ(found, 2);  // the third message was asked about, not tested
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchAgrees, ::testing::ValuesIn(kFormats),
