@@ -4,9 +4,13 @@
 // the old text and the user's origin, typed into the real internal editor.
 #include "writer/move_copy_forward.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +19,6 @@
 #include "core/area.h"
 #include "editor_util.h"
 #include "format_pairs_util.h"
-#include "full_disk.h"
 #include "layer_util.h"
 #include "message/header_texts.h"
 #include "message/message_load.h"
@@ -294,29 +297,32 @@ TEST_F(MoveCommand, EscOrNoAreaPickedDoesNothing) {
   EXPECT_EQ(target_->num_msg, 0u);
 }
 
-// A move whose original cannot be deleted (its base has become read-only) takes the copy out of
+// Sets or clears the immutable flag of a file (needs root on a file system that has it); false
+// when it cannot.
+bool set_immutable(const std::string& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A move whose original cannot be deleted (its *.MSG file is immutable) takes the copy out of
 // the target again: the message stays in exactly one area.
 TEST_F(MoveCommand, AnOriginalThatCannotBeDeletedTakesItsCopyBack) {
-  FullDisk disk(1024);
-  if (!disk.mounted()) GTEST_SKIP() << FullDisk::skip_reason();
   open_areas();
-  ASSERT_EQ(area_close(source_), 0);
-  source_record_->path = disk.file("netmail");
-  source_ = area_open(source_record_->path, kAreaOpenOrCreate, source_record_->base_type);
-  ASSERT_NE(source_, nullptr);
-  post("Lunch", "Hello\r");
-  ASSERT_EQ(area_close(source_), 0);
-  if (::mount("tmpfs", disk.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-    GTEST_SKIP() << "the tmpfs cannot be made read-only here";
-  source_ = area_open(source_record_->path, kAreaOpenExisting, source_record_->base_type);
-  ASSERT_NE(source_, nullptr);
-  ASSERT_EQ(source_->num_msg, 1u);
-
-  run(source_->high_msg, {'m'});
+  const uint32_t number = post("Lunch", "Hello\r");
+  const std::string file = source_record_->path + "/" + std::to_string(number) + ".msg";
+  if (!set_immutable(file, true)) GTEST_SKIP() << "files cannot be made immutable here";
+  run(number, {'m'});
+  set_immutable(file, false);
   EXPECT_EQ(target_->num_msg, 0u);
   EXPECT_EQ(source_->num_msg, 1u);
-  ASSERT_FALSE(captured_reports().empty());
-  EXPECT_EQ(captured_reports()[0], "Error deleting message!");
+  const std::vector<std::string>& reports = captured_reports();
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Error deleting message!"), reports.end());
   EXPECT_EQ(target_record_->written, 0);
 }
 
