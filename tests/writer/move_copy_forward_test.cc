@@ -286,6 +286,21 @@ TEST_F(MoveCommand, AForwardGivenUpInTheEditorStoresNothing) {
   EXPECT_EQ(source_->num_msg, 1u);
 }
 
+TEST_F(MoveCommand, ACarbonCopyLineTypedIntoAForwardSendsACopy) {
+  open_areas(kKindNetmail, kKindLocal);
+  run(post("Lunch", "Hello\r"), {'f', kKeyCtrlHome, "CC: Ann Smith", kKeyEnter, kKeyF2});
+  std::vector<StoredMessage> stored = all_messages(target_);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].header.to, "Ann Smith");
+  EXPECT_EQ(stored[1].header.to, "Bob Friend");
+  for (const StoredMessage& m : stored)
+    EXPECT_EQ(m.text.rfind("* Original message addressed to: Bob Friend.\r* Carbon copies sent "
+                           "to: 1 other recipient.\r* Forwarded ",
+                           0),
+              0u)
+        << m.text;
+}
+
 TEST_F(MoveCommand, EscOrNoAreaPickedDoesNothing) {
   open_areas();
   const uint32_t number = post("Lunch", "Hello\r");
