@@ -261,6 +261,11 @@ class MsgDirArea final : public MsgArea {
     return true;
   }
 
+  // After a message of ours was added or removed: under the lock the list matched the
+  // directory when it was taken, and with this change it matches it now. Without the lock,
+  // the next lock reads the directory.
+  void own_change_made() { listed = locked && listed.valid ? DirStamp::of(directory) : DirStamp{}; }
+
   void sync_counts() {
     num_msg = static_cast<uint32_t>(numbers.size());
     high_msg = numbers.empty() ? 0 : numbers.back();
@@ -315,6 +320,7 @@ class MsgDirArea final : public MsgArea {
     }
     numbers.erase(it);
     sync_counts();
+    own_change_made();
     uint32_t mark = op_high_water_get();
     if (mark != 0 && mark >= number) op_high_water_set(number - 1);
     return 0;
@@ -405,6 +411,9 @@ class MsgDirArea final : public MsgArea {
   // spellings are all there is to try: cheaper than the case-insensitive look-up of a missing
   // name, which reads the whole directory.
   bool number_taken(uint32_t number) const {
+    // While the list matches the directory it knows every spelling (the listing ignores case):
+    // one look at the directory then, instead of eight at names that are not there.
+    if (listed.matches(DirStamp::of(directory))) return contains(number);
     const std::string stem = directory + std::to_string(number) + ".";
     for (int variant = 0; variant < 8; ++variant) {
       std::string name = stem;
@@ -465,9 +474,7 @@ class MsgDirArea final : public MsgArea {
     auto it = std::lower_bound(numbers.begin(), numbers.end(), f.number);
     if (it == numbers.end() || *it != f.number) numbers.insert(it, f.number);
     sync_counts();
-    // Under the lock the list matched the directory when it was taken; with this message
-    // added it matches it now. Without the lock, the next lock reads the directory.
-    listed = locked && listed.valid ? DirStamp::of(directory) : DirStamp{};
+    own_change_made();
     cur_msg = f.number;
     return 0;
   }
