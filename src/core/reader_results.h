@@ -29,10 +29,10 @@ enum ReaderResult : int32_t {
   kReaderListBrief = -31,         // message list, brief layout
   kReaderUserMenu = -34,          // the user menu
   kReaderRunProgram = -39,        // run an outside program (not yet)
-  kReaderReplaceBody = -40,       // replace the body with a file (not yet)
+  kReaderReplaceBody = -40,       // replace the body with a file
   kReaderUndelete = -41,          // undelete (Squish areas)
   kReaderRenumber = -42,          // renumber (*.MSG areas)
-  kReaderReplaceBodyKeep = -43,   // replace the body, keep tear and origin lines (not yet)
+  kReaderReplaceBodyKeep = -43,   // replace the body, keep tear and origin lines
   kReaderChooseCharset = -44,     // a character set was chosen: load the message again
 };
 

@@ -26,6 +26,7 @@
 #include "writer/identity.h"
 #include "writer/mass_move_copy.h"
 #include "writer/save_message.h"
+#include "writer/write_message.h"
 #include "writer/zonegate.h"
 
 namespace ketlo {
@@ -143,6 +144,11 @@ void move_copy_forward(MsgArea* area, AreaRecord& record, MessageRecord& message
   const uint32_t uid = number_to_uid(area, area->cur_msg);
   const int action = ask_action();
   if (!action) return;
+  // A base that can only be read keeps its messages; copying and forwarding them still work.
+  if (action == 'M' && area->read_only) {
+    read_only_notice();
+    return;
+  }
   screen_push();
   AreaRecord* target = pick_area(area_list().head);
   screen_pop();
@@ -153,6 +159,11 @@ void move_copy_forward(MsgArea* area, AreaRecord& record, MessageRecord& message
       here ? area : area_open(target->path, kAreaOpenOrCreate, target->base_type);
   if (!target_area) {
     report_with_extended_info("Error opening area!");
+    return;
+  }
+  if (target_area->read_only) {
+    read_only_notice();
+    if (!here) area_close(target_area);
     return;
   }
   if (!here) load_area_texts(*target);

@@ -229,12 +229,19 @@ TEST_P(ReadOnlyVisitTest, WarnsOnceAndReadsWithoutABoxPerMessage) {
 
 TEST_P(ReadOnlyVisitTest, EachCommandThatWouldChangeTheBaseGetsOneBox) {
   constexpr int kKeyCtrlR = 18;
-  for (int command : {kKeyDel, alt_key('e'), alt_key('r'), kKeyCtrlR, kKeyCtrlU, alt_key('c')}) {
+  // Delete, new message, reply, clear Received, undelete, change, move (the answer "M").
+  const std::vector<std::vector<int>> commands = {
+      {kKeyDel},   {alt_key('e')}, {alt_key('r')},     {kKeyCtrlR},
+      {kKeyCtrlU}, {alt_key('c')}, {alt_key('m'), 'm'}};
+  for (const std::vector<int>& command : commands) {
     const size_t before = console_->at_key().size();
-    EXPECT_EQ(read({kKeyEnter, command, kKeyEnter, kKeyEsc}), kReaderLeaveArea) << command;
-    ASSERT_EQ(console_->keys_left(), 0u) << command;
-    EXPECT_TRUE(at_key(before + 2).contains("This is a Read-Only area!")) << command;
-    EXPECT_FALSE(at_key(before + 3).contains("Read-Only")) << command;
+    console_->add_key(kKeyEnter);  // the warning
+    for (int key : command) console_->add_key(key);
+    EXPECT_EQ(read({kKeyEnter, kKeyEsc}), kReaderLeaveArea) << command[0];
+    ASSERT_EQ(console_->keys_left(), 0u) << command[0];
+    const size_t box = before + 1 + command.size();
+    EXPECT_TRUE(at_key(box).contains("This is a Read-Only area!")) << command[0];
+    EXPECT_FALSE(at_key(box + 1).contains("Read-Only")) << command[0];
   }
   EXPECT_EQ(area_.msg_count, 2);
 }
