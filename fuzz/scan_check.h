@@ -22,8 +22,8 @@ inline bool same_header(const MsgHeader& a, const MsgHeader& b) {
          a.date_written == b.date_written && a.date_arrived == b.date_arrived &&
          a.ftsc_date == b.ftsc_date && a.reply_to == b.reply_to && a.replies == b.replies &&
          a.reply_next == b.reply_next && a.msg_number == b.msg_number &&
-         a.seenby_list.size() == b.seenby_list.size() &&
-         a.path_list.size() == b.path_list.size() && a.extra_fields == b.extra_fields;
+         a.seenby_list.size() == b.seenby_list.size() && a.path_list.size() == b.path_list.size() &&
+         a.extra_fields == b.extra_fields;
 }
 
 // Checks one step the scan claimed against the message the layer opened for it.

@@ -52,8 +52,8 @@ bool MsgScan::read_file(uint32_t number) {
   const int fd = file_open(msg_file_path(area_, number), FileAccess::read);
   if (fd < 0) return false;
   const int64_t length = file_length(fd);
-  bool whole = length >= static_cast<int64_t>(kMsgHeaderSize) &&
-               length <= static_cast<int64_t>(kFileWindow);
+  bool whole =
+      length >= static_cast<int64_t>(kMsgHeaderSize) && length <= static_cast<int64_t>(kFileWindow);
   if (whole) {
     file_.resize(static_cast<size_t>(length));
     whole = file_read_at(fd, 0, file_.data(), file_.size()) == static_cast<long>(length);
@@ -95,8 +95,7 @@ void MsgScan::decode() {
   if (decoded_) return;
   decoded_ = true;
   header_free(header_);
-  msg_decode_header(reinterpret_cast<const uint8_t*>(file_.data()), area_->type, number_,
-                    header_);
+  msg_decode_header(reinterpret_cast<const uint8_t*>(file_.data()), area_->type, number_, header_);
   control_ = raw_control_;
   ctrl_to_header(control_, header_);
   header_.seenby_list = tail_.seenby_list;
