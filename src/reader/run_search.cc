@@ -197,8 +197,9 @@ void search_area(Run& run, MsgArea* area, AreaRecord& record) {
   }
 }
 
-// Counts the area on the window once its walk is over.
-void count_area(Run& run, MsgArea* area) {
+// Searches the open area and counts it on the window.
+void search_and_count(Run& run, MsgArea* area, AreaRecord& record) {
+  search_area(run, area, record);
   ++run.areas;
   run.messages += area->num_msg;
   show_totals(run);
@@ -210,8 +211,7 @@ void search_other_area(Run& run, AreaRecord& record) {
     message_box("Error opening area! (" + record.tag + ")");
     return;
   }
-  search_area(run, area, record);
-  count_area(run, area);
+  search_and_count(run, area, record);
   area_close(area);
 }
 
@@ -225,12 +225,10 @@ void walk_areas(Run& run) {
   AreaRecord* record = forward() ? area_list().head : area_list().tail;
   while (record && !run.aborted) {
     if (wanted(*record)) {
-      if (record == &run.current) {
-        search_area(run, run.current_area, run.current);
-        count_area(run, run.current_area);
-      } else {
+      if (record == &run.current)
+        search_and_count(run, run.current_area, run.current);
+      else
         search_other_area(run, *record);
-      }
     }
     record = forward() ? record->next : record->prev;
   }
@@ -245,8 +243,7 @@ void walk(Run& run) {
     message_box("Target area of Copy/Move is current area!");
     return;
   }
-  search_area(run, run.current_area, run.current);
-  count_area(run, run.current_area);
+  search_and_count(run, run.current_area, run.current);
 }
 
 }  // namespace
