@@ -1,7 +1,7 @@
 // The sequential scan must give exactly what the layer gives: wherever it claims a message,
 // that message's header, control information and text are compared with msg_open/msg_read of
-// the same step, and a difference stops the fuzzer like a crash. Used by the Squish and JAM
-// targets (the formats that have a scan).
+// the same step, and a difference stops the fuzzer like a crash. Used by the targets of the
+// formats that have a scan (Squish, JAM, *.MSG).
 #pragma once
 #include <cstdint>
 #include <cstdlib>

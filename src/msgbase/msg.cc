@@ -105,9 +105,9 @@ void put_dosdate(uint8_t* p, uint32_t seconds) {
   put_u16(p + 2, packed.time);
 }
 
-// The header fields of the 190 bytes at b; zones come from the layer's default zone, points
-// only from the times-read/cost pair that some writers use for the origin point.
-void decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHeader& h) {
+}  // namespace
+
+void msg_decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHeader& h) {
   const MsgBaseInit& settings = msgbase_settings();
   h.from = get_text(b, 36);
   h.to = get_text(b + 36, 36);
@@ -135,6 +135,8 @@ void decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHea
   h.area_type = area_type;
   h.msg_number = number;
 }
+
+namespace {
 
 void encode_header(const MsgHeader& h, uint16_t stored_attr, uint8_t* b) {
   std::memset(b, 0, kMsgHeaderSize);
@@ -173,7 +175,7 @@ void keep_unchanged_fields(int fd, const MsgHeader& h, uint8_t* b) {
   uint8_t old[kMsgHeaderSize];
   if (file_read_at(fd, 0, old, sizeof old) != static_cast<long>(sizeof old)) return;
   MsgHeader was;
-  decode_header(old, 0, 0, was);
+  msg_decode_header(old, 0, 0, was);
   auto keep = [&](size_t offset, size_t size, bool same) {
     if (same) std::memcpy(b + offset, old + offset, size);
   };
@@ -489,7 +491,7 @@ class MsgDirArea final : public MsgArea {
       set_msgbase_error(kErrBadFile);
       return -1;
     }
-    decode_header(probe, type, f.number, f.header);
+    msg_decode_header(probe, type, f.number, f.header);
     if (f.mode == kMsgHeaderOnly) return 0;
 
     size_t length = static_cast<size_t>(got) - kMsgHeaderSize;
@@ -754,6 +756,12 @@ const std::vector<uint32_t>* msg_numbers(MsgArea* area) {
   auto* dir = dynamic_cast<MsgDirArea*>(area);
   if (!dir || dir->signature != kAreaSignature) return nullptr;
   return &dir->numbers;
+}
+
+std::string msg_file_path(MsgArea* area, uint32_t number) {
+  auto* dir = dynamic_cast<MsgDirArea*>(area);
+  if (!dir || dir->signature != kAreaSignature) return {};
+  return dir->path_of(number);
 }
 
 namespace {

@@ -352,6 +352,37 @@ TEST_F(SearchRunSquish, EscTypedWhileItRunsAbortsIt) {
   EXPECT_TRUE(console().showed("Search aborted"));
 }
 
+TEST_F(SearchRunSquish, PlusTypedWhileItRunsGoesOnWithTheNextArea) {
+  post("Here", "apple\r");
+  AreaRecord* next = add_area("NEXT", kAreaMsg);
+  fill(*next, {{"There", "apple\r"}});
+  search_for("apple");
+  scope(kScopeAllAreas, kScopeAllMessages);
+  search_settings().action = kActionMark;
+  console_.type_ahead('+');
+  run();
+  EXPECT_EQ(here_->marks, nullptr);
+  ASSERT_NE(next->marks, nullptr);
+  EXPECT_EQ(next->marks->ids().size(), 1u);
+  EXPECT_TRUE(console().showed("Ready"));
+}
+
+// Keys are read while an area is walked, before anything is found in it.
+TEST_F(SearchRunSquish, EscStopsTheWalkInAnAreaWithoutMatches) {
+  post("Here", "pear\r");
+  AreaRecord* next = add_area("NEXT", kAreaMsg);
+  fill(*next, {{"There", "apple\r"}});
+  search_for("apple");
+  scope(kScopeAllAreas, kScopeAllMessages);
+  search_settings().action = kActionMark;
+  console_.type_ahead(kKeyEsc);
+  run();
+  EXPECT_EQ(next->marks, nullptr);
+  const ScreenImage& end = console().at_key().back();
+  EXPECT_TRUE(end.contains("Total areas  : 1"));
+  EXPECT_TRUE(end.contains("Search aborted"));
+}
+
 TEST_F(SearchRunSquish, FailuresToOpenWhatTheActionNeedsEndTheSearch) {
   post_three();
   search_for("apple");
