@@ -16,6 +16,7 @@
 #include "core/bytes.h"
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
+#include "scan_check.h"
 
 namespace ketlo::fuzzing {
 
@@ -77,6 +78,7 @@ inline void jam_fuzz_run(const uint8_t* data, size_t size, const std::string& di
   }
   jam_fuzz_read(area, kMsgRead, static_cast<int32_t>(area->high_msg));
   for (int i = 0; i < 4; ++i) jam_fuzz_read(area, kMsgRead, kMsgPrevious);
+  check_scan_agrees(area, base);
   jam_lastread_get(area, jam_crc("Sysop"), 0);
   if (!write) {
     area_close(area);

@@ -11,6 +11,7 @@
 
 #include "msgbase/msg.h"
 #include "msgbase/msgbase.h"
+#include "scan_check.h"
 
 namespace ketlo::fuzzing {
 
@@ -74,6 +75,7 @@ inline bool read_message(MsgHandle* m, Loaded& out) {
 inline bool exercise_msg_area(const std::string& dir, uint16_t type, bool write = true) {
   MsgArea* area = area_open(dir, kAreaOpenExisting, type);
   if (!area) return true;
+  check_scan_agrees(area, dir);
   Loaded last;
   bool ok = true;
   for (int pass = 0; pass < 2 && ok; ++pass) {

@@ -10,6 +10,7 @@
 
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
+#include "scan_check.h"
 
 namespace ketlo::fuzzing {
 
@@ -51,6 +52,7 @@ inline int exercise_squish_base(const std::string& base, bool write = true) {
   MsgArea* area = area_open(base, kAreaOpenExisting, kAreaSquish | kAreaEchomail);
   if (!area) return -1;
   read_every_message(area);
+  check_scan_agrees(area, base);
   for (int32_t relative : {kMsgNext, kMsgNext, kMsgPrevious, kMsgCurrent}) {
     if (MsgHandle* m = msg_open(area, kMsgHeaderOnly, relative)) msg_close(m);
   }

@@ -1,11 +1,6 @@
 // Reader results: what the message view hands back to the area reader loop after a command.
 // A positive value is a message number to show; zero and the negative codes below ask the loop
 // for a move or an area-wide action.
-//
-// Which codes the view returns today: every code below is returned by the reader commands,
-// except those marked "not yet", whose commands (writing, search, outside programs, body
-// replacement) arrive later; until then their keys do nothing and the view
-// never returns those codes. readarea may handle them already.
 #pragma once
 #include <cstdint>
 
@@ -16,23 +11,23 @@ enum ReaderResult : int32_t {
   kReaderNext = -1,               // next (visible) message
   kReaderPrevious = -2,           // previous (visible) message
   kReaderLeaveArea = -3,          // leave the area
-  kReaderWrite = -5,              // write a new message in this area (not yet)
+  kReaderWrite = -5,              // write a new message in this area
   kReaderFirst = -12,             // first message
   kReaderLast = -13,              // highest message
   kReaderList = -17,              // message list, full layout (reader/message_list.h)
   kReaderSearch = -18,            // search
   kReaderQuit = -23,              // leave the program
-  kReaderAreaTexts = -24,         // edit the area texts (not yet)
+  kReaderAreaTexts = -24,         // edit the area texts
   kReaderPageNextPersonal = -26,  // personal-mail view: page-or-next at the end of the text
   kReaderNextAreaUnread = -28,    // next area with unread messages
   kReaderPrevAreaUnread = -29,    // previous area with unread messages
   kReaderListBrief = -31,         // message list, brief layout
   kReaderUserMenu = -34,          // the user menu
-  kReaderRunProgram = -39,        // run an outside program (not yet)
-  kReaderReplaceBody = -40,       // replace the body with a file (not yet)
+  kReaderRunProgram = -39,        // run an outside program
+  kReaderReplaceBody = -40,       // replace the body with a file
   kReaderUndelete = -41,          // undelete (Squish areas)
   kReaderRenumber = -42,          // renumber (*.MSG areas)
-  kReaderReplaceBodyKeep = -43,   // replace the body, keep tear and origin lines (not yet)
+  kReaderReplaceBodyKeep = -43,   // replace the body, keep tear and origin lines
   kReaderChooseCharset = -44,     // a character set was chosen: load the message again
 };
 

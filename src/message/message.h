@@ -39,6 +39,7 @@ enum : uint8_t {
   kStateSpellcheck = 0x08,  // the processing flags, set while writing
   kStateSign = 0x10,
   kStateEncrypt = 0x20,
+  kStateForward = 0x40,  // a forward being written: its text may go out as it was given
 };
 
 // Field sizes of the facts taken from control lines, in characters (a terminator not counted).

@@ -12,6 +12,8 @@ std::unique_ptr<MessageScan> message_scan_open(MsgArea* area, const std::string&
       return squish_scan_open(area, name);
     case AreaFormat::jam:
       return jam_scan_open(area, name);
+    case AreaFormat::msg:
+      return msg_scan_open(area, name);
     default:
       return nullptr;
   }

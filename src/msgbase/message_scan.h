@@ -39,11 +39,12 @@ class MessageScan {
 };
 
 // The scan of an area opened from `name` (as given to area_open). Null when its format has no
-// sequential reader (*.MSG, Hudson) or its files cannot be opened for reading: the caller then
-// reads message by message.
+// sequential reader (Hudson) or its files cannot be opened for reading: the caller then reads
+// message by message.
 std::unique_ptr<MessageScan> message_scan_open(MsgArea* area, const std::string& name);
 
 // The format readers message_scan_open chooses from; null as above.
+std::unique_ptr<MessageScan> msg_scan_open(MsgArea* area, const std::string& directory);
 std::unique_ptr<MessageScan> squish_scan_open(MsgArea* area, const std::string& base_path);
 std::unique_ptr<MessageScan> jam_scan_open(MsgArea* area, const std::string& base_path);
 

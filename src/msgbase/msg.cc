@@ -105,9 +105,9 @@ void put_dosdate(uint8_t* p, uint32_t seconds) {
   put_u16(p + 2, packed.time);
 }
 
-// The header fields of the 190 bytes at b; zones come from the layer's default zone, points
-// only from the times-read/cost pair that some writers use for the origin point.
-void decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHeader& h) {
+}  // namespace
+
+void msg_decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHeader& h) {
   const MsgBaseInit& settings = msgbase_settings();
   h.from = get_text(b, 36);
   h.to = get_text(b + 36, 36);
@@ -135,6 +135,8 @@ void decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHea
   h.area_type = area_type;
   h.msg_number = number;
 }
+
+namespace {
 
 void encode_header(const MsgHeader& h, uint16_t stored_attr, uint8_t* b) {
   std::memset(b, 0, kMsgHeaderSize);
@@ -173,7 +175,7 @@ void keep_unchanged_fields(int fd, const MsgHeader& h, uint8_t* b) {
   uint8_t old[kMsgHeaderSize];
   if (file_read_at(fd, 0, old, sizeof old) != static_cast<long>(sizeof old)) return;
   MsgHeader was;
-  decode_header(old, 0, 0, was);
+  msg_decode_header(old, 0, 0, was);
   auto keep = [&](size_t offset, size_t size, bool same) {
     if (same) std::memcpy(b + offset, old + offset, size);
   };
@@ -261,6 +263,11 @@ class MsgDirArea final : public MsgArea {
     return true;
   }
 
+  // After a message of ours was added or removed: under the lock the list matched the
+  // directory when it was taken, and with this change it matches it now. Without the lock,
+  // the next lock reads the directory.
+  void own_change_made() { listed = locked && listed.valid ? DirStamp::of(directory) : DirStamp{}; }
+
   void sync_counts() {
     num_msg = static_cast<uint32_t>(numbers.size());
     high_msg = numbers.empty() ? 0 : numbers.back();
@@ -315,6 +322,7 @@ class MsgDirArea final : public MsgArea {
     }
     numbers.erase(it);
     sync_counts();
+    own_change_made();
     uint32_t mark = op_high_water_get();
     if (mark != 0 && mark >= number) op_high_water_set(number - 1);
     return 0;
@@ -405,6 +413,9 @@ class MsgDirArea final : public MsgArea {
   // spellings are all there is to try: cheaper than the case-insensitive look-up of a missing
   // name, which reads the whole directory.
   bool number_taken(uint32_t number) const {
+    // While the list matches the directory it knows every spelling (the listing ignores case):
+    // one look at the directory then, instead of eight at names that are not there.
+    if (listed.matches(DirStamp::of(directory))) return contains(number);
     const std::string stem = directory + std::to_string(number) + ".";
     for (int variant = 0; variant < 8; ++variant) {
       std::string name = stem;
@@ -465,9 +476,7 @@ class MsgDirArea final : public MsgArea {
     auto it = std::lower_bound(numbers.begin(), numbers.end(), f.number);
     if (it == numbers.end() || *it != f.number) numbers.insert(it, f.number);
     sync_counts();
-    // Under the lock the list matched the directory when it was taken; with this message
-    // added it matches it now. Without the lock, the next lock reads the directory.
-    listed = locked && listed.valid ? DirStamp::of(directory) : DirStamp{};
+    own_change_made();
     cur_msg = f.number;
     return 0;
   }
@@ -482,7 +491,7 @@ class MsgDirArea final : public MsgArea {
       set_msgbase_error(kErrBadFile);
       return -1;
     }
-    decode_header(probe, type, f.number, f.header);
+    msg_decode_header(probe, type, f.number, f.header);
     if (f.mode == kMsgHeaderOnly) return 0;
 
     size_t length = static_cast<size_t>(got) - kMsgHeaderSize;
@@ -747,6 +756,12 @@ const std::vector<uint32_t>* msg_numbers(MsgArea* area) {
   auto* dir = dynamic_cast<MsgDirArea*>(area);
   if (!dir || dir->signature != kAreaSignature) return nullptr;
   return &dir->numbers;
+}
+
+std::string msg_file_path(MsgArea* area, uint32_t number) {
+  auto* dir = dynamic_cast<MsgDirArea*>(area);
+  if (!dir || dir->signature != kAreaSignature) return {};
+  return dir->path_of(number);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // is declared here is what only this format offers.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ketlo {
@@ -13,6 +14,8 @@ class MsgArea;
 // The message file numbers of an open *.MSG area, ascending (num_msg entries); the program
 // builds its message list from them. Null when area is not an open *.MSG area.
 const std::vector<uint32_t>* msg_numbers(MsgArea* area);
+// The path of message file `number` of an open *.MSG area; empty when area is none.
+std::string msg_file_path(MsgArea* area, uint32_t number);
 
 // What renumbering made of one message's number (to == from for a message that stayed).
 struct MsgMove {
@@ -40,5 +43,11 @@ uint32_t msg_moved_position(uint32_t number, const std::vector<MsgMove>& moves);
 //   168 orig node  170 cost  172 orig net  174 dest net  176 date written (DOS date, time)
 //   180 date arrived (DOS date, time)  184 reply to  186 attributes  188 next reply
 inline constexpr uint32_t kMsgHeaderSize = 190;
+
+// The header fields of the 190 bytes at b, as msg_open reads them before the kludge lines:
+// zones from the layer's default zone, points only from the times-read/cost pair that some
+// writers use for the origin point.
+struct MsgHeader;
+void msg_decode_header(const uint8_t* b, uint16_t area_type, uint32_t number, MsgHeader& h);
 
 }  // namespace ketlo

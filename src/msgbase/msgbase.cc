@@ -1,8 +1,10 @@
 // Layer settings, the lock test and the dispatch of the sixteen operations.
 #include "msgbase/msgbase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "msgbase/formats.h"
 #include "platform/file.h"
@@ -199,6 +201,24 @@ int msg_write(MsgHandle* message, int append, const MsgHeader* header, const cha
 int msg_delete(MsgArea* area, uint32_t number) {
   if (!area_ok(area) || !changes_allowed(area)) return -1;
   return area->op_msg_delete(number);
+}
+
+int MsgArea::op_msg_delete_many(const std::vector<uint32_t>& descending, uint32_t& deleted) {
+  deleted = 0;
+  for (uint32_t number : descending) {
+    if (op_msg_delete(number) != 0) return -1;
+    ++deleted;
+  }
+  return 0;
+}
+
+int msg_delete_many(MsgArea* area, std::vector<uint32_t> numbers, uint32_t& deleted) {
+  deleted = 0;
+  if (!area_ok(area) || !changes_allowed(area)) return -1;
+  // Highest first: where numbers close up behind a delete, the lower ones stay valid.
+  std::sort(numbers.begin(), numbers.end(), std::greater<>());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return area->op_msg_delete_many(numbers, deleted);
 }
 
 int area_lock(MsgArea* area) {

@@ -257,6 +257,11 @@ class MsgArea {
                            uint32_t control_bytes, const char* control) = 0;
   // 5
   virtual int op_msg_delete(uint32_t number) = 0;
+  // Beside the sixteen: deletes the messages numbered in `descending` (distinct, highest
+  // first). 0 when all are gone; -1 with the code set otherwise. `deleted` is how many are
+  // gone, always the highest of them. This default deletes them one by one; a format whose
+  // delete costs work across the whole area does them together.
+  virtual int op_msg_delete_many(const std::vector<uint32_t>& descending, uint32_t& deleted);
   // 6, 7
   virtual int op_area_lock() = 0;
   virtual int op_area_unlock() = 0;
@@ -297,6 +302,10 @@ int msg_write(MsgHandle* message, int append, const MsgHeader* header, const cha
               uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
               const char* control);
 int msg_delete(MsgArea* area, uint32_t number);
+// Deletes the messages with the given numbers (any order; repeats count once) at the cost of
+// one pass over the area. 0 when all are gone; -1 with msgbase_error set when any is left, and
+// then `deleted` tells how many are gone: always the highest numbers of them.
+int msg_delete_many(MsgArea* area, std::vector<uint32_t> numbers, uint32_t& deleted);
 int area_lock(MsgArea* area);
 int area_unlock(MsgArea* area);
 int msg_set_pos(MsgHandle* message, uint32_t position);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -292,6 +293,7 @@ class SquishArea final : public MsgArea {
                    uint32_t text_bytes, uint32_t total_bytes, uint32_t control_bytes,
                    const char* control) override;
   int op_msg_delete(uint32_t number) override;
+  int op_msg_delete_many(const std::vector<uint32_t>& descending, uint32_t& deleted) override;
   int op_area_lock() override;
   int op_area_unlock() override;
   uint32_t op_number_to_uid(uint32_t number) override;
@@ -349,6 +351,10 @@ class SquishArea final : public MsgArea {
   bool maximum_applies() const;
   int apply_maximum();
   int delete_message(uint32_t number);
+  int delete_messages(const std::vector<uint32_t>& descending, uint32_t& deleted);
+  bool cut_index_records(const std::vector<uint32_t>& descending, std::vector<uint32_t>& frames);
+  void forget_numbers(const std::vector<uint32_t>& descending);
+  bool free_message_frames(const std::vector<uint32_t>& frames);
 
   // Messages.
   bool resolve_number(int32_t asked, uint32_t& number);
@@ -821,6 +827,115 @@ int SquishArea::delete_message(uint32_t number) {
 
 int SquishArea::op_msg_delete(uint32_t number) {
   return locked_do([&] { return delete_message(number); });
+}
+
+int SquishArea::op_msg_delete_many(const std::vector<uint32_t>& descending, uint32_t& deleted) {
+  deleted = 0;
+  return locked_do([&] { return delete_messages(descending, deleted); });
+}
+
+// Many messages at once, in two steps: the index loses their records in one rewrite from the
+// lowest of them, then their frames leave the message chain for the free chain. In this order
+// the index never names a free frame: a failed rewrite deletes nothing (what it changed is
+// written back), and a failure on the chains leaves frames that no index record names in the
+// message chain, which wastes room but loses and revives nothing.
+int SquishArea::delete_messages(const std::vector<uint32_t>& descending, uint32_t& deleted) {
+  if (descending.empty()) return 0;
+  if (descending.back() < 1 || descending.front() > num_msg) {
+    set_msgbase_error(kErrNoMessage);
+    return -1;
+  }
+  std::vector<uint32_t> frames;
+  if (!cut_index_records(descending, frames)) return -1;
+  forget_numbers(descending);
+  deleted = static_cast<uint32_t>(descending.size());
+  const bool freed = free_message_frames(frames);
+  const uint16_t code = msgbase_error();
+  const int merged = header_changed();
+  if (freed) return merged;
+  set_msgbase_error(code);
+  return -1;
+}
+
+// Rewrites the index from the lowest deleted record on without the deleted ones, and gives
+// their frames (highest number first). Every frame is checked to hold a message before
+// anything is written.
+bool SquishArea::cut_index_records(const std::vector<uint32_t>& descending,
+                                   std::vector<uint32_t>& frames) {
+  const uint32_t low = descending.back();
+  const uint64_t start = uint64_t{low - 1} * kSquishIndexRecordSize;
+  std::vector<uint8_t> tail(uint64_t{num_msg - low + 1} * kSquishIndexRecordSize);
+  if (!read_exact(sqi_, start, tail.data(), tail.size(), kErrBadFile)) return false;
+  std::vector<uint8_t> kept;
+  kept.reserve(tail.size());
+  auto gone = descending.rbegin();
+  for (uint32_t number = low; number <= num_msg; ++number) {
+    const uint8_t* record = tail.data() + uint64_t{number - low} * kSquishIndexRecordSize;
+    if (gone != descending.rend() && *gone == number) {
+      frames.push_back(SquishIndexRecord::decode(record).frame);
+      ++gone;
+    } else {
+      kept.insert(kept.end(), record, record + kSquishIndexRecordSize);
+    }
+  }
+  std::reverse(frames.begin(), frames.end());
+  for (uint32_t offset : frames) {
+    SquishFrameHeader frame;
+    if (!read_frame(offset, frame) || frame.frame_type != kSquishFrameMessage) {
+      set_msgbase_error(kErrBadFile);
+      return false;
+    }
+  }
+  if (write_exact(sqi_, start, kept.data(), kept.size()) &&
+      file_truncate(sqi_, static_cast<int64_t>(start + kept.size())) == 0)
+    return true;
+  uint16_t code = msgbase_error();
+  if (code == kErrNone) code = kErrWrite;
+  write_exact(sqi_, start, tail.data(), tail.size());
+  set_msgbase_error(code);
+  return false;
+}
+
+// The deleted numbers leave the identifier and frame lists and the counts in one pass.
+void SquishArea::forget_numbers(const std::vector<uint32_t>& descending) {
+  auto compact = [&](std::vector<uint32_t>& list) {
+    size_t to = descending.back() - 1;
+    auto gone = descending.rbegin();
+    for (size_t from = to; from < list.size(); ++from) {
+      if (gone != descending.rend() && *gone == from + 1)
+        ++gone;
+      else
+        list[to++] = list[from];
+    }
+    list.resize(to);
+  };
+  compact(uids_);
+  compact(frames_);
+  const auto below = [&](uint32_t number) {
+    return static_cast<uint32_t>(descending.end() - std::lower_bound(descending.begin(),
+                                                                     descending.end(), number,
+                                                                     std::greater<>()));
+  };
+  if (std::binary_search(descending.begin(), descending.end(), cur_frame_number_, std::greater<>()))
+    cur_frame_ = 0;
+  else
+    cur_frame_number_ -= below(cur_frame_number_);
+  cur_msg -= below(cur_msg);
+  num_msg -= static_cast<uint32_t>(descending.size());
+  high_msg -= static_cast<uint32_t>(descending.size());
+}
+
+bool SquishArea::free_message_frames(const std::vector<uint32_t>& frames) {
+  for (uint32_t offset : frames) {
+    SquishFrameHeader frame;
+    if (!read_frame(offset, frame) ||
+        !point_neighbours(frame.prev_frame, frame.next_frame, frame.next_frame, frame.prev_frame,
+                          head_.begin_frame, head_.last_frame))
+      return false;
+    frame.frame_type = kSquishFrameFree;
+    if (!append_to_chain(offset, frame, head_.free_frame, head_.last_free_frame)) return false;
+  }
+  return true;
 }
 
 // ---- Numbers and identifiers.

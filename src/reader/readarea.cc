@@ -38,6 +38,7 @@
 #include "ui/writers.h"
 #include "writer/area_texts.h"
 #include "writer/area_texts_screen.h"
+#include "writer/body_from_file.h"
 #include "writer/identity.h"
 #include "writer/starting_text.h"
 #include "writer/write_message.h"
@@ -205,9 +206,9 @@ int32_t after_result(Visit& v, int32_t result) {
     case kReaderAreaTexts:
       edit_area_texts(v.area);
       break;
-    // Outside programs and replacing the body arrive with their
-    // commands; the view does not return their codes yet. Any other code (a new character
-    // set chosen among them) loads the current message again.
+    // Outside programs and replacing the body are run by the loop, around the message in
+    // hand. Any other code (a new character set chosen among them) loads the current message
+    // again.
     default:
       break;
   }
@@ -381,6 +382,10 @@ int32_t read_messages(Visit& v) {
     restore_current(v.handle, shown);
     if (result == kReaderList || result == kReaderListBrief) result = run_message_list(v, result);
     if (result == kReaderSearch) result = search_here(v);
+    if (result == kReaderReplaceBody || result == kReaderReplaceBodyKeep) {
+      replace_body_from_file(*message, v.area, v.handle, result == kReaderReplaceBodyKeep);
+      result = kReaderStay;
+    }
     if (result == kReaderRunProgram) {
       if (!run_program_here(v, *message)) return kReaderLeaveArea;
       result = kReaderStay;

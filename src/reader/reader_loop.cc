@@ -42,6 +42,7 @@
 #include "ui/status.h"
 #include "ui/ui_settings.h"
 #include "ui/writers.h"
+#include "writer/body_from_file.h"
 #include "writer/file_request.h"
 #include "writer/identity.h"
 #include "writer/move_copy_forward.h"
@@ -85,6 +86,8 @@ constexpr ResultCommand kResultCommands[] = {
     {cmd_read_run_program, kReaderRunProgram, true},
     {cmd_read_area_strings, kReaderAreaTexts, true},
     {cmd_read_search, kReaderSearch, true},
+    {cmd_read_replace_body, kReaderReplaceBody, true},
+    {cmd_read_replace_body_keep, kReaderReplaceBodyKeep, true},
 };
 
 // Commands the personal-mail view ignores beside those of kResultCommands.
@@ -338,6 +341,9 @@ int32_t act(Reading& r, int code) {
       return kReaderStay;
     case cmd_read_request_files:
       request_files(r);
+      return kReaderStay;
+    case cmd_read_view_file_as_body:
+      if (view_file_as_body(r.message, true)) body_attach(r.body, r.message.lines);
       return kReaderStay;
     default:
       break;

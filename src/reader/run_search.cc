@@ -2,8 +2,10 @@
 #include "reader/run_search.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/area.h"
 #include "core/report.h"
@@ -178,8 +180,15 @@ void search_area(Run& run, MsgArea* area, AreaRecord& record) {
   show(run, kRowArea, record.tag);
   show_number(run, kRowHighest, area->high_msg);
   show_number(run, kRowLowest, uid_to_number(area, 1, kUidAtLeast));
+  KeyStep walking = KeyStep::go_on;
   const std::vector<uint32_t> found =
-      matching_messages(area, record, lines, searched_above(area, record));
+      matching_messages(area, record, lines, searched_above(area, record), [&](uint32_t number) {
+        show_number(run, kRowMessage, number);
+        walking = read_keys();
+        return walking == KeyStep::go_on;
+      });
+  if (walking == KeyStep::abort) run.aborted = true;
+  if (walking != KeyStep::go_on) return;
   long at = forward() ? 0 : static_cast<long>(found.size()) - 1;
   while (at >= 0 && at < static_cast<long>(found.size())) {
     const KeyStep step = read_keys();
@@ -197,8 +206,9 @@ void search_area(Run& run, MsgArea* area, AreaRecord& record) {
   }
 }
 
-// Counts the area on the window once its walk is over.
-void count_area(Run& run, MsgArea* area) {
+// Searches the open area and counts it on the window.
+void search_and_count(Run& run, MsgArea* area, AreaRecord& record) {
+  search_area(run, area, record);
   ++run.areas;
   run.messages += area->num_msg;
   show_totals(run);
@@ -210,8 +220,7 @@ void search_other_area(Run& run, AreaRecord& record) {
     message_box("Error opening area! (" + record.tag + ")");
     return;
   }
-  search_area(run, area, record);
-  count_area(run, area);
+  search_and_count(run, area, record);
   area_close(area);
 }
 
@@ -225,12 +234,10 @@ void walk_areas(Run& run) {
   AreaRecord* record = forward() ? area_list().head : area_list().tail;
   while (record && !run.aborted) {
     if (wanted(*record)) {
-      if (record == &run.current) {
-        search_area(run, run.current_area, run.current);
-        count_area(run, run.current_area);
-      } else {
+      if (record == &run.current)
+        search_and_count(run, run.current_area, run.current);
+      else
         search_other_area(run, *record);
-      }
     }
     record = forward() ? record->next : record->prev;
   }
@@ -245,14 +252,14 @@ void walk(Run& run) {
     message_box("Target area of Copy/Move is current area!");
     return;
   }
-  search_area(run, run.current_area, run.current);
-  count_area(run, run.current_area);
+  search_and_count(run, run.current_area, run.current);
 }
 
 }  // namespace
 
 std::vector<uint32_t> matching_messages(MsgArea* area, const AreaRecord& record,
-                                        const std::vector<SearchLine>& lines, uint32_t last_read) {
+                                        const std::vector<SearchLine>& lines, uint32_t last_read,
+                                        std::function<bool(uint32_t)> keep_going) {
   std::vector<uint32_t> found;
   const bool hiding = hiding_applies(record);
   AreaSearchCalls calls;
@@ -260,6 +267,7 @@ std::vector<uint32_t> matching_messages(MsgArea* area, const AreaRecord& record,
     if (!hiding || may_see_header(message.header()))
       found.push_back(number_to_uid(area, message.number()));
   };
+  calls.keep_going = std::move(keep_going);
   calls.bad = [&](uint32_t number) {
     char text[200];
     std::snprintf(text, sizeof text, "Error reading msg #%lu in %s",

@@ -3,6 +3,7 @@
 // search_settings(); each one found gets the chosen action (reader/search_found.h).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/area.h"
@@ -18,8 +19,10 @@ void run_search(MsgArea* area, AreaRecord& record);
 // The identifiers of the messages of the open area that match one of the lines prepared for
 // it, in message order, from one walk that reads each message once (search/area_search.h);
 // with last_read not 0 only those above that identifier. Private messages hidden from the user
-// are left out; a message that cannot be read is reported and passed over.
+// are left out; a message that cannot be read is reported and passed over. keep_going is
+// asked before each message is read; false ends the walk there.
 std::vector<uint32_t> matching_messages(MsgArea* area, const AreaRecord& record,
-                                        const std::vector<SearchLine>& lines, uint32_t last_read);
+                                        const std::vector<SearchLine>& lines, uint32_t last_read,
+                                        std::function<bool(uint32_t)> keep_going);
 
 }  // namespace ketlo

@@ -64,6 +64,7 @@ std::unique_ptr<MessageRecord> forward_message(MsgArea* target, AreaRecord& targ
     return nullptr;
   forward->control =
       make_control_lines(nullptr, forward->header, target_record.kind == kKindNetmail);
+  forward->state |= kStateForward;
 
   defuse_lines(message.lines);
   if (target_record.kind == kKindEchomail) {

@@ -1,9 +1,11 @@
 // Moving, copying and deleting the marked messages.
 #include "writer/mass_move_copy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/report.h"
@@ -19,14 +21,6 @@
 
 namespace ketlo {
 namespace {
-
-// Squish and Hudson number their messages by position, so numbers close up behind a delete:
-// the number shown adds the deletions so far, so that the user sees the numbers he marked.
-uint32_t shown_number(const AreaRecord& record, uint32_t number, uint32_t deleted) {
-  const AreaFormat format = area_format(record.base_type);
-  const bool close_up = format == AreaFormat::squish || format == AreaFormat::hudson;
-  return number + (close_up ? deleted : 0);
-}
 
 void show_progress(const char* format, uint32_t number) {
   char text[64];
@@ -46,33 +40,58 @@ bool lock_both(MsgArea* source, MsgArea* target) {
 
 // One message of a move or copy. It is read as stored, so that it is stored again byte for
 // byte: a translation into the local set and back would lose what the display page lacks.
-enum class Outcome { done, skipped, stop };
-
-Outcome carry_one(AreaRecord& source_record, AreaRecord& target_record, MsgArea* source,
-                  MsgArea* target, uint32_t number, bool move) {
+// The identifier of the copy in the target, 0 when it was not stored; `stop` tells that the
+// store failed and the run must end.
+uint32_t carry_one(AreaRecord& source_record, AreaRecord& target_record, MsgArea* source,
+                   MsgArea* target, uint32_t number, bool& stop) {
   std::unique_ptr<MessageRecord> message =
       message_load_text(static_cast<int32_t>(number), source, source_record, true, true);
   if (!message) {
     report_box("Error reading message " + std::to_string(number) + "!");
-    return Outcome::skipped;
+    return 0;
   }
   MsgHeader& header = message->header;
   header.reply_to = 0;
   header.replies.fill(0);
   header.reply_next = 0;
   if (save_message(target, target_record, *message, message->text_blocks, message->control, 0,
-                   kSaveAsStored) != 0)
-    return Outcome::stop;
-  const uint32_t copy = target->cur_msg;
-  if (move && msg_delete(source, number) != 0) {
-    report_with_extended_info("Error deleting message!");
-    // The original stays, so the copy goes: a message in both areas would be moved twice by
-    // the next try.
-    if (msg_delete(target, copy) != 0) report_with_extended_info("Error deleting message!");
-    return Outcome::skipped;
+                   kSaveAsStored) != 0) {
+    stop = true;
+    return 0;
   }
   note_written_area(target_record, target);
-  return Outcome::done;
+  return number_to_uid(target, target->cur_msg);
+}
+
+// Deletes the given messages of an area together; on failure the message box, and the
+// numbers of those left (the lowest ones) stay in `numbers`.
+void delete_together(MsgArea* area, std::vector<uint32_t>& numbers) {
+  uint32_t deleted = 0;
+  if (msg_delete_many(area, numbers, deleted) == 0) {
+    numbers.clear();
+    return;
+  }
+  report_with_extended_info("Error deleting message!");
+  std::sort(numbers.begin(), numbers.end());
+  numbers.resize(numbers.size() - deleted);
+}
+
+// The originals of a move go once all copies are stored, in one delete (a delete in a Squish
+// area costs work across the whole area, once per call). Where an original stays, its copy
+// goes: a message in both areas would be moved twice by the next try.
+uint32_t delete_originals(MsgArea* source, MsgArea* target,
+                          std::vector<std::pair<uint32_t, uint32_t>>& carried) {
+  std::vector<uint32_t> originals;
+  for (const auto& [number, copy] : carried) originals.push_back(number);
+  delete_together(source, originals);
+  std::vector<uint32_t> copies;
+  for (const auto& [number, copy] : carried) {
+    if (!std::binary_search(originals.begin(), originals.end(), number)) continue;
+    const uint32_t copy_number = uid_to_number(target, copy, kUidExact);
+    if (copy_number != 0) copies.push_back(copy_number);
+  }
+  delete_together(target, copies);
+  return static_cast<uint32_t>(carried.size() - originals.size());
 }
 
 }  // namespace
@@ -81,21 +100,24 @@ int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea
                    MsgArea* target, bool move) {
   if (!source_record.marks || !lock_both(source, target)) return -1;
   const std::vector<uint32_t> uids = source_record.marks->ids();
-  uint32_t carried = 0;
+  // The source's numbers stay as they are until the originals go at the end.
+  std::vector<std::pair<uint32_t, uint32_t>> carried;  // original number, copy identifier
+  bool stop = false;
   for (uint32_t uid : uids) {
     if (escape_pressed()) break;
     const uint32_t number = number_of_uid(source, uid);
     if (number == 0) continue;
-    show_progress("\xFE Now working on message %lu..",
-                  shown_number(source_record, number, move ? carried : 0));
-    const Outcome outcome = carry_one(source_record, target_record, source, target, number, move);
-    if (outcome == Outcome::stop) break;
-    if (outcome == Outcome::done) ++carried;
+    show_progress("\xFE Now working on message %lu..", number);
+    const uint32_t copy = carry_one(source_record, target_record, source, target, number, stop);
+    if (stop) break;
+    if (copy != 0) carried.emplace_back(number, copy);
   }
+  const uint32_t done =
+      move ? delete_originals(source, target, carried) : static_cast<uint32_t>(carried.size());
   if (move) source_record.marks->clear();
   area_unlock(source);
   area_unlock(target);
-  return static_cast<int>(carried);
+  return static_cast<int>(done);
 }
 
 int move_copy_marked(AreaRecord& record, MsgArea* area, bool move) {
@@ -123,18 +145,15 @@ int move_copy_marked(AreaRecord& record, MsgArea* area, bool move) {
 void mass_delete(AreaRecord& record, MsgArea* area) {
   if (!record.marks || lock_area_for_write(area) != 0) return;
   const std::vector<uint32_t> uids = record.marks->ids();
-  uint32_t deleted = 0;
+  std::vector<uint32_t> numbers;
   for (uint32_t uid : uids) {
     if (escape_pressed()) break;
     const uint32_t number = number_of_uid(area, uid);
     if (number == 0) continue;
-    show_progress(" \xFE Now deleting message %lu..", shown_number(record, number, deleted));
-    if (msg_delete(area, number) != 0) {
-      report_with_extended_info("Error deleting message!");
-      continue;
-    }
-    ++deleted;
+    show_progress(" \xFE Now deleting message %lu..", number);
+    numbers.push_back(number);
   }
+  delete_together(area, numbers);
   record.marks->clear();
   area_unlock(area);
 }

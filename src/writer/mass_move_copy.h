@@ -13,9 +13,10 @@ namespace ketlo {
 // area, in the order of their identifiers, as they are stored: header, attributes, control
 // information and text (JAM subfields, SEEN-BY, PATH and Via included) carried over
 // untranslated, only the reply links cleared. Locks the target, then the source, for the whole
-// run. A move deletes an original only once its copy is stored; when the original cannot be
-// deleted the copy is taken out again, so that every message is in exactly one of the two
-// areas whatever fails. A store that fails ends the run. After a move the marks are emptied.
+// run. A move deletes the originals only once their copies are stored, all together after the
+// last store (or the store that failed, or ESC); an original that cannot be deleted has its
+// copy taken out again, so that every message is in exactly one of the two areas whatever
+// fails. A store that fails ends the run. After a move the marks are emptied.
 // Returns the number of messages moved or copied; -1 when the areas could not be locked.
 int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea* source,
                    MsgArea* target, bool move);
@@ -27,7 +28,7 @@ int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea
 int move_copy_marked(AreaRecord& record, MsgArea* area, bool move);
 
 // Deletes every marked message of the open area under one area lock, showing each on the
-// status line, until ESC is pressed; then the marks are emptied.
+// status line, until ESC is pressed; those taken go together. Then the marks are emptied.
 void mass_delete(AreaRecord& record, MsgArea* area);
 
 }  // namespace ketlo

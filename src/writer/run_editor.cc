@@ -63,7 +63,8 @@ std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, M
     body = run_internal_editor(std::move(lines), area_record, area, record, start_line);
   } else {
     if (!write_starting_text(lines)) return std::nullopt;
-    body = run_outside_editor(true, area_record.tag);
+    // A forward may go out as it was given: leaving the editor without saving keeps its text.
+    body = run_outside_editor(!(record.state & kStateForward), area_record.tag);
     if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
     // The internal editor keeps the origin line of the starting text in place; what comes
     // back from an outside program is checked.

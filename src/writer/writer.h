@@ -35,6 +35,7 @@
 //   file_lists.h/.cc        split_file_messages, send_file_message, shorten_path
 //   copy_file.h/.cc         copy_file: one file copied or moved, asked before overwriting
 //   file_request.h/.cc      request_files_from_text: the reader's file-request command
+//   body_from_file.h/.cc    replace_body_from_file, view_file_as_body: a body from a file
 //   copy_lines.h/.cc        process_copy_lines: the CC:, HC: and XC: lines read off a text
 //   send_copies.h/.cc       the carbon copies and crossposts they ask for, with their notes;
 //                           replace_tear_origin

@@ -19,12 +19,7 @@ using testing::TmuxSession;
 
 using MoveCopyEndToEnd = testing::DemoCopyTest;
 
-struct DemoArea {
-  const char* tag;
-  int row;  // Down presses from the first area, in the area list and in the picker
-  const char* path;
-  uint16_t type;
-};
+using testing::DemoArea;
 
 // One area of each format.
 constexpr DemoArea kAreas[] = {
@@ -44,10 +39,7 @@ class DemoBases {
   explicit DemoBases(const testing::TempDir& dir) : dir_(dir) {
     testing::open_layer_with_locks(dir.path(), dir.file("hudson"));
   }
-  MsgArea* open(const DemoArea& a) const {
-    const std::string path = a.type & kAreaHudson ? std::string(a.path) : dir_.file(a.path);
-    return area_open(path, kAreaOpenExisting, a.type);
-  }
+  MsgArea* open(const DemoArea& a) const { return testing::open_demo_area(dir_, a); }
   uint32_t count(const DemoArea& a) const {
     MsgArea* base = open(a);
     if (!base) return 0;

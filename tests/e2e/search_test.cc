@@ -30,7 +30,6 @@ TEST_F(SearchTest, AWordIsFoundInTheMessagesOfAllAreas) {
   session.send_keys("M-o");
   ASSERT_TRUE(session.wait_for("Areas that should be searched.")) << session.capture();
   session.send_keys("Enter Down Enter");
-  ASSERT_TRUE(session.wait_for("All")) << session.capture();
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("Areas : All             Messages: All")) << session.capture();
 

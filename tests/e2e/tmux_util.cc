@@ -152,6 +152,11 @@ bool step(TmuxSession& session, const std::string& keys, const std::string& then
 
 }  // namespace
 
+MsgArea* open_demo_area(const TempDir& dir, const DemoArea& area) {
+  const std::string path = area.type & kAreaHudson ? std::string(area.path) : dir.file(area.path);
+  return area_open(path, kAreaOpenExisting, area.type);
+}
+
 uint32_t DemoCopyTest::general_count() {
   MsgArea* base = open_general(dir_);
   if (!base) return 0;

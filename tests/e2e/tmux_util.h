@@ -47,6 +47,18 @@ class TmuxSession {
   std::string scratch_;
 };
 
+// One of the demo's areas as the tests find it on the screen and on disk.
+struct DemoArea {
+  const char* tag;
+  int row;           // Down presses from the first area of the area list (and of the picker)
+  const char* path;  // below the demo directory, or the Hudson board number
+  uint16_t type;
+};
+
+// Opens a demo area of the copy in dir (the layer opened with open_layer_with_locks); null
+// when it does not open.
+MsgArea* open_demo_area(const TempDir& dir, const DemoArea& area);
+
 // A test on a copy of the demo in a temporary directory (dir_); skipped without tmux.
 class DemoCopyTest : public ::testing::Test {
  public:

@@ -19,12 +19,7 @@ using testing::TmuxSession;
 
 using WritingTest = testing::DemoCopyTest;
 
-struct DemoArea {
-  const char* tag;
-  int row;  // Down presses from the first area
-  const char* path;
-  uint16_t type;
-};
+using testing::DemoArea;
 
 TEST_F(WritingTest, QuickReplyWithAQuoteInEachFormat) {
   const DemoArea areas[] = {
@@ -34,10 +29,7 @@ TEST_F(WritingTest, QuickReplyWithAQuoteInEachFormat) {
       {"BBS.CHAT", 4, "1", kAreaHudson | kAreaEchomail},
   };
   testing::open_layer_with_locks(dir_.path(), dir_.file("hudson"));
-  const auto open = [&](const DemoArea& a) {
-    const std::string path = a.type & kAreaHudson ? std::string(a.path) : dir_.file(a.path);
-    return area_open(path, kAreaOpenExisting, a.type);
-  };
+  const auto open = [&](const DemoArea& a) { return testing::open_demo_area(dir_, a); };
   uint32_t before[4];
   for (int i = 0; i < 4; ++i) {
     MsgArea* base = open(areas[i]);

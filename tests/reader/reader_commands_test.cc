@@ -67,28 +67,29 @@ TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
   }
 }
 
-TEST_F(ReaderCommands, KeysOfCommandsStillToComeSayNotAvailable) {
+TEST_F(ReaderCommands, BoundCommandsRunAndUnboundKeysBeep) {
   post_many(2);
-  // A built command (kludges shown) says nothing; showing a file in place of the body is
-  // bound but not part of the program yet: it says so in a box that closes by itself, and the
-  // view stays without a beep. An unbound key beeps. An outside program and the search go to
-  // the area loop, which runs them around the area. Requesting files opens the pick list of
-  // the names the message holds (here none: "FILES").
+  // A built command (kludges shown) says nothing and the view stays without a beep; an
+  // unbound key beeps. An outside program, the search and replacing the body go to the area
+  // loop, which runs them around the area. Requesting files opens the pick list of the names
+  // the message holds (here none: "FILES"); showing a file in place of the body asks for it.
   console().add_keys({alt_key('v'), kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
-  EXPECT_FALSE(console().showed("Not available yet"));
   console().add_key(function_key(8));
   EXPECT_EQ(view(1), kReaderRunProgram);
   console().add_key(alt_key('s'));
   EXPECT_EQ(view(1), kReaderSearch);
-  console().forget_frames();
+  console().add_key(function_key(2, KeyModifier::alt));
+  EXPECT_EQ(view(1), kReaderReplaceBody);
+  console().add_key(function_key(3, KeyModifier::alt));
+  EXPECT_EQ(view(1), kReaderReplaceBodyKeep);
   console().add_keys({function_key(9), kKeyEsc, kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
   EXPECT_TRUE(console().showed("  FILES        "));
-  EXPECT_FALSE(console().showed("Not available yet"));
-  console().add_keys({function_key(4, KeyModifier::alt), kKeyEsc});
+  console().add_keys({function_key(4, KeyModifier::alt), kKeyEsc, kKeyEsc});
   EXPECT_EQ(view(1), kReaderLeaveArea);
-  EXPECT_TRUE(console().showed("Not available yet"));
+  EXPECT_TRUE(console().showed("Give the name of the file to replace body with:"));
+  EXPECT_FALSE(console().showed("Not available yet"));
   EXPECT_EQ(console().beep_count(), 0);
   console().add_keys({'x', kKeyEsc});
   view(1);

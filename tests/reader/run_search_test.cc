@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/area.h"
+#include "core/reader_results.h"
 #include "layer_util.h"
 #include "message/lastread.h"
 #include "message/message_lookup.h"
@@ -22,8 +23,10 @@
 #include "reader/readarea.h"
 #include "reader/reader_hooks.h"
 #include "reader/search_items.h"
+#include "reader/search_manager.h"
 #include "report_capture.h"
 #include "screen_test_util.h"
+#include "search/find_database.h"
 #include "search/search.h"
 #include "temp_dir.h"
 #include "ui/colours.h"
@@ -106,6 +109,7 @@ class SearchRun : public ScreenTest {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
     reset_search();
+    reset_search_manager();
     reset_reader_hooks();
     area_list_reset();
     config_reset();
@@ -348,6 +352,37 @@ TEST_F(SearchRunSquish, EscTypedWhileItRunsAbortsIt) {
   EXPECT_TRUE(console().showed("Search aborted"));
 }
 
+TEST_F(SearchRunSquish, PlusTypedWhileItRunsGoesOnWithTheNextArea) {
+  post("Here", "apple\r");
+  AreaRecord* next = add_area("NEXT", kAreaMsg);
+  fill(*next, {{"There", "apple\r"}});
+  search_for("apple");
+  scope(kScopeAllAreas, kScopeAllMessages);
+  search_settings().action = kActionMark;
+  console_.type_ahead('+');
+  run();
+  EXPECT_EQ(here_->marks, nullptr);
+  ASSERT_NE(next->marks, nullptr);
+  EXPECT_EQ(next->marks->ids().size(), 1u);
+  EXPECT_TRUE(console().showed("Ready"));
+}
+
+// Keys are read while an area is walked, before anything is found in it.
+TEST_F(SearchRunSquish, EscStopsTheWalkInAnAreaWithoutMatches) {
+  post("Here", "pear\r");
+  AreaRecord* next = add_area("NEXT", kAreaMsg);
+  fill(*next, {{"There", "apple\r"}});
+  search_for("apple");
+  scope(kScopeAllAreas, kScopeAllMessages);
+  search_settings().action = kActionMark;
+  console_.type_ahead(kKeyEsc);
+  run();
+  EXPECT_EQ(next->marks, nullptr);
+  const ScreenImage& end = console().at_key().back();
+  EXPECT_TRUE(end.contains("Total areas  : 1"));
+  EXPECT_TRUE(end.contains("Search aborted"));
+}
+
 TEST_F(SearchRunSquish, FailuresToOpenWhatTheActionNeedsEndTheSearch) {
   post_three();
   search_for("apple");
@@ -411,6 +446,27 @@ TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
   const ScreenImage& second = console().at_key().at(1);
   EXPECT_TRUE(second.contains("Dessert"));
   EXPECT_TRUE(console().showed("Search aborted"));
+}
+
+// From the reader: the search command opens the manager on the profile "default", Ctrl-Enter
+// runs it, and a search that deleted every message of the area leaves the area.
+TEST_F(SearchRunSquish, TheReadersSearchThatEmptiesTheAreaLeavesIt) {
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  post("One", "apple\r");
+  post("Two", "apple\r");
+  area_close(area_);
+  area_ = nullptr;
+  search_for("apple");
+  scope(kScopeCurrentArea, kScopeAllMessages);
+  search_settings().action = kActionDelete;
+  ASSERT_EQ(fdb_save(kDefaultProfile), 0);
+  reset_search();
+  reset_search_manager();
+  console().add_keys({alt_key('s'), kKeyCtrlEnter, kKeySpace, kKeyEsc});
+  EXPECT_EQ(readarea(*here_), kReaderLeaveArea);
+  EXPECT_EQ(console().keys_left(), 0u);
+  EXPECT_TRUE(console().showed("Total found  : 2"));
+  EXPECT_EQ(here_->msg_count, 0);
 }
 
 }  // namespace

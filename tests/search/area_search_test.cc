@@ -382,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchAgrees, ::testing::ValuesIn(kFormats
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Over more text than one read window holds, and with a message larger than the window: the
-// windows are read again where a message does not lie inside them, and the large message is
-// read through the layer.
+// windows are read again where a message does not lie inside them (a *.MSG file is read
+// whole), and the large message is read through the layer.
 class AreaSearchWindows : public ::testing::TestWithParam<Format> {};
 
 TEST_P(AreaSearchWindows, FindTheSameAcrossWindowsAndOversizedMessages) {
@@ -418,7 +418,8 @@ TEST_P(AreaSearchWindows, FindTheSameAcrossWindowsAndOversizedMessages) {
   area_close(area);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchWindows, ::testing::Values(kFormats[1], kFormats[2]),
+INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchWindows,
+                         ::testing::Values(kFormats[0], kFormats[1], kFormats[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,4 +52,12 @@ std::vector<std::string> list_texts(const StringList& list) {
   return texts;
 }
 
+void fill_test_area(AreaRecord& area, uint16_t format, uint16_t kind, const std::string& tag,
+                    const std::string& dir, int board) {
+  area.kind = kind;
+  area.tag = tag;
+  area.base_type = static_cast<uint16_t>(format | kind_base_bit(kind));
+  area.path = format & kAreaHudson ? std::to_string(board) : dir + "/" + tag;
+}
+
 }  // namespace ketlo::testing

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/area.h"
 #include "msgbase/msgbase.h"
 
 namespace ketlo::testing {
@@ -30,6 +31,11 @@ std::optional<StoredMessage> load(MsgArea* area, uint32_t number);
 // information in one write. The new message's number, or 0.
 uint32_t store(MsgArea* area, const MsgHeader& header, std::string_view text,
                std::string_view control = {});
+
+// Makes `area` an area of the format (one format bit) and kind, for the tests that run in every
+// format: a Hudson area is board `board`, any other the base named by its tag in directory dir.
+void fill_test_area(AreaRecord& area, uint16_t format, uint16_t kind, const std::string& tag,
+                    const std::string& dir, int board);
 
 // The texts of a header list (SEEN-BY, PATH, files …) in order, for comparing lists whole.
 std::vector<std::string> list_texts(const StringList& list);

@@ -44,10 +44,10 @@ class CopyLinesTest : public ScreenTest, public ::testing::WithParamInterface<Fo
     ASSERT_EQ(fdx_compile(raw, index.path(), 0).error, "");
     config().fd_nodelist_dir = index.path();
     open_layer_with_locks(dir.path(), dir.path());
-    netmail = add_area(kKindNetmail, "NETMAIL", "1", 0);
-    local = add_area(kKindLocal, "LOCAL", "2", 0);
-    echo = add_area(kKindEchomail, "ECHO", "3", 0);
-    other = add_area(kKindEchomail, "OTHER", "4", 1);
+    netmail = add_area(kKindNetmail, "NETMAIL", 1, 0);
+    local = add_area(kKindLocal, "LOCAL", 2, 0);
+    echo = add_area(kKindEchomail, "ECHO", 3, 0);
+    other = add_area(kKindEchomail, "OTHER", 4, 1);
     load_area_texts(*echo);
     capture_reports();
   }
@@ -57,17 +57,13 @@ class CopyLinesTest : public ScreenTest, public ::testing::WithParamInterface<Fo
     config_reset();
     ScreenTest::TearDown();
   }
-  bool hudson() const { return GetParam().type & kAreaHudson; }
   // JAM keeps the addresses of netmail only.
   bool keeps_addresses(const AreaRecord& a) const {
     return !(GetParam().type & kAreaJam) || a.kind == kKindNetmail;
   }
-  AreaRecord* add_area(uint16_t kind, const std::string& tag, const std::string& board, int aka) {
+  AreaRecord* add_area(uint16_t kind, const std::string& tag, int board, int aka) {
     std::unique_ptr<AreaRecord> a = area_new();
-    a->kind = kind;
-    a->tag = tag;
-    a->base_type = static_cast<uint16_t>(GetParam().type | kind_base_bit(kind));
-    a->path = hudson() ? board : dir.file(tag);
+    fill_test_area(*a, GetParam().type, kind, tag, dir.path(), board);
     a->aka = static_cast<uint8_t>(aka);
     return area_insert(std::move(a));
   }
@@ -199,7 +195,7 @@ TEST_P(CopyLinesTest, TextsThatSendNoCopyOrNoNote) {
 
 TEST_P(CopyLinesTest, CrosspostsCarryEachAreasAddressAndOrigin) {
   // The broken area cannot be opened: its directory is a file.
-  AreaRecord* broken = add_area(kKindEchomail, "BROKEN", "250", 0);
+  AreaRecord* broken = add_area(kKindEchomail, "BROKEN", 250, 0);
   dir.write("blocker", "x");
   broken->path = dir.file("blocker/BROKEN");
   broken->base_type = static_cast<uint16_t>(kAreaSquish | kAreaEchomail);

@@ -29,10 +29,7 @@ class SplitFileMessages : public ScreenTest, public ::testing::WithParamInterfac
     own_addresses().list[0] = {2, 280, 1, 0};
     own_addresses().count = 1;
     open_layer_with_locks(dir.path(), dir.path());
-    net.kind = kKindNetmail;
-    net.tag = "NETMAIL";
-    net.base_type = static_cast<uint16_t>(GetParam().type | kAreaNetmail);
-    net.path = GetParam().type & kAreaHudson ? "1" : dir.file("net");
+    fill_test_area(net, GetParam().type, kKindNetmail, "NETMAIL", dir.path(), 1);
     base = area_open(net.path, kAreaOpenOrCreate, net.base_type);
     ASSERT_NE(base, nullptr);
     MsgHeader& h = record.header;

@@ -4,8 +4,13 @@
 // the old text and the user's origin, typed into the real internal editor.
 #include "writer/move_copy_forward.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +286,21 @@ TEST_F(MoveCommand, AForwardGivenUpInTheEditorStoresNothing) {
   EXPECT_EQ(source_->num_msg, 1u);
 }
 
+TEST_F(MoveCommand, ACarbonCopyLineTypedIntoAForwardSendsACopy) {
+  open_areas(kKindNetmail, kKindLocal);
+  run(post("Lunch", "Hello\r"), {'f', kKeyCtrlHome, "CC: Ann Smith", kKeyEnter, kKeyF2});
+  std::vector<StoredMessage> stored = all_messages(target_);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].header.to, "Ann Smith");
+  EXPECT_EQ(stored[1].header.to, "Bob Friend");
+  for (const StoredMessage& m : stored)
+    EXPECT_EQ(m.text.rfind("* Original message addressed to: Bob Friend.\r* Carbon copies sent "
+                           "to: 1 other recipient.\r* Forwarded ",
+                           0),
+              0u)
+        << m.text;
+}
+
 TEST_F(MoveCommand, EscOrNoAreaPickedDoesNothing) {
   open_areas();
   const uint32_t number = post("Lunch", "Hello\r");
@@ -290,6 +310,35 @@ TEST_F(MoveCommand, EscOrNoAreaPickedDoesNothing) {
   run(number, {'m'});
   EXPECT_EQ(source_->num_msg, 1u);
   EXPECT_EQ(target_->num_msg, 0u);
+}
+
+// Sets or clears the immutable flag of a file (needs root on a file system that has it); false
+// when it cannot.
+bool set_immutable(const std::string& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A move whose original cannot be deleted (its *.MSG file is immutable) takes the copy out of
+// the target again: the message stays in exactly one area.
+TEST_F(MoveCommand, AnOriginalThatCannotBeDeletedTakesItsCopyBack) {
+  open_areas();
+  const uint32_t number = post("Lunch", "Hello\r");
+  const std::string file = source_record_->path + "/" + std::to_string(number) + ".msg";
+  if (!set_immutable(file, true)) GTEST_SKIP() << "files cannot be made immutable here";
+  run(number, {'m'});
+  set_immutable(file, false);
+  EXPECT_EQ(target_->num_msg, 0u);
+  EXPECT_EQ(source_->num_msg, 1u);
+  const std::vector<std::string>& reports = captured_reports();
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Error deleting message!"), reports.end());
+  EXPECT_EQ(target_record_->written, 0);
 }
 
 TEST_F(MoveCommand, MarkedMessagesCannotGoIntoTheAreaInHand) {

@@ -119,6 +119,20 @@ TEST_F(OutsideEditorTest, EchomailComesBackWithAValidOriginLine) {
   EXPECT_EQ(body->text(), "Hi\r");
 }
 
+// Leaving the editor without saving gives up a message, but a forward goes out as it was given.
+TEST_F(OutsideEditorTest, AnUnsavedForwardKeepsItsText) {
+  AreaRecord local;
+  local.kind = kKindLocal;
+  MessageRecord record;
+  TextLines lines = {{"Forwarded text", kLineNormal | kLineParagraphEnd}};
+  config().editor = editor("quit.sh", "true");
+  EXPECT_FALSE(run_editor(lines, local, nullptr, record, 0));
+  record.state |= kStateForward;
+  const std::optional<TextBlocks> body = run_editor(lines, local, nullptr, record, 0);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->text(), "Forwarded text\r");
+}
+
 TEST_F(OutsideEditorTest, LeavingWithoutSavingGivesNothingButRewritingSoonCounts) {
   starting_text("Hello\n");
   config().editor = editor("quit.sh", "true");

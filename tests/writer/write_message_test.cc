@@ -266,6 +266,29 @@ TEST_P(WriteMessageTest, ACarbonCopyLineTypedAtTheTopSendsACopyAheadOfTheMessage
   area_close(base);
 }
 
+TEST_P(WriteMessageTest, ChangingALocalMessageSendsTheCopiesItsNewTextAsksFor) {
+  AreaRecord local = area(kKindLocal, "LOCAL");
+  MsgArea* base = area_open(local.path, kAreaOpenOrCreate, local.base_type);
+  ASSERT_NE(base, nullptr);
+  const uint32_t number = store(base, from_john("Plans", kAttrLocal), "Old text\r");
+  ASSERT_NE(number, 0u);
+  std::unique_ptr<MessageRecord> record =
+      message_load(static_cast<int32_t>(number), base, local, 80);
+  ASSERT_TRUE(record);
+  add_steps(console(), {"CC: Ann Smith", kKeyEnter, kSave});
+  ASSERT_EQ(change_message(*record, local, base, kChangeAll), 0);
+  ASSERT_EQ(base->num_msg, 2u);
+  const std::string note =
+      "* Original message addressed to: Rita Roe.\r* Carbon copies sent to: 1 other recipient.\r";
+  std::optional<StoredMessage> changed = load(base, number);
+  std::optional<StoredMessage> copy = load(base, base->high_msg);
+  ASSERT_TRUE(changed && copy);
+  EXPECT_EQ(changed->text, note + "Old text\r");
+  EXPECT_EQ(copy->header.to, "Ann Smith");
+  EXPECT_EQ(copy->text, note + "Old text\r");
+  area_close(base);
+}
+
 TEST_P(WriteMessageTest, RefusalsWriteNothing) {
   MsgArea* base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
   ASSERT_NE(base, nullptr);
