@@ -3,13 +3,12 @@
 // figure is the time per message moved ("per_message"); it must not grow with the areas.
 // Each run moves the marked messages over and then back, so that both areas keep their size.
 //
-// What the move itself does per message is bounded: one look-up by identifier (a binary search
-// in the layer's identifier list), one load, one store and one delete. A Squish delete also
-// closes the gap in the .sqi, which other programs read as one contiguous array: it shifts
-// every index record behind the deleted one, so in a Squish source the figure carries a part
-// that follows the number of messages behind the marked ones (the "others" lie half before,
-// half behind them here). A *.MSG source makes the same number of calls on its directory per
-// message at every size; what one call costs grows with the number of files in it.
+// What the move does per message is bounded: one look-up by identifier (a binary search in the
+// layer's identifier list), one load and one store; the originals go at the end in one delete,
+// which in a Squish source rewrites the index once from the lowest of them. A store into a
+// Squish free frame checks it against the message frames in an ordered set, and a store into a
+// *.MSG directory whose list matches it looks at the directory once, not at eight spellings of
+// the new name (missing names cost a search of the directory each).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

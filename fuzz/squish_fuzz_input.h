@@ -46,8 +46,8 @@ inline uint32_t read_every_message(MsgArea* area) {
 }
 
 // Opens the base and reads everything; then (when `write`), locked, stores a message, deletes
-// the first, undeletes, replaces the last and reads everything again. -1 when the base does not
-// open; else the messages read at the end.
+// the first, undeletes, replaces the last, deletes three together and reads everything again.
+// -1 when the base does not open; else the messages read at the end.
 inline int exercise_squish_base(const std::string& base, bool write = true) {
   MsgArea* area = area_open(base, kAreaOpenExisting, kAreaSquish | kAreaEchomail);
   if (!area) return -1;
@@ -71,6 +71,8 @@ inline int exercise_squish_base(const std::string& base, bool write = true) {
       if (number == 0) msg_delete(area, 1);
     }
     squish_undelete(area);
+    uint32_t deleted = 0;
+    msg_delete_many(area, {1, 3, area->num_msg}, deleted);
     area_unlock(area);
   }
   uint32_t read = read_every_message(area);

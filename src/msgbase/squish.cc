@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -377,6 +379,18 @@ class SquishArea final : public MsgArea {
   uint32_t cur_frame_number_ = 0;
   std::vector<uint32_t> uids_;    // identifiers of messages 1..num_msg
   std::vector<uint32_t> frames_;  // their frames, as the index gives them
+  // The same frames ordered by offset, for the overlap test of a free frame to be taken;
+  // built at the first such test, then kept in step with frames_.
+  std::multiset<uint32_t> frame_offsets_;
+  bool frame_offsets_built_ = false;
+  void frame_added(uint32_t offset) {
+    if (frame_offsets_built_) frame_offsets_.insert(offset);
+  }
+  void frame_removed(uint32_t offset) {
+    if (!frame_offsets_built_) return;
+    auto it = frame_offsets_.find(offset);
+    if (it != frame_offsets_.end()) frame_offsets_.erase(it);
+  }
   bool uids_rising_ = true;
 };
 
@@ -486,6 +500,8 @@ bool SquishArea::load_index() {
   }
   uids_ = std::move(uids);
   frames_ = std::move(frames);
+  frame_offsets_.clear();
+  frame_offsets_built_ = false;
   uids_rising_ = std::is_sorted(uids_.begin(), uids_.end());
   return true;
 }
@@ -718,11 +734,14 @@ bool SquishArea::free_frame_usable(uint32_t offset, uint64_t length) {
   if (offset < kSquishBaseHeaderSize ||
       end > static_cast<uint64_t>(std::max<int64_t>(sqd_length(), 0)))
     return false;
-  uint32_t below = 0;  // the nearest message frame at or below offset
-  for (uint32_t frame : frames_) {
-    if (frame >= offset && frame < end) return false;
-    if (frame < offset && frame > below) below = frame;
+  if (!frame_offsets_built_) {
+    frame_offsets_.insert(frames_.begin(), frames_.end());
+    frame_offsets_built_ = true;
   }
+  auto at = frame_offsets_.lower_bound(offset);
+  if (at != frame_offsets_.end() && *at < end) return false;
+  // The nearest message frame below offset.
+  const uint32_t below = at == frame_offsets_.begin() ? 0 : *std::prev(at);
   SquishFrameHeader neighbour;
   return below == 0 ||
          (read_frame(below, neighbour) && frame_end(below, neighbour.frame_length) <= offset);
@@ -814,7 +833,10 @@ int SquishArea::delete_message(uint32_t number) {
   if (!append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame)) return -1;
   if (!remove_index_record(number)) return -1;
   if (number <= uids_.size()) uids_.erase(uids_.begin() + (number - 1));
-  if (number <= frames_.size()) frames_.erase(frames_.begin() + (number - 1));
+  if (number <= frames_.size()) {
+    frame_removed(frames_[number - 1]);
+    frames_.erase(frames_.begin() + (number - 1));
+  }
   --num_msg;
   --high_msg;
   if (number <= cur_msg) --cur_msg;
@@ -848,6 +870,7 @@ int SquishArea::delete_messages(const std::vector<uint32_t>& descending, uint32_
   std::vector<uint32_t> frames;
   if (!cut_index_records(descending, frames)) return -1;
   forget_numbers(descending);
+  for (uint32_t offset : frames) frame_removed(offset);
   deleted = static_cast<uint32_t>(descending.size());
   const bool freed = free_message_frames(frames);
   const uint16_t code = msgbase_error();
@@ -1257,7 +1280,11 @@ int SquishArea::link_new(SquishMessage& m) {
         !point_neighbours(old_frame.prev_frame, old_frame.next_frame, m.frame, m.frame,
                           head_.begin_frame, head_.last_frame))
       return -1;
-    if (m.number <= frames_.size()) frames_[m.number - 1] = m.frame;
+    if (m.number <= frames_.size()) {
+      frame_removed(frames_[m.number - 1]);
+      frame_added(m.frame);
+      frames_[m.number - 1] = m.frame;
+    }
     old_frame.frame_type = kSquishFrameFree;
     if (!append_to_chain(old_record.frame, old_frame, head_.free_frame, head_.last_free_frame))
       return -1;
@@ -1270,6 +1297,7 @@ int SquishArea::link_new(SquishMessage& m) {
     if (!uids_.empty() && m.uid <= uids_.back()) uids_rising_ = false;
     uids_.push_back(m.uid);
     frames_.push_back(m.frame);
+    frame_added(m.frame);
     ++num_msg;
     ++high_msg;
     m.number = num_msg;
@@ -1395,6 +1423,7 @@ int32_t SquishArea::undelete() {
     if (!uids_.empty() && stored.uid <= uids_.back()) uids_rising_ = false;
     uids_.push_back(stored.uid);
     frames_.push_back(offset);
+    frame_added(offset);
     ++head_.uid;
     ++num_msg;
     ++high_msg;

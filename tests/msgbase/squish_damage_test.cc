@@ -231,8 +231,9 @@ TEST(SquishFuzzFindings, SeedsOpenAndGrow) {
       (std::filesystem::path(KETLO_SOURCE_DIR) / "fuzz" / "corpus" / "squish" / "echo").string());
   const std::string base = dir.file("seed");
   fuzzing::write_fuzz_base(reinterpret_cast<const uint8_t*>(input.data()), input.size(), base);
-  // Six messages, one stored, one deleted, one undeleted (the deleted one), one replaced.
-  EXPECT_EQ(fuzzing::exercise_squish_base(base), 7);
+  // Six messages, one stored, one deleted, one undeleted (the deleted one), one replaced,
+  // then three deleted together.
+  EXPECT_EQ(fuzzing::exercise_squish_base(base), 4);
   EXPECT_EQ(check_base(base), "");
 }
 
