@@ -829,8 +829,11 @@ int SquishArea::delete_message(uint32_t number) {
   if (!point_neighbours(frame.prev_frame, frame.next_frame, frame.next_frame, frame.prev_frame,
                         head_.begin_frame, head_.last_frame))
     return -1;
-  frame.frame_type = kSquishFrameFree;
-  if (!append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame)) return -1;
+  // The index record goes before the frame joins the free chain: a failure in between leaves
+  // a frame in neither chain (room lost until a pack), never an index record that names a
+  // free frame, which the next store could overwrite under a live number.
+  // The numbers in memory follow the index at once, so that they agree with the file
+  // whatever happens after.
   if (!remove_index_record(number)) return -1;
   if (number <= uids_.size()) uids_.erase(uids_.begin() + (number - 1));
   if (number <= frames_.size()) {
@@ -844,7 +847,12 @@ int SquishArea::delete_message(uint32_t number) {
     cur_frame_ = 0;
   else if (number < cur_frame_number_)
     --cur_frame_number_;
-  return header_changed();
+  frame.frame_type = kSquishFrameFree;
+  const bool freed = append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame);
+  // The base header is written even when freeing failed: it must name the message chain and
+  // the count that the file holds now.
+  const int written = header_changed();
+  return freed ? written : -1;
 }
 
 int SquishArea::op_msg_delete(uint32_t number) {

@@ -1,6 +1,7 @@
 // Deleting several messages in one call: a Squish base ends byte for byte as after the same
 // deletes one by one, and stays whole when one of the frames turns out damaged; the other
-// formats delete the same messages as one by one.
+// formats delete the same messages as one by one. A single Squish delete that fails halfway
+// never leaves the index naming a free frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +168,27 @@ TEST_F(DeleteMany, SquishDamagedFrameLeavesTheBaseAsItWas) {
   const std::vector<uint32_t> free_frames = free_chain(base);
   for (const SquishIndexRecord& record : read_index_file(base))
     EXPECT_EQ(std::count(free_frames.begin(), free_frames.end(), record.frame), 0);
+  ASSERT_EQ(area_close(area), 0);
+}
+
+// A single delete whose frame cannot join the free chain (the chain's last frame lost its
+// signature) has already taken the message out of the index: the index never names a frame
+// marked free, and the count kept in the base header agrees with the index.
+TEST_F(DeleteMany, SquishSingleDeleteThatCannotFreeItsFrameLeavesNoIndexToIt) {
+  const std::string base = dir_.file("area");
+  make_area(base, kSquishEcho);
+  MsgArea* area = area_open(base, kAreaOpenExisting, kSquishEcho);
+  ASSERT_NE(area, nullptr);
+  const uint32_t fifth = read_index_file(base)[4].frame;
+  ASSERT_EQ(msg_delete(area, 5), 0);
+  patch_bytes(base + ".sqd", fifth, "XXXX");
+  EXPECT_EQ(msg_delete(area, 6), -1);  // the old seventh message
+  ASSERT_EQ(area_close(area), 0);
+
+  area = area_open(base, kAreaOpenExisting, kSquishEcho);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->num_msg, kMessages - 2);
+  EXPECT_EQ(subjects(area), subjects_without({5, 7}));  // every record left reads whole
   ASSERT_EQ(area_close(area), 0);
 }
 
