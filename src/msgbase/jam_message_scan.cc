@@ -41,18 +41,10 @@ class JamScan final : public MessageScan {
   }
 
   bool next(uint32_t after) override;
-  const MsgHeader& header() override {
-    decode();
-    return header_;
-  }
-  std::string_view control() override {
-    decode();
-    return control_;
-  }
 
  private:
   bool header_at(uint32_t number, JamMsgHeaderRecord& out);
-  void decode();
+  void decode() override;
 
   MsgArea* area_;
   int fds_[3];
@@ -61,9 +53,6 @@ class JamScan final : public MessageScan {
   uint64_t jhr_length_, jdt_length_;
   ReadWindow index_, headers_, texts_;
   std::string text_copy_;  // a text whose last byte msg_read turns from NUL into LF
-  bool decoded_ = false;
-  MsgHeader header_;
-  std::string control_;
 };
 
 // The header of an existing message `number`, checked as msg_open checks it.
@@ -105,8 +94,6 @@ bool JamScan::next(uint32_t after) {
 
 // Through the layer, as a caller reads the message with the whole control buffer.
 void JamScan::decode() {
-  if (decoded_) return;
-  decoded_ = true;
   header_free(header_);
   control_.clear();
   MsgHandle* message = msg_open(area_, kMsgRead, static_cast<int32_t>(number_));

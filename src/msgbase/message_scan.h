@@ -30,12 +30,31 @@ class MessageScan {
 
   // The header and control information as msg_read delivers them with the whole control
   // buffer; made on the first call after next.
-  virtual const MsgHeader& header() = 0;
-  virtual std::string_view control() = 0;
+  const MsgHeader& header() {
+    make();
+    return header_;
+  }
+  std::string_view control() {
+    make();
+    return control_.c_str();
+  }
 
  protected:
+  // Fills header_ and control_ for the current message; called once per message, when asked.
+  virtual void decode() = 0;
+
   uint32_t number_ = 0;
   std::string_view text_;
+  bool decoded_ = false;  // next sets it false for each message it moves to
+  MsgHeader header_;
+  std::string control_;
+
+ private:
+  void make() {
+    if (decoded_) return;
+    decoded_ = true;
+    decode();
+  }
 };
 
 // The scan of an area opened from `name` (as given to area_open). Null when its format has no

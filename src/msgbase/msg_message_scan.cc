@@ -25,27 +25,15 @@ class MsgScan final : public MessageScan {
   explicit MsgScan(MsgArea* area) : area_(area) {}
 
   bool next(uint32_t after) override;
-  const MsgHeader& header() override {
-    decode();
-    return header_;
-  }
-  std::string_view control() override {
-    decode();
-    return control_view_;
-  }
 
  private:
   bool read_file(uint32_t number);
-  void decode();
+  void decode() override;
 
   MsgArea* area_;
   std::vector<char> file_;  // the current message's file, at most kFileWindow bytes
   std::string raw_control_;
   MsgHeader tail_;
-  bool decoded_ = false;
-  MsgHeader header_;
-  std::string control_;
-  std::string_view control_view_;
 };
 
 bool MsgScan::read_file(uint32_t number) {
@@ -92,8 +80,6 @@ bool MsgScan::next(uint32_t after) {
 // As msg_read fills the header and the control buffer: the stored header, the zones, points
 // and FLAGS its kludges carry, and the trailing lines' lists.
 void MsgScan::decode() {
-  if (decoded_) return;
-  decoded_ = true;
   header_free(header_);
   msg_decode_header(reinterpret_cast<const uint8_t*>(file_.data()), area_->type, number_, header_);
   control_ = raw_control_;
@@ -101,7 +87,6 @@ void MsgScan::decode() {
   header_.seenby_list = tail_.seenby_list;
   header_.path_list = tail_.path_list;
   header_.via_list = tail_.via_list;
-  control_view_ = std::string_view(control_.c_str());
 }
 
 }  // namespace

@@ -36,18 +36,10 @@ class SquishScan final : public MessageScan {
   }
 
   bool next(uint32_t after) override;
-  const MsgHeader& header() override {
-    decode();
-    return header_;
-  }
-  std::string_view control() override {
-    decode();
-    return control_;
-  }
 
  private:
   bool message_fits(uint32_t offset, const SquishFrameHeader& f) const;
-  void decode();
+  void decode() override;
 
   MsgArea* area_;
   int sqd_, sqi_;
@@ -60,9 +52,6 @@ class SquishScan final : public MessageScan {
   uint32_t control_length_ = 0;
   std::string_view raw_control_;
   MsgHeader tail_;
-  bool decoded_ = false;
-  MsgHeader header_;
-  std::string control_;
 };
 
 bool SquishScan::message_fits(uint32_t offset, const SquishFrameHeader& f) const {
@@ -118,8 +107,6 @@ bool SquishScan::next(uint32_t after) {
 // lines' lists, and FLAGS taken from the control information into the header when the
 // message has any.
 void SquishScan::decode() {
-  if (decoded_) return;
-  decoded_ = true;
   const auto* stored = reinterpret_cast<const uint8_t*>(frame_ + kSquishFrameHeaderSize);
   header_ = squish_header(SquishMessageHeader::decode(stored), area_->type, uid_);
   header_.seenby_list = tail_.seenby_list;
