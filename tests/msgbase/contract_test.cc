@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format_param.h"
 #include "layer_util.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/uid_list.h"
@@ -14,16 +15,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
-
-const Format kFormats[] = {{"Msg", kAreaMsg | kAreaEchomail},
-                           {"Squish", kAreaSquish | kAreaEchomail},
-                           {"Jam", kAreaJam | kAreaEchomail},
-                           {"Hudson", kAreaHudson | kAreaEchomail}};
 
 class Contract : public ::testing::TestWithParam<Format> {
  protected:
@@ -154,7 +145,7 @@ TEST_P(Contract, MessagesAreWrittenInsideTheAreaLock) {
   EXPECT_EQ(area_unlock(area_), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Contract, ::testing::ValuesIn(kFormats),
+INSTANTIATE_TEST_SUITE_P(Formats, Contract, ::testing::ValuesIn(kEchoFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

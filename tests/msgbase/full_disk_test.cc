@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "format_param.h"
 #include "full_disk.h"
 #include "layer_util.h"
 #include "msgbase/msg.h"
@@ -15,11 +16,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 class FullDiskWrite : public ::testing::TestWithParam<Format> {
  protected:

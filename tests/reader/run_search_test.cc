@@ -16,6 +16,7 @@
 #include "config/keyfile.h"
 #include "core/area.h"
 #include "core/reader_results.h"
+#include "format_param.h"
 #include "layer_util.h"
 #include "message/lastread.h"
 #include "message/message_lookup.h"
@@ -34,11 +35,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 MsgHeader header(const std::string& subject, const std::string& from = "Ann Writer") {
   MsgHeader h;

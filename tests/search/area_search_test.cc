@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "format_param.h"
 #include "layer_util.h"
 #include "msgbase/hudson_records.h"
 #include "msgbase/jam_records.h"
@@ -26,16 +27,6 @@ namespace ketlo::testing {
 namespace {
 
 using namespace std::string_literals;
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
-
-const Format kFormats[] = {{"Msg", kAreaMsg | kAreaEchomail},
-                           {"Squish", kAreaSquish | kAreaEchomail},
-                           {"Jam", kAreaJam | kAreaEchomail},
-                           {"Hudson", kAreaHudson | kAreaEchomail}};
 
 std::string list_text(const StringList& list) {
   std::string text;
@@ -378,7 +369,7 @@ TEST_P(AreaSearchAgrees, KeepGoingEndsTheWalkWhereItSaysNo) {
   EXPECT_EQ(found, 2);  // the third message was asked about, not tested
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchAgrees, ::testing::ValuesIn(kFormats),
+INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchAgrees, ::testing::ValuesIn(kEchoFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Over more text than one read window holds, and with a message larger than the window: the
@@ -419,7 +410,7 @@ TEST_P(AreaSearchWindows, FindTheSameAcrossWindowsAndOversizedMessages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AreaSearchWindows,
-                         ::testing::Values(kFormats[0], kFormats[1], kFormats[2]),
+                         ::testing::Values(kEchoFormats[0], kEchoFormats[1], kEchoFormats[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "editor_util.h"
+#include "format_param.h"
 #include "layer_util.h"
 #include "message/message_load.h"
 #include "msgbase/control.h"
@@ -16,11 +17,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 constexpr const char* kOldText = "Old text\r--- Old tear\r * Origin: Old (2:280/1)\r";
 

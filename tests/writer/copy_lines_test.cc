@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "format_param.h"
 #include "layer_util.h"
 #include "msgbase/control.h"
 #include "nodelist/fdx_compile.h"
@@ -21,11 +22,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 class CopyLinesTest : public ScreenTest, public ::testing::WithParamInterface<Format> {
  protected:

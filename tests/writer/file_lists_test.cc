@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "format_param.h"
 #include "layer_util.h"
 #include "report_capture.h"
 #include "screen_test_util.h"
@@ -15,11 +16,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 class SplitFileMessages : public ScreenTest, public ::testing::WithParamInterface<Format> {
  protected:

@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "core/area_type.h"
+#include "format_param.h"
 
 namespace ketlo::testing {
 
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 inline constexpr Format kFormats[] = {
     {"Msg", kAreaMsg}, {"Squish", kAreaSquish}, {"Jam", kAreaJam}, {"Hudson", kAreaHudson}};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "format_param.h"
 #include "full_disk.h"
 #include "layer_util.h"
 #include "message/message_lookup.h"
@@ -19,11 +20,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 MsgHeader composed(const std::string& subject) {
   MsgHeader h;

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "editor_util.h"
+#include "format_param.h"
 #include "layer_util.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
@@ -27,11 +28,6 @@ namespace ketlo::testing {
 namespace {
 
 constexpr int kSave = kKeyF2;
-
-struct Format {
-  const char* name;
-  uint16_t type;
-};
 
 class WriteMessageTest : public EditorTest, public ::testing::WithParamInterface<Format> {
  protected:
