@@ -11,6 +11,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/line_edit.h"
+#include "ui/pick_list.h"
 #include "ui/screen.h"
 #include "ui/status.h"
 #include "ui/window.h"
@@ -207,10 +208,7 @@ void edit_search_line(SearchLine& line) {
       push_key(kKeyCtrlEnter);
       break;
     }
-    if (key == kKeyUp && chosen > 0) --chosen;
-    if (key == kKeyDown && chosen + 1 < line.size()) ++chosen;
-    if (key == kKeyHome) chosen = 0;
-    if (key == kKeyEnd) chosen = line.size() - 1;
+    move_menu_choice(key, chosen, line.size());
     if (key == kKeyEnter) edit_item(box, line[chosen], chosen);
     if (key == kKeyIns && line.size() < kLineItemsMax) {
       line.push_back(new_search_item());

@@ -166,10 +166,7 @@ void search_options_box(AreaRecord& record, MsgArea* area) {
       push_key(kKeyCtrlEnter);
       break;
     }
-    if (key == kKeyUp && chosen > 0) --chosen;
-    if (key == kKeyDown && chosen + 1 < kRowCount) ++chosen;
-    if (key == kKeyHome) chosen = 0;
-    if (key == kKeyEnd) chosen = kRowCount - 1;
+    move_menu_choice(key, chosen, kRowCount);
     if (key != kKeyEnter) continue;
     if (chosen == 0) next_areas();
     if (chosen == 1) toggle_messages();

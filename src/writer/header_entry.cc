@@ -15,6 +15,7 @@
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/line_edit.h"
+#include "ui/pick_list.h"
 #include "ui/screen.h"
 #include "ui/status.h"
 #include "ui/window.h"
@@ -302,10 +303,7 @@ void special_panel(MessageRecord& record) {
       write_text(10 + i, 68, colour(i == current ? colour_form_bar : colour_form_text), names[i]);
     draw_ticks(record.state);
     int key = get_key(true, kContextNone);
-    if (key == kKeyUp && current > 0) --current;
-    if (key == kKeyDown && current < 2) ++current;
-    if (key == kKeyHome) current = 0;
-    if (key == kKeyEnd) current = 2;
+    move_menu_choice(key, current, 3);
     if (key == kKeyEnter || key == kKeySpace) record.state ^= bits[current];
     if (key == kKeyEsc) break;
   }
