@@ -15,7 +15,6 @@
 #include "message/message_lookup.h"
 #include "msgbase/jam.h"
 #include "msgbase/jam_records.h"
-#include "msgbase/squish.h"
 #include "platform/file.h"
 #include "reader/personal_view.h"
 #include "ui/keyboard.h"
@@ -42,12 +41,6 @@ std::string formatted(const char* format, Args... args) {
 }
 
 }  // namespace
-
-bool squish_hash_is_user(uint32_t hash) {
-  return any_user_name([hash](const NameEntry& e) {
-    return hash == e.squish_hash || hash == (e.squish_hash | kSquishHashReceived);
-  });
-}
 
 bool jam_crc_is_user(uint32_t crc) {
   return any_user_name([crc](const NameEntry& e) { return crc == e.jam_crc; });

@@ -16,9 +16,7 @@
 
 namespace ketlo {
 
-// True when the stored value belongs to one of the user's names. A Squish index hash matches
-// with and without its received bit.
-bool squish_hash_is_user(uint32_t hash);
+// True when the stored JAM CRC belongs to one of the user's names.
 bool jam_crc_is_user(uint32_t crc);
 // A stored name that begins with one of the user's names, ignoring case (Hudson's addressee
 // index keeps the name as typed, cut to 35 characters).

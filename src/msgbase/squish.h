@@ -117,6 +117,16 @@ struct SquishMessageHeader {
 struct MsgHeader;
 MsgHeader squish_header(const SquishMessageHeader& stored, uint16_t area_type, uint32_t uid);
 
+// The most messages a .sqd file of this length can hold: each has a frame header and a
+// message header behind the base header. A base whose header counts more is damaged, also when
+// a (sparse) index of gigabytes has room for the count; the open and the new-mail scan both
+// refuse it before reading the index.
+constexpr int64_t squish_message_capacity(int64_t sqd_length) {
+  const int64_t data = sqd_length - static_cast<int64_t>(kSquishBaseHeaderSize);
+  return data > 0 ? data / static_cast<int64_t>(kSquishFrameHeaderSize + kSquishMessageHeaderSize)
+                  : 0;
+}
+
 // Index record, 12 bytes: 0 u32 frame offset, 4 u32 identifier, 8 u32 hash of the addressee
 // (squish_hash, plus kSquishHashReceived for a received message). The area scanner reads the
 // .sqi file with this decoder, without opening the area.

@@ -74,6 +74,16 @@ AreaRecord same_base(const AreaRecord& area) {
   return copy;
 }
 
+void write_squish_data(const TempDir& dir, const std::string& base, uint32_t count, uint64_t room) {
+  SquishBaseHeader header;
+  header.num_msg = header.high_msg = count;
+  std::string bytes(kSquishBaseHeaderSize, '\0');
+  header.encode(reinterpret_cast<uint8_t*>(bytes.data()));
+  const std::string path = dir.write(base + ".sqd", bytes);
+  std::filesystem::resize_file(
+      path, kSquishBaseHeaderSize + room * (kSquishFrameHeaderSize + kSquishMessageHeaderSize));
+}
+
 std::string u32s(const std::vector<uint32_t>& values) {
   std::string bytes(values.size() * 4, '\0');
   for (size_t i = 0; i < values.size(); ++i)
