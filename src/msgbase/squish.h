@@ -19,7 +19,9 @@
 
 #include "core/address.h"
 #include "core/bytes.h"
+#include "msgbase/addressee_keys.h"
 #include "msgbase/dates.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 
@@ -143,21 +145,10 @@ struct SquishIndexRecord {
   bool operator==(const SquishIndexRecord&) const = default;
 };
 
-// The index hash of an addressee name: h = h * 16 + byte (A-Z lower-cased); whenever the top
-// four bits are set they are also ORed in at bits 4-7; the result is h & 0x7FFFFFFF. Bytes are
-// taken as unsigned values. Names that differ only in the case of A-Z hash alike.
-uint32_t squish_hash(std::string_view name);
+// squish_hash, the hash of an addressee name: msgbase/addressee_keys.h.
 
-// The limits of a Squish area as its base header keeps them. The maximum rule: a new message
-// first deletes message skip_msg + 1 while the area would exceed max_msg messages (0: no
-// maximum); a base whose skip_msg is at least max_msg - 1 is treated as having no maximum and
-// both become 0 at the next header merge. keep_days is kept and shown, never applied.
-struct SquishLimits {
-  uint32_t max_msg = 0;
-  uint32_t skip_msg = 0;
-  uint16_t keep_days = 0;
-  bool operator==(const SquishLimits&) const = default;
-};
+// The limits of a Squish area as its base header keeps them (the rules: format_ops.h).
+using SquishLimits = AreaLimits;
 
 // The limits of an open Squish area (as last read or set). False, with code 1, when area is
 // not an open Squish area.

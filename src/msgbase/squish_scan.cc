@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
@@ -81,6 +82,22 @@ uint16_t squish_index_walk(const std::string& base_path, uint32_t lastread_uid,
   out.lastread = lastread;
   file_close(fd);
   return kErrNone;
+}
+
+IndexCountResult squish_count_from_index(const std::string& path, const IndexReader& reader,
+                                         IndexCount& out) {
+  out = IndexCount{};
+  SquishIndexScan scan;
+  if (const uint16_t error =
+          squish_index_walk(path, reader.lastread_uid, reader.user_hashes, scan)) {
+    set_msgbase_error(error);
+    return IndexCountResult::unreadable;
+  }
+  out.high_msg = out.msg_count = scan.count;
+  out.low_msg = 1;
+  out.lastread = scan.lastread;
+  out.hits = std::move(scan.hits);
+  return IndexCountResult::counted;
 }
 
 }  // namespace ketlo

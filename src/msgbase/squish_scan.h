@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/format_ops.h"
+
 namespace ketlo {
 
 // The index is judged in pieces of this many records (a damaged record ends its piece)...
@@ -33,5 +35,10 @@ struct SquishIndexScan {
 // .sqd file can hold.
 uint16_t squish_index_walk(const std::string& base_path, uint32_t lastread_uid,
                            std::span<const uint32_t> user_hashes, SquishIndexScan& out);
+
+// The count_from_index slot: the walk as the area's counters (low_msg 1, positions without
+// gaps); unreadable with the walk's code.
+IndexCountResult squish_count_from_index(const std::string& path, const IndexReader& reader,
+                                         IndexCount& out);
 
 }  // namespace ketlo

@@ -1,6 +1,6 @@
 // The Squish index scan: counts and last-read position from the .sqi and .sql files alone,
 // against the layer's own count of the same base, and the personal hits it picks out.
-#include "areas/scan_squish.h"
+#include "areas/scan_index.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ class SquishScan : public ::testing::Test {
     AreaRecord area;
     area.path = dir_.file("area");
     area.base_type = kAreaSquish | kAreaEchomail;
-    EXPECT_EQ(scan_squish_index(area, 0), 0);
+    EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
     EXPECT_EQ(area.scanned, 1);
     return area;
   }
@@ -63,7 +63,7 @@ TEST_F(SquishScan, FixtureCountsAsTheLayerAndTheOtherReaderDo) {
   AreaRecord by_index;
   by_index.path = dir_.file("echo");
   by_index.base_type = kAreaSquish | kAreaEchomail;
-  EXPECT_EQ(scan_squish_index(by_index, 0), 0);
+  EXPECT_EQ(scan_from_index(by_index, 0), IndexScan::counted);
   AreaRecord by_layer = same_base(by_index);
   open_and_count(by_layer);
   for (const AreaRecord* area : {&by_index, &by_layer}) {
@@ -108,7 +108,7 @@ TEST_F(SquishScan, MissingIndexCountsAsEmpty) {
   area.path = dir_.file("none");
   area.base_type = kAreaSquish;
   area.high_msg = area.lastread = 17;
-  EXPECT_EQ(scan_squish_index(area, 0), 0);
+  EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
   EXPECT_EQ(area.scanned, 1);
   EXPECT_EQ(area.high_msg, 0);
   EXPECT_EQ(area.msg_count, 0);
@@ -144,14 +144,14 @@ TEST_F(SquishScan, CountsTheDataFileCannotHoldAreRefusedBeforeTheIndexIsRead) {
   AreaRecord area;
   area.path = dir_.file("area");
   area.base_type = kAreaSquish | kAreaEchomail;
-  EXPECT_EQ(scan_squish_index(area, 0), 0);
+  EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
   EXPECT_EQ(area.unreadable, kErrRead);
   EXPECT_EQ(area.msg_count, 0);
   EXPECT_EQ(area_open(area.path, kAreaOpenExisting, area.base_type), nullptr);
   EXPECT_EQ(msgbase_error(), kErrRead);
 
   write_squish_data(dir_, "area", 3, 3);
-  EXPECT_EQ(scan_squish_index(area, 0), 0);
+  EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
   EXPECT_EQ(area.unreadable, kErrNone);
   EXPECT_EQ(area.msg_count, 3);  // records 4 and 5 lie beyond what the .sqd can hold
 }
