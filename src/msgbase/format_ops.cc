@@ -160,7 +160,8 @@ const FormatOps* format_by_keyword(std::string_view keyword) {
 }
 
 const FormatOps* format_by_word(std::string_view word) {
-  return find_format([word](const FormatOps& format) { return equal_ignoring_case(word, format.word); });
+  return find_format(
+      [word](const FormatOps& format) { return equal_ignoring_case(word, format.word); });
 }
 
 const FormatOps* format_by_option(char letter) {

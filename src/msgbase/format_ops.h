@@ -43,8 +43,8 @@ struct IndexReader {
   uint32_t user_crc = 0;      // the JAM CRC of the user's first name (his JAM last-read record)
   int lastread_field = 0;     // JAM: 0 the larger of last-read and highest-read, else last-read
   std::span<const uint32_t> user_hashes;  // the Squish hashes of his names
-  bool personal = false;     // the unread messages to him are wanted as well (hits)
-  bool all_visible = true;   // every message counts (no hiding of messages applies)
+  bool personal = false;                  // the unread messages to him are wanted as well (hits)
+  bool all_visible = true;                // every message counts (no hiding of messages applies)
 };
 
 // An area counted from its index files alone, as AreaRecord counts it.
@@ -57,20 +57,20 @@ struct IndexCount {
 };
 // Results of count_from_index.
 enum class IndexCountResult {
-  counted,      // `out` holds the counts
-  open_it,      // the index alone cannot tell: open the area and count it
-  unreadable,   // the base cannot be opened; msgbase_error holds the open's code
+  counted,     // `out` holds the counts
+  open_it,     // the index alone cannot tell: open the area and count it
+  unreadable,  // the base cannot be opened; msgbase_error holds the open's code
 };
 
 struct FormatOps {
   // ---- Facts.
-  uint16_t type_bit;   // the format bit of the area type word (core/area_type.h)
-  const char* name;    // as the info screen names the base: "Squish", "JAM", "Hudson", "*.MSG"
-  const char* word;    // the short word of message macros and user-menu kinds ("squish", "jam",
-                       // "hmb", "sdm")
-  const char* keyword; // the format as the command-line tools name it ("squish", "msg", …)
-  char option;         // the area-line option letter that chooses it ('$', 'J', 'H'); 0 for
-                       // the format of an area line without one
+  uint16_t type_bit;    // the format bit of the area type word (core/area_type.h)
+  const char* name;     // as the info screen names the base: "Squish", "JAM", "Hudson", "*.MSG"
+  const char* word;     // the short word of message macros and user-menu kinds ("squish", "jam",
+                        // "hmb", "sdm")
+  const char* keyword;  // the format as the command-line tools name it ("squish", "msg", …)
+  char option;          // the area-line option letter that chooses it ('$', 'J', 'H'); 0 for
+                        // the format of an area line without one
   // How an area's path names its base: a directory of files (*.MSG), a board number of the
   // one shared base (Hudson), else a base path to which the format adds its extensions.
   bool path_is_directory;
