@@ -11,4 +11,9 @@ namespace ketlo {
 // taken as unsigned values. Names that differ only in the case of A-Z hash alike.
 uint32_t squish_hash(std::string_view name);
 
+// CRC-32 (start 0xFFFFFFFF, no final inversion) of text with A-Z lowered to a-z: the value JAM
+// keeps for addressee names, MSGID and REPLY values and last-read users. "All" gives
+// 0xC4E78E22.
+uint32_t jam_crc(std::string_view text);
+
 }  // namespace ketlo

@@ -6,6 +6,7 @@
 #include "core/area_type.h"
 #include "msgbase/formats.h"
 #include "msgbase/jam_scan.h"
+#include "msgbase/lastread_records.h"
 #include "msgbase/msg.h"
 #include "msgbase/squish.h"
 #include "msgbase/squish_index.h"
@@ -32,7 +33,10 @@ constexpr FormatOps kSquish{
     .addressee_crc_index = false,
     .texts_file = ".SQT",
     .origin_file = ".SQO",
+    .lastread_locked = false,
     .open = squish_area_open,
+    .lastread_read = squish_read_lastread,
+    .lastread_write = squish_write_lastread,
     .count_from_index = squish_count_from_index,
     .trim_index = squish_index_shorten,
     .limits_get = squish_get_limits,
@@ -59,7 +63,10 @@ constexpr FormatOps kJam{
     .addressee_crc_index = true,
     .texts_file = ".JTI",
     .origin_file = ".JTO",
+    .lastread_locked = true,
     .open = jam_area_open,
+    .lastread_read = jam_read_lastread,
+    .lastread_write = jam_write_lastread,
     .count_from_index = jam_count_from_index,
     .trim_index = nullptr,
     .limits_get = nullptr,
@@ -86,7 +93,10 @@ constexpr FormatOps kHudson{
     .addressee_crc_index = false,
     .texts_file = nullptr,
     .origin_file = nullptr,
+    .lastread_locked = false,
     .open = hudson_area_open,
+    .lastread_read = hudson_read_lastread,
+    .lastread_write = hudson_write_lastread,
     .count_from_index = nullptr,
     .trim_index = nullptr,
     .limits_get = nullptr,
@@ -113,7 +123,10 @@ constexpr FormatOps kMsg{
     .addressee_crc_index = false,
     .texts_file = "ketlo.dat",
     .origin_file = "origin",
+    .lastread_locked = false,
     .open = msg_area_open,
+    .lastread_read = msg_read_lastread,
+    .lastread_write = msg_write_lastread,
     .count_from_index = nullptr,
     .trim_index = nullptr,
     .limits_get = nullptr,

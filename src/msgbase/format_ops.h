@@ -62,6 +62,24 @@ enum class IndexCountResult {
   unreadable,  // the base cannot be opened; msgbase_error holds the open's code
 };
 
+// Whose last-read pointer: the user's place in each format's last-read file.
+struct LastreadUser {
+  uint16_t squish_entry = 0;   // the entry of "<path>.sql" (4 bytes each)
+  std::string msg_file_name;   // the last-read file of a *.MSG directory
+  uint32_t user_crc = 0;       // JAM: the CRC of the user's first name finds his record
+  int jam_field = 0;           // JAM: 0 the larger of last-read and highest-read, else last-read
+  uint16_t hudson_record = 0;  // the record of lastread.bbs (400 bytes each)
+};
+// How reading or writing a last-read pointer failed (the caller says it).
+enum class LastreadFailure : uint8_t {
+  none,
+  cant_open,     // the file cannot be opened or created
+  disk_full,     // the write was short
+  read_error,    // the record cannot be read
+  update_error,  // the record cannot be written (or read right before)
+  resize_error,  // the file cannot be grown to hold the user's record
+};
+
 struct FormatOps {
   // ---- Facts.
   uint16_t type_bit;    // the format bit of the area type word (core/area_type.h)
@@ -102,10 +120,24 @@ struct FormatOps {
   const char* texts_file;
   const char* origin_file;
 
+  // The last-read record lives in a file other readers of the base share, and is written under
+  // the area's lock (JAM).
+  bool lastread_locked;
+
   // ---- Slots (null: the format has no such operation).
 
   // Opens an area (area_open chooses the row; see there).
   MsgArea* (*open)(const std::string& name, int mode, uint16_t type);
+
+  // The user's last-read identifier in the area at path (open as `area`, or null where the
+  // format reads its own file), 0 when nothing was read; `failure` says why nothing could be.
+  uint32_t (*lastread_read)(const std::string& path, MsgArea* area, const LastreadUser& user,
+                            LastreadFailure& failure);
+  // Stores `last` (and `highest`, where the format keeps it) as the user's last-read pointer.
+  // A file that ends before the user's entry grows to hold it; the other users' entries keep
+  // their places. Formats with lastread_locked need the area locked.
+  LastreadFailure (*lastread_write)(const std::string& path, MsgArea* area,
+                                    const LastreadUser& user, uint32_t last, uint32_t highest);
 
   // Counts the base at path from its index files without opening it; open_it when the index
   // cannot answer what the reader asks (hits, hidden messages) or disagrees with the header.

@@ -14,6 +14,7 @@
 #include "core/bytes.h"
 #include "core/report.h"
 #include "msgbase/jam.h"
+#include "msgbase/lastread_records.h"
 #include "msgbase/msgbase.h"
 #include "report_capture.h"
 #include "temp_dir.h"
