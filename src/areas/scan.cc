@@ -74,8 +74,8 @@ bool scan_one(AreaRecord& area, int personal, const std::vector<HudsonHit>& huds
   if (!handle) return false;
   bool stopped = false;
   if (personal)
-    stopped = format.addressee_crc_index ? personal_search_jam(handle, area)
-                                         : personal_search_msg(handle, area);
+    stopped = format.addressee_hits ? personal_search_index(handle, area)
+                                    : personal_search_headers(handle, area);
   close_counted(area, handle);
   return stopped;
 }

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "areas/personal.h"
 #include "config/config.h"
-#include "config/user_names.h"
 #include "message/lastread.h"
 #include "message/visibility.h"
 #include "msgbase/format_ops.h"
@@ -13,12 +13,6 @@
 
 namespace ketlo {
 namespace {
-
-std::vector<uint32_t> user_hashes() {
-  std::vector<uint32_t> hashes;
-  for (const NameEntry& name : user_names()) hashes.push_back(name.squish_hash);
-  return hashes;
-}
 
 uint32_t first_name_crc() {
   const std::vector<NameEntry>& names = config().names;
@@ -50,12 +44,13 @@ IndexScan scan_from_index(AreaRecord& area, int personal) {
   area.scanned = 1;
   area.high_msg = area.low_msg = area.msg_count = area.lastread = area.unread = 0;
   area.unreadable = 0;
-  const std::vector<uint32_t> hashes = personal ? user_hashes() : std::vector<uint32_t>{};
+  const std::vector<uint32_t> keys =
+      personal ? user_addressee_keys(format) : std::vector<uint32_t>{};
   const IndexReader reader{
       .lastread_uid = format.lastread_in_base ? 0 : lastread_load(area, nullptr),
       .user_crc = first_name_crc(),
       .lastread_field = option_set(opt_jam_lastread_field) ? 1 : 0,
-      .user_hashes = hashes,
+      .user_keys = keys,
       .personal = personal != 0,
       .all_visible = !hiding_applies(area),
   };

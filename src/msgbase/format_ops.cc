@@ -4,7 +4,9 @@
 #include <array>
 
 #include "core/area_type.h"
+#include "msgbase/addressee_keys.h"
 #include "msgbase/formats.h"
+#include "msgbase/jam_addressee_scan.h"
 #include "msgbase/jam_scan.h"
 #include "msgbase/lastread_records.h"
 #include "msgbase/msg.h"
@@ -30,7 +32,6 @@ constexpr FormatOps kSquish{
     .echo_tag_logged = true,
     .written_list = false,
     .lastread_in_base = false,
-    .addressee_crc_index = false,
     .texts_file = ".SQT",
     .origin_file = ".SQO",
     .lastread_locked = false,
@@ -38,6 +39,8 @@ constexpr FormatOps kSquish{
     .lastread_read = squish_read_lastread,
     .lastread_write = squish_write_lastread,
     .count_from_index = squish_count_from_index,
+    .addressee_key = squish_hash,
+    .addressee_hits = nullptr,
     .trim_index = squish_index_shorten,
     .limits_get = squish_get_limits,
     .limits_set = squish_set_limits,
@@ -60,7 +63,6 @@ constexpr FormatOps kJam{
     .echo_tag_logged = true,
     .written_list = true,
     .lastread_in_base = true,
-    .addressee_crc_index = true,
     .texts_file = ".JTI",
     .origin_file = ".JTO",
     .lastread_locked = true,
@@ -68,6 +70,8 @@ constexpr FormatOps kJam{
     .lastread_read = jam_read_lastread,
     .lastread_write = jam_write_lastread,
     .count_from_index = jam_count_from_index,
+    .addressee_key = jam_crc,
+    .addressee_hits = jam_addressee_hits,
     .trim_index = nullptr,
     .limits_get = nullptr,
     .limits_set = nullptr,
@@ -90,7 +94,6 @@ constexpr FormatOps kHudson{
     .echo_tag_logged = false,
     .written_list = false,
     .lastread_in_base = true,
-    .addressee_crc_index = false,
     .texts_file = nullptr,
     .origin_file = nullptr,
     .lastread_locked = false,
@@ -98,6 +101,8 @@ constexpr FormatOps kHudson{
     .lastread_read = hudson_read_lastread,
     .lastread_write = hudson_write_lastread,
     .count_from_index = nullptr,
+    .addressee_key = nullptr,
+    .addressee_hits = nullptr,
     .trim_index = nullptr,
     .limits_get = nullptr,
     .limits_set = nullptr,
@@ -120,7 +125,6 @@ constexpr FormatOps kMsg{
     .echo_tag_logged = true,
     .written_list = false,
     .lastread_in_base = false,
-    .addressee_crc_index = false,
     .texts_file = "ketlo.dat",
     .origin_file = "origin",
     .lastread_locked = false,
@@ -128,6 +132,8 @@ constexpr FormatOps kMsg{
     .lastread_read = msg_read_lastread,
     .lastread_write = msg_write_lastread,
     .count_from_index = nullptr,
+    .addressee_key = nullptr,
+    .addressee_hits = nullptr,
     .trim_index = nullptr,
     .limits_get = nullptr,
     .limits_set = nullptr,

@@ -42,9 +42,9 @@ struct IndexReader {
   uint32_t lastread_uid = 0;  // the last-read identifier where the program keeps it (Squish)
   uint32_t user_crc = 0;      // the JAM CRC of the user's first name (his JAM last-read record)
   int lastread_field = 0;     // JAM: 0 the larger of last-read and highest-read, else last-read
-  std::span<const uint32_t> user_hashes;  // the Squish hashes of his names
-  bool personal = false;                  // the unread messages to him are wanted as well (hits)
-  bool all_visible = true;                // every message counts (no hiding of messages applies)
+  std::span<const uint32_t> user_keys;  // the addressee keys of his names (addressee_key)
+  bool personal = false;                // the unread messages to him are wanted as well (hits)
+  bool all_visible = true;              // every message counts (no hiding of messages applies)
 };
 
 // An area counted from its index files alone, as AreaRecord counts it.
@@ -80,6 +80,17 @@ enum class LastreadFailure : uint8_t {
   resize_error,  // the file cannot be grown to hold the user's record
 };
 
+// The unread messages to the user that an open area's index names, or why it could not be read.
+struct AddresseeHits {
+  enum class Failure { none, no_index, cant_size, beyond_end, read_error };
+  std::vector<uint32_t> uids;  // identifiers, in index order
+  Failure failure = Failure::none;
+  int index_handle = -1;  // the index descriptor (what was looked at)
+  int error_number = 0;   // errno of cant_size and read_error
+  int64_t seek = 0;       // beyond_end: where the first unread record would be, and the length
+  int64_t length = 0;
+};
+
 struct FormatOps {
   // ---- Facts.
   uint16_t type_bit;    // the format bit of the area type word (core/area_type.h)
@@ -112,9 +123,6 @@ struct FormatOps {
   // area and left alone in a base opened for reading only (JAM, Hudson); else the program
   // keeps it in a file of its own beside the base.
   bool lastread_in_base;
-  // The index keeps each message's addressee as a JAM CRC: an open area's personal mail is
-  // found in the index rather than in the headers (JAM).
-  bool addressee_crc_index;
   // The suffixes of the area's greeting and origin files beside a base path, or their names
   // inside an area directory (none for a board: its texts live in the base directory).
   const char* texts_file;
@@ -143,6 +151,14 @@ struct FormatOps {
   // cannot answer what the reader asks (hits, hidden messages) or disagrees with the header.
   IndexCountResult (*count_from_index)(const std::string& path, const IndexReader& reader,
                                        IndexCount& out);
+
+  // The key the index keeps for an addressee name (the user's names are looked for by it).
+  uint32_t (*addressee_key)(std::string_view name);
+
+  // The messages after position `lastread` up to high_msg of an open area whose index keeps
+  // each addressee's key, that are addressed to one of user_keys.
+  AddresseeHits (*addressee_hits)(MsgArea* area, int32_t lastread, int32_t high_msg,
+                                  std::span<const uint32_t> user_keys);
 
   // Cuts the index of the base at path to `messages` records, under the area's lock, with the
   // count the lock read (records another program left of messages that are gone). 0, or -1

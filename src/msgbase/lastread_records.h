@@ -27,13 +27,13 @@ uint32_t msg_read_lastread(const std::string& path, MsgArea* area, const Lastrea
                            LastreadFailure& failure);
 // The number is written over the old one and the file then cut behind it, so that there is
 // no moment of an empty file (which a full disk could make the end result).
-LastreadFailure msg_write_lastread(const std::string& path, MsgArea* area,
-                                   const LastreadUser& user, uint32_t last, uint32_t highest);
+LastreadFailure msg_write_lastread(const std::string& path, MsgArea* area, const LastreadUser& user,
+                                   uint32_t last, uint32_t highest);
 // A user without a record gets one appended (and 0 back).
 uint32_t jam_read_lastread(const std::string& path, MsgArea* area, const LastreadUser& user,
                            LastreadFailure& failure);
-LastreadFailure jam_write_lastread(const std::string& path, MsgArea* area,
-                                   const LastreadUser& user, uint32_t last, uint32_t highest);
+LastreadFailure jam_write_lastread(const std::string& path, MsgArea* area, const LastreadUser& user,
+                                   uint32_t last, uint32_t highest);
 // The record is kept for a few seconds (every board reads it), and read again right before it
 // changes, so that entries of other boards that another program wrote meanwhile survive; when
 // it cannot be read nothing is written, as a record of zeros would wipe the user's other

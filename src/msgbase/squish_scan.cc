@@ -88,8 +88,7 @@ IndexCountResult squish_count_from_index(const std::string& path, const IndexRea
                                          IndexCount& out) {
   out = IndexCount{};
   SquishIndexScan scan;
-  if (const uint16_t error =
-          squish_index_walk(path, reader.lastread_uid, reader.user_hashes, scan)) {
+  if (const uint16_t error = squish_index_walk(path, reader.lastread_uid, reader.user_keys, scan)) {
     set_msgbase_error(error);
     return IndexCountResult::unreadable;
   }

@@ -97,9 +97,8 @@ TEST(Layering, OnlyTheMessageBaseLayerTellsTheFormatsApart) {
                                bit + "\\s*[!=]=|&\\s*\\(?\\s*" + bit + "|case\\s+" + bit);
   const std::regex format_header(
       R"re(^\s*#\s*include\s*"msgbase/((msg|squish|jam|hudson)(_[a-z_]+)?|formats)\.h")re");
-  // Not moved behind the table yet: the Hudson whole-base count and the JAM personal search.
-  const std::set<std::string> not_yet{"src/areas/scan_hudson.cc", "src/areas/scan_hudson.h",
-                                      "src/areas/personal.cc"};
+  // Not moved behind the table yet: the count of every board of the shared Hudson base at once.
+  const std::set<std::string> not_yet{"src/areas/scan_hudson.cc", "src/areas/scan_hudson.h"};
   int files = 0;
   for (const char* folder : {"src", "tools", "apps"}) {
     if (!std::filesystem::exists(root / folder)) continue;
