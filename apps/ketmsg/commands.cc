@@ -125,6 +125,25 @@ int lock_with_wait(MsgArea* area, uint32_t seconds) {
   return 0;
 }
 
+// The lines of a text file as a message text: every line end (LF, CR LF or CR) becomes one CR,
+// and a last line without an end gets one, so that every way of writing the same lines stores
+// the same text.
+std::string message_text(std::istream& in) {
+  std::string text;
+  bool after_cr = false;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+    const char c = *it;
+    if (c == kLF && after_cr) {  // the second half of a CR LF
+      after_cr = false;
+      continue;
+    }
+    after_cr = c == kCR;
+    text += c == kLF ? kCR : c;
+  }
+  if (!text.empty() && text.back() != kCR) text += kCR;
+  return text;
+}
+
 uint32_t new_serial() {
   std::random_device random;
   return static_cast<uint32_t>(random()) ^ time_now();
@@ -253,15 +272,7 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   h.attr2 = options.attr2_bits;
   h.date_written = h.date_arrived = time_now();
 
-  std::string text;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    if (*it == '\n') {
-      if (!text.empty() && text.back() == kCR) continue;  // CR LF is one line end
-      text += kCR;
-    } else {
-      text += *it;
-    }
-  }
+  std::string text = message_text(in);
   if (options.origin) text += tear_and_origin(text, *options.origin, h.orig);
   char msgid[64];
   std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", format_address(h.orig).c_str(),

@@ -170,6 +170,29 @@ TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   EXPECT_EQ(listed.out.rfind("2\t2\tMe\tYou\tHello\tpvt loc dir\t", 0), 0u) << listed.out;
 }
 
+// Every way of ending lines stores the same lines, empty ones included: each line end (LF,
+// CR LF or CR) becomes one CR, and a last line without an end gets one.
+TEST(KetmsgPost, EveryKindOfLineEndStoresTheSameLines) {
+  const char* const inputs[] = {
+      "para one\n\npara two\n",         "para one\r\n\r\npara two\r\n", "para one\r\rpara two\r",
+      "para one\n\npara two",           "para one\r\n\npara two\r",     "para one\n\r\npara two",
+      "para one\r\n\r\npara two\r\n\n",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(input)));
+    TempDir dir;
+    Result posted =
+        ketmsg(dir, {"post", "msg:" + dir.file("local"), "--from", "A", "--to", "B"}, input);
+    ASSERT_EQ(posted.code, 0) << posted.err;
+    std::string stored =
+        read_file(dir.file("local/" + posted.out.substr(0, posted.out.size() - 1) + ".msg"));
+    stored = stored.substr(stored.find("para one"));
+    stored.erase(stored.find_last_not_of('\0') + 1);
+    const bool extra_empty_line = std::string(input).ends_with("\n\n");
+    EXPECT_EQ(stored, std::string("para one\r\rpara two\r") + (extra_empty_line ? "\r" : ""));
+  }
+}
+
 TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
   TempDir dir;
   const std::string area = "msg:" + dir.file("local");
