@@ -17,6 +17,7 @@
 #include "core/report.h"
 #include "core/textfile.h"
 #include "msgbase/squish.h"
+#include "platform/file.h"
 #include "ui/colours.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -607,7 +608,9 @@ void read_config_file(const std::string& path, bool is_include) {
     tick(kChecklistIncludeRow);
     draw(kChecklistIncludeRow, 30, 0x07, include_label(path));
   }
-  TextFile* file = text_open(path);
+  // Only a plain file ends: a device such as /dev/zero never does, and a FIFO or a terminal
+  // would wait for a writer at the open already.
+  TextFile* file = is_regular_file(path) ? text_open(path) : nullptr;
   if (!file) fatal_box(" Darn! I can't open " + path + "! ");
 
   ++g_reader.include_depth;

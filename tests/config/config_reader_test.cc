@@ -1,6 +1,11 @@
 #include "config/config_reader.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "config/commands.h"
 #include "config/config_test_util.h"
@@ -560,6 +565,28 @@ TEST_F(ReadConfigTest, MissingIncludeIsFatal) {
   dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE nothere.cfg\n");
   EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
               "Darn! I can't open .*nothere.cfg! ");
+}
+
+// What is not a plain file never ends (/dev/zero) or waits for a writer at the open (a FIFO, a
+// terminal): it is refused as a file that cannot be opened, at once.
+TEST_F(ReadConfigTest, AnIncludeThatIsNoPlainFileIsFatal) {
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder"));
+  int master = -1, terminal = -1;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  for (const std::string& include : {std::string("/dev/zero"), dir.file("fifo"), dir.file("folder"),
+                                     std::string(ttyname(terminal))}) {
+    SCOPED_TRACE(include);
+    dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE " + include + "\n");
+    EXPECT_EXIT(
+        {
+          alarm(10);  // a hang ends the child with SIGALRM
+          read_config(dir.path(), nullptr);
+        },
+        ::testing::ExitedWithCode(kFatalExitCode), "Darn! I can't open " + include + "! ");
+  }
+  close(master);
+  close(terminal);
 }
 
 TEST_F(ReadConfigTest, NoAreasIsFatal) {
