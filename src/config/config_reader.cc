@@ -174,6 +174,15 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   }
   area->tag = std::string(tag);
   std::string_view options = words.rest_of_line();
+  if (!options.empty() && options.front() != '-') {
+    // A path with a blank ends at the blank: a base there would be made at a path the user
+    // never meant, so the area is left out and the user told.
+    const std::string_view cut_off = options.substr(0, options.find(" -"));
+    report_formatted("Blank in the path \"%.*s %.*s\" (line %d)! The area is left out.",
+                     int(path.size()), path.data(), int(cut_off.size()), cut_off.data(),
+                     g_reader.line_number);
+    return;
+  }
   uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
   // A Hudson area's "path" is its board number.
   if (!path_fits(path)) return;

@@ -62,6 +62,10 @@ TEST_F(ConfigLineTest, BadLinesShowTheirMessages) {
       {"ECHOAREA \"T\" TEST /m -AH", "Junk attribute in -AH (line 7)"},
       {"ECHOAREA \"T\" TEST /m -P9:9/9.9", "Unknown AKA (9:9/9.9) referenced (line 7)!"},
       {"ECHOAREA \"T\" TEST", "Illegal line format in ECHOAREA \"T\" TEST (line 7)"},
+      {"ECHOAREA \"T\" TEST /m/dir with space/b2 -$",
+       "Blank in the path \"/m/dir with space/b2\" (line 7)! The area is left out."},
+      {"ECHOAREA \"T\" TEST /m/dir two",
+       "Blank in the path \"/m/dir two\" (line 7)! The area is left out."},
       {"MACRO jd", "Illegal macro format in MACRO jd (line 7)"},
       {"USENETMACRO jd", "Illegal macro format in USENETMACRO jd"},
       {"AKAFORCE 2:*/*", "Error in AKAFORCE statement (line 7)!"},
@@ -87,6 +91,17 @@ TEST_F(ConfigLineTest, BadLinesShowTheirMessages) {
     ASSERT_EQ(captured_reports().size(), 1u) << c.line;
     EXPECT_EQ(captured_reports()[0], c.message) << c.line;
   }
+}
+
+// The start-up scan makes a base for every area it finds missing: an area whose path was cut
+// at a blank is never in the list, so nothing is made at the cut path.
+TEST_F(ConfigLineTest, AnAreaWhosePathHasABlankIsLeftOut) {
+  own("2:280/1");
+  line("ECHOAREA \"T\" CUT /m/dir with space/b2 -$");
+  line("ECHOAREA \"T\" KEPT /m/dir -$  -P2:280/1");
+  EXPECT_EQ(area("CUT"), nullptr);
+  ASSERT_NE(area("KEPT"), nullptr);
+  EXPECT_EQ(area("KEPT")->path, "/m/dir");
 }
 
 TEST_F(ConfigLineTest, PlatformPrefixesCommentsAndCase) {
