@@ -11,6 +11,8 @@
 #include "error_prefix.h"
 #include "msgbase/msgbase.h"
 #include "options.h"
+#include "platform/glyphs.h"
+#include "visible_controls.h"
 
 namespace {
 
@@ -66,18 +68,20 @@ int main(int argc, char** argv) {
   }
   LinePrefixBuffer prefixed(std::cerr.rdbuf(), base_name(options) + ": ");
   std::ostream errors(&prefixed);
+  VisibleControlsBuffer visible(std::cout.rdbuf(), ketlo::is_utf8_codeset(ketlo::locale_charset()));
+  std::ostream out(options.raw || !isatty(STDOUT_FILENO) ? std::cout.rdbuf() : &visible);
   int result = 1;
   if (options.command == "list")
-    result = command_list(options, std::cout, errors);
+    result = command_list(options, out, errors);
   else if (options.command == "search")
-    result = command_search(options, std::cout, errors);
+    result = command_search(options, out, errors);
   else if (options.command == "show")
-    result = command_show(options, std::cout, errors);
+    result = command_show(options, out, errors);
   else if (options.command == "post")
-    result = command_post(options, std::cin, std::cout, errors);
+    result = command_post(options, std::cin, out, errors);
   else
     result = command_delete(options, errors);
   ketlo::msgbase_close();
-  std::cout.flush();
+  out.flush();
   return result;
 }

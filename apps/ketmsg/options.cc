@@ -12,8 +12,8 @@
 namespace ketlo::ketmsg {
 
 const char* const kUsage =
-    "usage: ketmsg [--zone N] [--hudson DIR] [--flags-kludge] [--wait SECONDS] COMMAND\n"
-    "              FORMAT:PATH ...\n"
+    "usage: ketmsg [--zone N] [--hudson DIR] [--flags-kludge] [--wait SECONDS] [--raw]\n"
+    "              COMMAND FORMAT:PATH ...\n"
     "       ketmsg --help | --version\n"
     "  list FORMAT:PATH\n"
     "       one line per message, the fields separated by tabs, no header line:\n"
@@ -38,6 +38,9 @@ const char* const kUsage =
     "FORMAT is msg, squish, jam or hudson (hudson:BOARD with --hudson DIR).\n"
     "--zone N is the zone of addresses given without one (2); --flags-kludge writes the\n"
     "attributes that have no bit into a FLAGS control line.\n"
+    "On a terminal, control characters of the messages (ESC, the C1 codes) are shown as\n"
+    "pictures, so that no message can set the terminal's title, clipboard or keys; --raw\n"
+    "writes the bytes as they are (as always into a pipe or a file).\n"
     "Exit codes: 0 done, 1 the base refused (the message says why), 2 a bad command line.\n";
 
 namespace {
@@ -131,10 +134,12 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       words.push_back(arg);
       continue;
     }
-    if (arg == "--flags-kludge" || arg == "--word" || arg == "--case" || arg == "--new-only") {
+    if (arg == "--flags-kludge" || arg == "--word" || arg == "--case" || arg == "--new-only" ||
+        arg == "--raw") {
       (arg == "--flags-kludge" ? options.flags_kludge
        : arg == "--word"       ? options.word
        : arg == "--case"       ? options.case_sensitive
+       : arg == "--raw"        ? options.raw
                                : options.new_only) = true;
       continue;
     }

@@ -20,6 +20,7 @@ struct Options {
   std::string hudson;
   bool flags_kludge = false;
   bool help = false, version = false;  // --help, --version: print and end, nothing else done
+  bool raw = false;  // --raw: control characters reach a terminal too (see visible_controls.h)
   // search: --from, --to and --subject name header items; the one line of items, ANDed
   std::optional<std::string> body, kludges, not_text;
   bool word = false, case_sensitive = false, new_only = false;

@@ -1,7 +1,12 @@
 // The ketmsg program, run as users' scripts run it: its output, its errors, and that damaged
 // bases of every format end in an error, never in a crash or a hang.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -36,6 +41,30 @@ Result ketmsg(const TempDir& dir, const std::vector<std::string>& words,
   run.out = read_file(dir.file(".stdout"));
   run.err = read_file(dir.file(".stderr"));
   return run;
+}
+
+// Runs ketmsg in the locale with standard output on a terminal (a pseudo-terminal in raw mode,
+// so that the bytes arrive as they were written) and gives what the terminal received.
+std::string on_terminal(const std::vector<std::string>& words, const std::string& locale) {
+  int master = -1, terminal = -1;
+  if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
+  struct termios mode {};
+  tcgetattr(terminal, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(terminal, TCSANOW, &mode);
+  std::string command =
+      "LC_ALL=" + locale + " timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
+  for (const std::string& word : words) command += " " + shell_quote(word);
+  run_through_shell(command + " </dev/null >" + shell_quote(ttyname(terminal)));
+  std::string received;
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  struct pollfd ready = {master, POLLIN, 0};
+  char buffer[4096];
+  for (ssize_t got; poll(&ready, 1, 100) > 0 && (got = read(master, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<size_t>(got));
+  close(master);
+  close(terminal);
+  return received;
 }
 
 std::string fixture(const std::string& path) {
@@ -191,6 +220,46 @@ TEST(KetmsgPost, EveryKindOfLineEndStoresTheSameLines) {
     const bool extra_empty_line = std::string(input).ends_with("\n\n");
     EXPECT_EQ(stored, std::string("para one\r\rpara two\r") + (extra_empty_line ? "\r" : ""));
   }
+}
+
+// A message that tries to set the window title (OSC 0), the clipboard (OSC 52) and colours
+// through a C1 CSI, raw and in UTF-8: on a terminal the controls are shown as the reader's
+// pictures (or "?" where the terminal takes no UTF-8), into a pipe and with --raw they pass.
+TEST(KetmsgOutput, ControlCharactersReachATerminalOnlyWithRaw) {
+  TempDir dir;
+  const std::string area = "jam:" + dir.file("base");
+  const std::string title = "\x1b]0;pwned\x07";
+  const std::string body =
+      "\x1b]52;c;SGVsbG8=\x07 \xc2\x9b"
+      "31m \x9b"
+      "1m \xd0\x81\xc3\xa9\ttab\n";
+  ASSERT_EQ(ketmsg(dir, {"post", area, "--from", "A", "--to", "B", "--subject", title}, body).code,
+            0);
+  const std::vector<std::string> list = {"list", area}, show = {"show", area, "1"};
+
+  const std::string listed = on_terminal(list, "C.UTF-8");
+  EXPECT_NE(listed.find("\t\u2190]0;pwned\u2022\t"), std::string::npos) << listed;
+  const std::string shown = on_terminal(show, "C.UTF-8");
+  EXPECT_NE(shown.find("\u2190]52;c;SGVsbG8=\u2022 \u00a2"
+                       "31m \u00a2"
+                       "1m \u0401\u00e9\ttab\n"),
+            std::string::npos)
+      << shown;
+  const std::string plain = on_terminal(show, "C");
+  EXPECT_NE(plain.find("?]52;c;SGVsbG8=? \xc2?31m ?1m \xd0?\xc3\xa9\ttab"), std::string::npos)
+      << plain;
+  for (const std::string& out : {listed, shown, plain}) {
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_EQ(out.find(" \x9b"), std::string::npos);
+  }
+
+  std::vector<std::string> raw = show;
+  raw.push_back("--raw");
+  EXPECT_NE(on_terminal(raw, "C.UTF-8").find(body.substr(0, body.size() - 1)), std::string::npos);
+  EXPECT_NE(ketmsg(dir, show).out.find(body), std::string::npos);
+  EXPECT_NE(ketmsg(dir, list).out.find("\t" + title + "\t"), std::string::npos);
 }
 
 TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
