@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "config/tool_config.h"
 #include "core/address.h"
+#include "core/area_type.h"
 #include "core/version.h"
 #include "message/lastread.h"
 #include "msgbase/attributes.h"
@@ -209,6 +211,12 @@ int command_search(const Options& options, std::ostream& out, std::ostream& err)
   std::vector<SearchLine> lines = {options.search_items};
   if (prepare_lines(lines, case_fold("IBMPC")) != 0) {
     err << "bad regular expression\n";
+    return 2;
+  }
+  // Without a name the JAM record of nobody would be read, and every match listed as new.
+  if (options.new_only && area_format(options.type) == AreaFormat::jam && !tool_user_known()) {
+    err << "search --new-only in a JAM area needs the user's name: --user NAME, or a "
+           "configuration with NAME (-c DIR)\n";
     return 2;
   }
   OpenArea area(options, kAreaOpenExisting);

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "config/tool_config.h"
 #include "core/version.h"
 #include "error_prefix.h"
 #include "msgbase/msgbase.h"
@@ -47,21 +49,35 @@ int print_information(const ketlo::ketmsg::Options& options) {
   return 0;
 }
 
+// A command line that cannot be run: exit code 2. A single error line gets the short usage
+// after it; the whole usage stands alone.
+int bad_command_line(const std::string& error) {
+  const bool usage = error.rfind("usage: ", 0) == 0;
+  std::cerr << error << (error.back() == '\n' ? "" : "\n")
+            << (usage ? ""
+                      : "usage: ketmsg [OPTIONS] COMMAND FORMAT:PATH ... (see ketmsg --help)\n");
+  return 2;
+}
+
+// The configuration, where the command takes something from it, then the options that need it.
+std::optional<std::string> configure(ketlo::ketmsg::Options& options) {
+  std::string error;
+  if (ketlo::ketmsg::needs_config(options) &&
+      !ketlo::read_tool_config(options.config_dir, "ketmsg", error))
+    return "ketmsg: " + error;
+  if (!options.user.empty()) ketlo::set_tool_user(options.user);
+  return ketlo::ketmsg::complete_options(options, ketlo::tool_default_zone());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ketlo::ketmsg;
   Options options;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto error = parse_options(args, options)) {
-    // A single error line gets the short usage after it; the whole usage stands alone.
-    const bool usage = error->rfind("usage: ", 0) == 0;
-    std::cerr << *error << (error->back() == '\n' ? "" : "\n")
-              << (usage ? ""
-                        : "usage: ketmsg [OPTIONS] COMMAND FORMAT:PATH ... (see ketmsg --help)\n");
-    return 2;
-  }
+  if (auto error = parse_options(args, options)) return bad_command_line(*error);
   if (options.help || options.version) return print_information(options);
+  if (auto error = configure(options)) return bad_command_line(*error);
   if (!open_layer(options)) {
     std::cerr << "cannot create a temporary directory\n";
     return 1;

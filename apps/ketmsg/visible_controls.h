@@ -25,7 +25,7 @@ class VisibleControlsBuffer : public std::streambuf {
 
   std::streambuf* target_;
   bool utf8_;
-  int continuations_ = 0;  // bytes still owed to the UTF-8 character being copied
+  int continuations_ = 0;   // bytes still owed to the UTF-8 character being copied
   bool held_lead_ = false;  // a 0xC2 whose next byte decides between U+0080-U+009F and more
 };
 
