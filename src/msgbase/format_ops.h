@@ -131,6 +131,9 @@ struct FormatOps {
   // The last-read record lives in a file other readers of the base share, and is written under
   // the area's lock (JAM).
   bool lastread_locked;
+  // The user's last-read record is found by his name (its CRC: JAM); without a name there is
+  // none to read.
+  bool lastread_by_name;
 
   // ---- Slots (null: the format has no such operation).
 
