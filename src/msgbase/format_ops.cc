@@ -9,6 +9,7 @@
 #include "msgbase/jam_addressee_scan.h"
 #include "msgbase/jam_scan.h"
 #include "msgbase/lastread_records.h"
+#include "msgbase/message_scan.h"
 #include "msgbase/msg.h"
 #include "msgbase/squish.h"
 #include "msgbase/squish_index.h"
@@ -39,6 +40,8 @@ constexpr FormatOps kSquish{
     .open = squish_area_open,
     .lastread_read = squish_read_lastread,
     .lastread_write = squish_write_lastread,
+    .uid_list = nullptr,
+    .message_scan = squish_scan_open,
     .count_from_index = squish_count_from_index,
     .addressee_key = squish_hash,
     .addressee_hits = nullptr,
@@ -71,6 +74,8 @@ constexpr FormatOps kJam{
     .open = jam_area_open,
     .lastread_read = jam_read_lastread,
     .lastread_write = jam_write_lastread,
+    .uid_list = jam_uid_list,
+    .message_scan = jam_scan_open,
     .count_from_index = jam_count_from_index,
     .addressee_key = jam_crc,
     .addressee_hits = jam_addressee_hits,
@@ -103,6 +108,8 @@ constexpr FormatOps kHudson{
     .open = hudson_area_open,
     .lastread_read = hudson_read_lastread,
     .lastread_write = hudson_write_lastread,
+    .uid_list = nullptr,
+    .message_scan = nullptr,
     .count_from_index = nullptr,
     .addressee_key = nullptr,
     .addressee_hits = nullptr,
@@ -135,6 +142,8 @@ constexpr FormatOps kMsg{
     .open = msg_area_open,
     .lastread_read = msg_read_lastread,
     .lastread_write = msg_write_lastread,
+    .uid_list = msg_uid_list,
+    .message_scan = msg_scan_open,
     .count_from_index = nullptr,
     .addressee_key = nullptr,
     .addressee_hits = nullptr,

@@ -7,14 +7,18 @@
 // slots at functions named <format>_<slot> in that format's unit.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "msgbase/uid_list.h"
+
 namespace ketlo {
 
 class MsgArea;
+class MessageScan;
 
 // The limits a base header keeps (Squish): a new message first deletes message skip_msg + 1
 // while the area would exceed max_msg messages (0: no maximum); a base whose skip_msg is at
@@ -149,6 +153,14 @@ struct FormatOps {
   // their places. Formats with lastread_locked need the area locked.
   LastreadFailure (*lastread_write)(const std::string& path, MsgArea* area,
                                     const LastreadUser& user, uint32_t last, uint32_t highest);
+
+  // The identifiers of every message of an open area in message order, the format's fastest
+  // way (area_uid_list); empty: the identifier of each message number in turn.
+  std::vector<uint32_t> (*uid_list)(MsgArea* area, const UidListProgress& progress);
+
+  // A reader of an open area's messages in order from large windows of its files (searches;
+  // message_scan_open); empty: the searches read message by message.
+  std::unique_ptr<MessageScan> (*message_scan)(MsgArea* area, const std::string& name);
 
   // Counts the base at path from its index files without opening it; open_it when the index
   // cannot answer what the reader asks (hits, hidden messages) or disagrees with the header.
