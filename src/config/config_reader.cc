@@ -17,7 +17,6 @@
 #include "core/crc32.h"
 #include "core/report.h"
 #include "core/textfile.h"
-#include "msgbase/addressee_keys.h"
 #include "msgbase/format_ops.h"
 #include "platform/file.h"
 #include "ui/colours.h"
@@ -571,7 +570,6 @@ void add_own_name(std::string_view text) {
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   NameEntry entry;
-  entry.squish_hash = squish_hash(name);
   entry.jam_crc = crc32_block(lower.data(), lower.size(), 0xFFFFFFFFu);
   entry.name = std::move(name);
   settings.names.push_back(std::move(entry));

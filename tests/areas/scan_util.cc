@@ -28,8 +28,7 @@ void reset_scan_state(const std::string& dir, const std::vector<std::string>& na
   lastread_reset();
   reset_current_identity();
   set_scan_done(false);
-  for (const std::string& name : names)
-    config().names.push_back(NameEntry{name, squish_hash(name), jam_crc(name)});
+  for (const std::string& name : names) config().names.push_back(NameEntry{name, jam_crc(name)});
   capture_reports();
   MsgBaseInit init;
   init.default_zone = 2;

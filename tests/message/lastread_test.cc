@@ -50,7 +50,7 @@ AreaRecord area_record(const std::string& path, uint16_t base_type) {
 
 // The user's first name, as the configuration keeps it.
 void set_user_name(const std::string& name) {
-  config().names = {NameEntry{name, 0, jam_crc(name)}};
+  config().names = {NameEntry{name, jam_crc(name)}};
 }
 
 // The CRC GoldED+ stored for "Sysop Test" in echo.jlr.
