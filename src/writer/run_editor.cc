@@ -7,7 +7,6 @@
 #include "ui/boxes.h"
 #include "writer/carried_text.h"
 #include "writer/editor_file.h"
-#include "writer/identity.h"
 #include "writer/internal_editor.h"
 #include "writer/outside_editor.h"
 #include "writer/save_menu.h"
@@ -34,8 +33,10 @@ bool write_starting_text(const TextLines& lines) {
 constexpr uint32_t kOriginBlockSize = 1024;
 
 // An echomail message ends with a valid origin line: cut right behind its closing bracket, or,
-// when there is none, the user's own tear and origin added.
-void settle_origin(TextBlocks& body, const AreaRecord& area_record) {
+// when there is none, a tear and origin added. The origin added names the address the message
+// goes out from: the user's own for a new message, a reply or a forward; a changed message
+// keeps its sender's, so a change never puts a second address on someone's text.
+void settle_origin(TextBlocks& body, const AreaRecord& area_record, const MsgHeader& header) {
   if (area_record.kind != kKindEchomail || body.empty()) return;
   body.compact(kOriginBlockSize);
   const size_t last = body.blocks().size() - 1;
@@ -48,7 +49,7 @@ void settle_origin(TextBlocks& body, const AreaRecord& area_record) {
   });
   if (!missing) return;
   message_box("Warning! No (valid) Origin line detected, adding one..");
-  body.append(origin_block(current_identity().aka).c_str());
+  body.append(origin_block_for(header.orig).c_str());
 }
 
 }  // namespace
@@ -66,11 +67,11 @@ std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, M
     // A forward may go out as it was given: leaving the editor without saving keeps its text.
     body = run_outside_editor(!(record.state & kStateForward), area_record.tag);
     if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
-    // The internal editor keeps the origin line of the starting text in place; what comes
-    // back from an outside program is checked.
-    if (body) settle_origin(*body, area_record);
   }
-  if (body) *body = run_text_tools(std::move(*body), area_record, record);
+  if (!body) return body;
+  // Either editor lets the user delete the tear and origin lines of the starting text.
+  settle_origin(*body, area_record, record.header);
+  *body = run_text_tools(std::move(*body), area_record, record);
   return body;
 }
 

@@ -198,16 +198,48 @@ TEST_P(WriteMessageTest, ChangingHeaderAndTextReplacesTheStoredMessage) {
     r.header.subject = "New subject";
     return 0;
   };
-  add_steps(console(), {"Edited: ", kSave});
+  add_steps(console(), {"Edited: ", kSave, kKeyEnter});
   ASSERT_EQ(change_message(*record, echo, base, kChangeAll), 0);
   EXPECT_EQ(base->num_msg, 1u);
   std::optional<StoredMessage> back = load(base, number);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->header.subject, "New subject");
-  EXPECT_EQ(back->text, "Edited: First line\rSecond line\r");
+  // The echomail text had no origin: it gets one of its sender's address, not the user's.
+  EXPECT_EQ(back->text,
+            "Edited: First line\rSecond line\r--- Ketlo/386 1.12+\r"
+            " * Origin: Test origin (2:280/5)\r");
   // A new MSGID of the message's own sender address.
   const std::string msgid = ctrl_get(back->control, "MSGID").value_or("");
   EXPECT_EQ(msgid.rfind("MSGID: 2:280/5.0 ", 0), 0u) << msgid;
+  area_close(base);
+}
+
+// The internal editor lets the user delete the tear and origin lines; echomail is never stored
+// without them. A changed message keeps the origin it has, and one it lacks names its sender.
+TEST_P(WriteMessageTest, EchomailFromTheInternalEditorEndsWithAnOriginLine) {
+  MsgArea* base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
+  ASSERT_NE(base, nullptr);
+  add_steps(console(), {kKeyCtrlEnd, kKeyCtrlY, kKeyCtrlY, kKeyCtrlY, kKeyCtrlY, kSave, kKeyEnter});
+  ASSERT_EQ(write_message(nullptr, echo, base, kWriteNew, 0, nullptr), 0);
+  EXPECT_TRUE(console().showed("Warning! No (valid) Origin line detected, adding one.."));
+  std::optional<StoredMessage> written = load(base, base->high_msg);
+  ASSERT_TRUE(written);
+  const std::string origin = "--- Ketlo/386 1.12+\r * Origin: Test origin (2:280/1)\r";
+  EXPECT_EQ(written->text.find("Origin"), written->text.rfind("Origin")) << written->text;
+  EXPECT_EQ(written->text.substr(written->text.size() - origin.size()), origin) << written->text;
+
+  // John's message has its own origin; a change of its text keeps it, once.
+  const std::string johns = "First line\r--- Other/1\r * Origin: John's place (2:280/5)\r";
+  const uint32_t number = store(base, from_john("Old", kAttrLocal), johns);
+  ASSERT_NE(number, 0u);
+  std::unique_ptr<MessageRecord> record =
+      message_load(static_cast<int32_t>(number), base, echo, 80);
+  ASSERT_TRUE(record);
+  add_steps(console(), {"Edited: ", kSave});
+  ASSERT_EQ(change_message(*record, echo, base, kChangeAll), 0);
+  std::optional<StoredMessage> changed = load(base, number);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->text, "Edited: " + johns);
   area_close(base);
 }
 
