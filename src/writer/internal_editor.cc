@@ -80,9 +80,9 @@ void draw_header_line(const Editor& editor) {
 
 void draw_status_line(const Editor& editor) {
   char tail[128];
-  std::snprintf(tail, sizeof tail, " Pos: %-3d Line: %-4d             %3luK           %s ",
+  std::snprintf(tail, sizeof tail, " Pos: %-3d Line: %-4d             %5s          %s ",
                 static_cast<int>(editor.text.column()) + 1, editor.text.line_number(),
-                static_cast<unsigned long>(free_memory() / 1024),
+                memory_size_text(free_memory()).c_str(),
                 editor.text.insert_mode() ? "Insert  " : "TypeOver");
   std::string status = std::string(" F1 = Help ") + static_cast<char>(179) + tail;
   int room = std::max(screen_cols() - 8, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/memory.h"
 #include "editor_util.h"
 #include "platform/key_codes.h"
 #include "ui/screen.h"
@@ -234,6 +235,8 @@ TEST_F(EditorTest, TheScreenShowsHeaderStatusAndTheCursorOnItsLine) {
   EXPECT_EQ(shown.line(0).substr(0, 48), "Area: LOCAL.TEST      To: Joe User (Greetings)  ");
   EXPECT_NE(shown.line(24).find("Pos: 9   Line: 100"), std::string::npos) << shown.line(24);
   EXPECT_NE(shown.line(24).find("Insert"), std::string::npos);
+  EXPECT_NE(shown.line(24).find(" " + memory_size_text(free_memory()) + " "), std::string::npos)
+      << shown.line(24);
   // Line 100 is on the last text row, the cursor behind its text, the paragraph mark there.
   EXPECT_EQ(shown.cursor.row, 23);
   EXPECT_EQ(shown.line(23).substr(0, 8), "line 100");
