@@ -4,9 +4,12 @@
 #include <utility>
 
 #include "config/config.h"
+#include "core/report.h"
 #include "ui/boxes.h"
 #include "writer/carried_text.h"
+#include "writer/copy_lines.h"
 #include "writer/editor_file.h"
+#include "writer/editor_lines.h"
 #include "writer/internal_editor.h"
 #include "writer/outside_editor.h"
 #include "writer/save_menu.h"
@@ -52,21 +55,43 @@ void settle_origin(TextBlocks& body, const AreaRecord& area_record, const MsgHea
   body.append(origin_block_for(header.orig).c_str());
 }
 
+// One run of the configured editor. `again` is set when the text comes back to the editor
+// after a first run: it is the user's own then, and leaving an outside editor unsaved keeps it.
+std::optional<TextBlocks> edit(TextLines lines, AreaRecord& area_record, MsgArea* area,
+                               MessageRecord& record, int start_line, bool again) {
+  // Decided here: without an EDITOR line no outside program is named, so the internal editor
+  // serves, as it does for "INTERNAL".
+  const Config& c = config();
+  if (c.internal_editor || c.editor.empty())
+    return run_internal_editor(std::move(lines), area_record, area, record, start_line);
+  if (!write_starting_text(lines)) return std::nullopt;
+  // A forward may go out as it was given: leaving the editor without saving keeps its text.
+  std::optional<TextBlocks> body =
+      run_outside_editor(!again && !(record.state & kStateForward), area_record.tag);
+  if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
+  return body;
+}
+
+// False after a box for each tag of the body's crosspost lines that names no area.
+bool crossposts_known(const TextBlocks& body, const AreaRecord& area_record) {
+  const std::vector<std::string> unknown = unknown_crosspost_areas(body, area_record);
+  for (const std::string& tag : unknown) report_box("Can't find area: " + tag + "!");
+  return unknown.empty();
+}
+
 }  // namespace
 
 std::optional<TextBlocks> run_editor(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                      MessageRecord& record, int start_line) {
-  // Decided here: without an EDITOR line no outside program is named, so the internal editor
-  // serves, as it does for "INTERNAL".
-  const Config& c = config();
-  std::optional<TextBlocks> body;
-  if (c.internal_editor || c.editor.empty()) {
-    body = run_internal_editor(std::move(lines), area_record, area, record, start_line);
-  } else {
-    if (!write_starting_text(lines)) return std::nullopt;
-    // A forward may go out as it was given: leaving the editor without saving keeps its text.
-    body = run_outside_editor(!(record.state & kStateForward), area_record.tag);
-    if (body && option_set(opt_save_menu) && save_menu(record, 0) != 0) return std::nullopt;
+  std::optional<TextBlocks> body =
+      edit(std::move(lines), area_record, area, record, start_line, false);
+  // A crosspost line with a tag that names no area goes back to the editor as it was typed,
+  // at the top where the line is, so that the user can mend the tag; storing without it would
+  // drop the line and the copy it asks for.
+  while (body && !crossposts_known(*body, area_record)) {
+    TextLines typed;
+    append_to_editor(typed, body->text());
+    body = edit(std::move(typed), area_record, area, record, 0, true);
   }
   if (!body) return body;
   // Either editor lets the user delete the tear and origin lines of the starting text.

@@ -243,6 +243,43 @@ TEST_P(WriteMessageTest, EchomailFromTheInternalEditorEndsWithAnOriginLine) {
   area_close(base);
 }
 
+// A crosspost line naming an area that does not exist brings the text back into the editor
+// with the line as typed; once mended, the message and its copy are stored.
+TEST_P(WriteMessageTest, ACrosspostToAnUnknownAreaGoesBackToTheEditor) {
+  AreaRecord local = area(kKindLocal, "LOCAL");
+  std::unique_ptr<AreaRecord> lead = area_new();
+  *lead = area(kKindLocal, "LEAD.JAM");
+  if (GetParam().type & kAreaHudson) lead->path = "3";
+  AreaRecord* known = area_insert(std::move(lead));
+  typed_to = "John Doe";
+  MsgArea* base = area_open(local.path, kAreaOpenOrCreate, local.base_type);
+  ASSERT_NE(base, nullptr);
+  // The box is captured here: it takes no key.
+  add_steps(console(),
+            {kKeyCtrlHome, "XC: LEAD.JAM LEAD.MSG", kKeyEnter, kSave,
+             // Back in the editor, on the line: the unknown tag is taken out.
+             kKeyCtrlHome, kKeyEnd, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace,
+             kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kSave});
+  ASSERT_EQ(write_message(nullptr, local, base, kWriteNew, 0, nullptr), 0);
+  ASSERT_FALSE(captured_reports().empty());
+  EXPECT_EQ(captured_reports()[0], "Can't find area: LEAD.MSG!");
+  bool line_kept = false;
+  for (const ScreenImage& shown : console().at_key())
+    line_kept |= shown.line(1).rfind("XC: LEAD.JAM LEAD.MSG", 0) == 0;
+  EXPECT_TRUE(line_kept) << "the editor shows the crosspost line again";
+  ASSERT_EQ(base->num_msg, 1u);
+  std::optional<StoredMessage> written = load(base, 1);
+  ASSERT_TRUE(written);
+  const std::string note = "* Original message posted in: LOCAL.\r* Crossposted in: LEAD.JAM.\r";
+  EXPECT_EQ(written->text.rfind(note + "Hello John Doe,\r", 0), 0u) << written->text;
+  area_close(base);
+  MsgArea* copy_base = area_open(known->path, kAreaOpenOrCreate, known->base_type);
+  ASSERT_NE(copy_base, nullptr);
+  EXPECT_EQ(copy_base->num_msg, 1u);
+  area_close(copy_base);
+  area_list_reset();
+}
+
 TEST_P(WriteMessageTest, ReceiptConfirmationOnMarkingReceived) {
   AreaRecord net = area(kKindNetmail, "NETMAIL");
   config().receipt_template = dir.write("receipt.txt", "Dear %ffrom,\nyour %subj arrived.\n");
