@@ -35,13 +35,13 @@ std::string trimmed(const std::string& text) {
 }
 
 // The kind of copy line that text starts with, none for any other text.
-std::optional<CopyLine> copy_line_kind(const std::string& text) {
+std::optional<CopyLine> copy_line_kind(std::string_view text) {
   static const struct {
     const char* prefix;
     CopyLine kind;
   } kinds[] = {{"cc:", CopyLine::carbon}, {"hc:", CopyLine::hidden}, {"xc:", CopyLine::crosspost}};
   for (const auto& k : kinds)
-    if (strncasecmp(text.c_str(), k.prefix, 3) == 0) return k.kind;
+    if (text.size() >= 3 && strncasecmp(text.data(), k.prefix, 3) == 0) return k.kind;
   return std::nullopt;
 }
 
@@ -148,6 +148,11 @@ void read_cc_file(CopyLists& lists, const std::string& name, CopyLine line,
       add_cc_recipient(lists, text, line == CopyLine::hidden, record, area_record);
   }
   text_close(file);
+}
+
+bool is_copy_line(std::string_view line) {
+  const size_t start = line.find_first_not_of(' ');
+  return start != std::string_view::npos && copy_line_kind(line.substr(start)).has_value();
 }
 
 std::vector<LeadingCopyLine> leading_copy_lines(const std::string& text, bool echomail) {

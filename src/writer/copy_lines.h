@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/area.h"
@@ -39,6 +40,9 @@ struct LeadingCopyLine {
   std::string text;
   size_t end = 0;
 };
+
+// True for a line that starts (after blanks) with CC:, HC: or XC:, any letter case.
+bool is_copy_line(std::string_view line);
 
 // The CC:, HC: and XC: lines (any letter case) at the top of text, one after the other, until
 // a line that is none of them (an empty line included) or a text without a line end; CC: and

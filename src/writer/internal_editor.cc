@@ -29,6 +29,7 @@
 #include "ui/status.h"
 #include "ui/writers.h"
 #include "writer/body_rescue.h"
+#include "writer/copy_lines.h"
 #include "writer/edit_history.h"
 #include "writer/editor_files.h"
 #include "writer/editor_text.h"
@@ -388,7 +389,8 @@ Outcome run_command(Editor& editor, int code) {
       edit_header_command(editor);
       return Outcome::go_on;
     case cmd_edit_help:
-      show_help(5);
+      // On a copy line the page that tells how to write one is the help wanted.
+      show_help(is_copy_line(text.current()->text) ? kHelpCopyLines : kHelpEditor);
       return Outcome::go_on;
     case cmd_edit_import_file:
       editor.history.begin(text, EditHistory::Scope::whole);

@@ -10,6 +10,7 @@
 #include "editor_util.h"
 #include "platform/key_codes.h"
 #include "ui/screen.h"
+#include "ui/ui_settings.h"
 #include "writer/editor_text.h"
 
 namespace ketlo::testing {
@@ -243,6 +244,20 @@ TEST_F(EditorTest, TheScreenShowsHeaderStatusAndTheCursorOnItsLine) {
   EXPECT_EQ(shown.cursor.column, 8);
   EXPECT_EQ(shown.character(23, 8), 20);
   EXPECT_NE(shown.cursor.shape, kCursorHidden);
+}
+
+// F1 shows the editor's page, and on a CC:, HC: or XC: line the page on copy lines.
+TEST_F(EditorTest, F1OnACopyLineShowsHowToWriteOne) {
+  ui_settings().config_dir = KETLO_BINARY_DIR;  // the help file the build compiled
+  ASSERT_TRUE(
+      edit("  xc: OTHER.AREA\rText\r", {kKeyF1, kKeyEnter, kKeyDown, kKeyF1, kKeyEnter, kSave})
+          .has_value());
+  const std::vector<ScreenImage>& shown = console().at_key();
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(shown[1].contains("Carbon copies and crossposts"));
+  EXPECT_TRUE(shown[1].contains("CC: Joe Bloggs, Jane Doe#2:280/100"));
+  EXPECT_TRUE(shown[4].contains("Internal editor"));
+  EXPECT_FALSE(shown[4].contains("Carbon copies and crossposts"));
 }
 
 TEST_F(EditorTest, AResizeKeepsTheCursorOnItsLineAndColumn) {
