@@ -129,11 +129,12 @@ TEST_F(PrintWriteTest, ADevicePathIsWrittenAsAFileAndNeverCreated) {
 TEST_F(PrintWriteTest, TheFourModesWriteTheirParts) {
   const std::string rule(80, '\xC4');
   const std::string header_start = "Date : ";
-  // "%-36.36s%29.29s": the name padded to 36 columns, the address right-aligned in 29.
+  // The name in 36 columns, the address at the end of the next 29.
   const std::string from_line =
-      "From : Jane Doe" + std::string(28, ' ') + std::string(22, ' ') + "1:234/5\n";
-  const std::string to_line = "To   : All" + std::string(33, ' ') + "\n";
-  const std::string subject_line = "Subj : Greetings" + std::string(61, ' ') + "\n";
+      "From : Jane Doe                                                  1:234/5\n";
+  const std::string to_line = "To   : All                                 \n";
+  const std::string subject_line =
+      "Subj : Greetings                                                             \n";
   const std::string body = "Hello there.\n> quoted\n";
   const std::string tear_origin = "--- Tosser 1.0\n * Origin: Somewhere (1:234/5)\n";
 
@@ -174,7 +175,7 @@ TEST_F(PrintWriteTest, NetmailAndNewsHeadersShowTheirOwnSecondLine) {
   record_.kind = kKindNews;
   message_.organization = "The Org";
   write_to(dir_.file("news"), kOutputHeader);
-  EXPECT_NE(read_file(dir_.file("news")).find("Org  : The Org" + std::string(29, ' ') + "\n"),
+  EXPECT_NE(read_file(dir_.file("news")).find("Org  : The Org                             \n"),
             std::string::npos);
 }
 
