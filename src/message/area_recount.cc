@@ -57,7 +57,8 @@ void area_recount(AreaRecord& area, MsgArea* handle, int scan_mode) {
   area.msg_count = as_number(handle->num_msg);
   if (area.msg_count == 0) {
     area.high_msg = area.low_msg = area.lastread = area.unread = 0;
-    lastread_save(area, 0, 0, handle);
+    // A count leaves the base as it is; entering the empty area starts the user over.
+    if (scan_mode != kRecountForCounting) lastread_save(area, 0, 0, handle);
     return;
   }
   area.high_msg = as_number(handle->high_msg);

@@ -445,7 +445,8 @@ class JamArea final : public MsgArea {
   JamBaseHeader base_;
   IndexCache cache_;
   JamIndexStats stats_;
-  int64_t lastread_record_ = -1;
+  int64_t lastread_record_ = -1;  // the record of user lastread_crc_, -1 when none is known
+  uint32_t lastread_crc_ = 0;
 };
 
 int fail(uint16_t code) {
@@ -477,22 +478,32 @@ int JamArea::open_files() {
 
 int JamArea::open_all(FileAccess access, int& open_error) {
   const bool writing = access != FileAccess::read;
+  bool new_base = false;
   auto open_one = [&](int& fd, const char* ext) {
-    fd = file_open(base_path_ + ext, access, writing ? kFileCreate : kFileOpenExisting);
+    // A new base gets all four files, as other programs expect them; an existing one without a
+    // last-read file gets it when there is a record to store (lastread_find), so that opening
+    // a base to count it leaves its directory as it is.
+    const bool create = writing && (&fd != &jlr_ || new_base);
+    fd = file_open(base_path_ + ext, access, create ? kFileCreate : kFileOpenExisting);
     if (fd < 0) open_error = errno;
     return fd >= 0;
   };
   if (!open_one(jhr_, ".jhr")) return fail(kErrCantOpen);
   if (writing && file_length(jhr_) == 0) {
+    new_base = true;
     base_ = JamBaseHeader{};
     base_.date_created = time_now();
     if (write_base_header() != 0) return -1;
   } else if (read_base_header() != 0) {
     return -1;
   }
-  // Read-only, a missing last-read file means that nobody has read anything.
-  for (auto [fd, ext] : {std::pair{&jdt_, ".jdt"}, {&jdx_, ".jdx"}, {&jlr_, ".jlr"}})
-    if (!open_one(*fd, ext) && (writing || fd != &jlr_)) return fail(kErrCantOpen);
+  // A missing last-read file means that nobody has read anything (read-only, one that cannot
+  // be opened as well).
+  for (auto [fd, ext] : {std::pair{&jdt_, ".jdt"}, {&jdx_, ".jdx"}, {&jlr_, ".jlr"}}) {
+    if (open_one(*fd, ext)) continue;
+    if (fd == &jlr_ && (!writing || errno == ENOENT)) continue;
+    return fail(kErrCantOpen);
+  }
   refresh_counts();
   return 0;
 }
@@ -983,6 +994,7 @@ int JamArea::lastread_scan(uint32_t user_crc, uint8_t* record) {
     if (got != static_cast<long>(kJamLastreadSize)) return fail(kErrRead);
     if (decode_jam_lastread(record).user_crc != user_crc) continue;
     lastread_record_ = i;
+    lastread_crc_ = user_crc;
     return 0;
   }
 }
@@ -996,6 +1008,10 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
   const bool own_lock = !locked;
   if (own_lock && op_area_lock() != 0) return -1;
   found = lastread_scan(user_crc, record);
+  if (found == 1 && jlr_ < 0) {
+    jlr_ = file_open(base_path_ + ".jlr", FileAccess::read_write, kFileCreate);
+    if (jlr_ < 0) found = fail(kErrCantOpen);
+  }
   if (found == 1) {
     const int64_t end = file_length(jlr_);
     encode_jam_lastread({user_crc, user_crc, 0, 0}, record);
@@ -1004,7 +1020,8 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
     else if (!write_exact(jlr_, static_cast<uint64_t>(end), record, kJamLastreadSize))
       found = -1;
     else
-      found = 0, lastread_record_ = end / static_cast<int64_t>(kJamLastreadSize);
+      found = 0, lastread_record_ = end / static_cast<int64_t>(kJamLastreadSize),
+      lastread_crc_ = user_crc;
   }
   if (own_lock && op_area_unlock() != 0 && found == 0) found = -1;
   return found;
@@ -1012,22 +1029,19 @@ int JamArea::lastread_find(uint32_t user_crc, uint8_t* record) {
 
 int64_t JamArea::lastread_get(uint32_t user_crc, int which) {
   uint8_t record[kJamLastreadSize];
-  // A base opened for reading only gets no record: its user has read nothing there.
-  const int found = read_only ? lastread_scan(user_crc, record) : lastread_find(user_crc, record);
+  // A user without a record has read nothing; his record is added when there is a last-read
+  // to store (lastread_set), not by reading, which counts bases without changing them.
+  const int found = lastread_scan(user_crc, record);
   if (found == 1) return 0;
-  if (found != 0) {
-    // Another program holds the lock, so the user's record is added another time: a user
-    // without one has read nothing.
-    if (msgbase_error() != kErrCantLock) return -1;
-    set_msgbase_error(kErrNone);
-    return 0;
-  }
+  if (found != 0) return -1;
   return decode_jam_lastread(record).value(which);
 }
 
 int JamArea::lastread_set(uint32_t last_read, uint32_t highest_read, uint32_t user_crc) {
   uint8_t record[kJamLastreadSize];
-  if (lastread_record_ < 0 && lastread_find(user_crc, record) != 0) return -1;
+  // Reading no longer appends, so the record known may be another user's.
+  const bool known = lastread_record_ >= 0 && lastread_crc_ == user_crc;
+  if (!known && lastread_find(user_crc, record) != 0) return -1;
   encode_jam_lastread({user_crc, user_crc, last_read, highest_read}, record);
   const uint64_t at = static_cast<uint64_t>(lastread_record_) * kJamLastreadSize;
   return write_exact(jlr_, at, record, kJamLastreadSize) ? 0 : -1;

@@ -18,14 +18,13 @@ class MsgArea;
 
 // The user's last-read record: reads .jlr from its start for the first record whose user CRC
 // is user_crc and remembers it for jam_lastread_set. Returns its last-read message when which
-// is not 0, else the larger of its last-read and highest-read messages. A user without a
-// record gets {crc, crc, 0, 0} appended (and 0 back). -1 on a partial record or a failed seek
-// or write.
+// is not 0, else the larger of its last-read and highest-read messages; 0 for a user without a
+// record or a base without a last-read file (nothing is written). -1 on a partial record.
 int64_t jam_lastread_get(MsgArea* area, uint32_t user_crc, int which);
 
 // Writes {crc, crc, last_read, highest_read} over the user's record (found as above when
-// jam_lastread_get has not found it yet). 0, or -1. The caller holds the area lock, as the
-// record is shared with other readers.
+// jam_lastread_get has not found it yet; appended, and the file created, when there is none). 0, or
+// -1. The caller holds the area lock, as the record is shared with other readers.
 int jam_lastread_set(MsgArea* area, uint32_t last_read, uint32_t highest_read, uint32_t user_crc);
 
 // The open .jdx descriptor (index record i belongs to message base number + i), or -1.

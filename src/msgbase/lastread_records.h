@@ -29,7 +29,7 @@ uint32_t msg_read_lastread(const std::string& path, MsgArea* area, const Lastrea
 // no moment of an empty file (which a full disk could make the end result).
 LastreadFailure msg_write_lastread(const std::string& path, MsgArea* area, const LastreadUser& user,
                                    uint32_t last, uint32_t highest);
-// A user without a record gets one appended (and 0 back).
+// A user without a record has read nothing (0); jam_write_lastread adds his record.
 uint32_t jam_read_lastread(const std::string& path, MsgArea* area, const LastreadUser& user,
                            LastreadFailure& failure);
 LastreadFailure jam_write_lastread(const std::string& path, MsgArea* area, const LastreadUser& user,

@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <tuple>
 
 #include "areas/listing_mode.h"
+#include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "layer_util.h"
@@ -207,6 +214,67 @@ TEST_F(ScanAreas, EscInThePersonalViewEndsTheScan) {
             std::vector<std::string>{"For you in ONE"});
   EXPECT_EQ(area_list().head->next->scanned, 0);
   EXPECT_FALSE(scan_done());
+}
+
+// What a directory tree holds: every entry's size, a hash of its bytes and its modification
+// time (printed as numbers when a test fails).
+using TreeState = std::map<std::string, std::tuple<size_t, size_t, int64_t>>;
+TreeState tree_state(const std::string& dir) {
+  TreeState state;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    std::string bytes;
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    state[entry.path().string()] = {bytes.size(), std::hash<std::string>{}(bytes),
+                                    fs::last_write_time(entry.path()).time_since_epoch().count()};
+  }
+  return state;
+}
+
+// Bases as the peers leave them — JAM with a deleted message, with and without a last-read
+// file and with one that has no record of the user, Squish without its last-read file, *.MSG
+// with gaps in its numbers and an empty one — are counted without a byte, a time or a file of
+// theirs changing, by the scan and by the layer's count alike (no last-read record appended,
+// no JAM header rewritten with a new modification counter, no last-read file created).
+TEST_F(ScanAreas, CountingLeavesTheBasesAsTheyAre) {
+  const std::string bases = subdir("bases");
+  auto area_in = [&](const std::string& name, const std::string& fixture) {
+    return copy_fixture(fixture, bases + "/" + name);
+  };
+  fs::create_directories(bases + "/jam");
+  fs::create_directories(bases + "/nojlr");
+  fs::create_directories(bases + "/cm");
+  fs::create_directories(bases + "/sq");
+  fs::create_directories(bases + "/msg");
+  fs::create_directories(bases + "/empty");
+  add_area("JAM", area_in("jam", "lastread/jam") + "/echo", kAreaJam);
+  area_in("nojlr", "lastread/jam");
+  fs::remove(bases + "/nojlr/echo.jlr");
+  add_area("NOJLR", bases + "/nojlr/echo", kAreaJam);
+  add_area("CM", area_in("cm", "jam") + "/echo_cm", kAreaJam);
+  area_in("sq", "lastread/squish");
+  fs::remove(bases + "/sq/echo.sql");
+  add_area("SQ", bases + "/sq/echo", kAreaSquish);
+  add_area("MSG", area_in("msg", "msg/echo"), 0);
+  add_area("EMPTY", bases + "/empty", 0);
+  // Times well in the past, so that a rewrite within the same second shows.
+  for (const auto& entry : fs::recursive_directory_iterator(bases))
+    fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto before = tree_state(bases);
+
+  scan_areas(area_list().head, 0, 0);
+  for (AreaRecord* a = area_list().head; a; a = a->next) {
+    SCOPED_TRACE(a->tag);
+    EXPECT_EQ(a->unreadable, 0);
+    AreaRecord by_layer = same_base(*a);
+    open_and_count(by_layer);
+    EXPECT_EQ(by_layer.msg_count, a->msg_count);
+    EXPECT_EQ(by_layer.lastread, a->lastread);
+    EXPECT_EQ(by_layer.unread, a->unread);
+  }
+  EXPECT_EQ(tree_state(bases), before);
 }
 
 }  // namespace

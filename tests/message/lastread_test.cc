@@ -273,18 +273,16 @@ TEST_F(LastreadTest, JamNewUserGetsOwnRecordBehindTheOthers) {
   MsgArea* handle = open(base, kAreaJam | kAreaEchomail);
   ASSERT_NE(handle, nullptr);
   set_user_name("Carol Chen");
+  // Reading finds nothing and writes nothing: the record comes with the first pointer stored.
   EXPECT_EQ(lastread_load(area, handle), 0u);
-  std::string bytes = read_file(base + ".jlr");
+  EXPECT_EQ(read_file(base + ".jlr"), before);
+
+  lastread_save(area, 2, 3, handle);
+  const std::string bytes = read_file(base + ".jlr");
   ASSERT_EQ(bytes.size(), 32u);
   EXPECT_EQ(bytes.substr(0, 16), before);
   EXPECT_EQ(u32_at(bytes, 16), u32_at(bytes, 20));
   EXPECT_NE(u32_at(bytes, 16), kSysopCrc);
-  EXPECT_EQ(bytes.substr(24), std::string(8, '\0'));
-
-  lastread_save(area, 2, 3, handle);
-  bytes = read_file(base + ".jlr");
-  ASSERT_EQ(bytes.size(), 32u);
-  EXPECT_EQ(bytes.substr(0, 16), before);
   EXPECT_EQ(u32_at(bytes, 24), 2u);
   EXPECT_EQ(u32_at(bytes, 28), 3u);
 }

@@ -48,8 +48,8 @@ TEST(JamLock, LockHeldByAnotherProgramIsRespected) {
   area_close(area);
 }
 
-// A user's first last-read record is appended under the area lock: while another program
-// holds it, reading the record gives 0 and writes nothing, and storing it fails.
+// A user's first last-read record is appended when it is stored, under the area lock: while
+// another program holds it, storing fails; reading never writes.
 TEST(JamLock, LastreadRecordIsAppendedOnlyUnderTheLock) {
   TempDir dir;
   open_layer_with_locks(dir.path());
@@ -67,10 +67,11 @@ TEST(JamLock, LastreadRecordIsAppendedOnlyUnderTheLock) {
     EXPECT_EQ(file_size(base + ".jlr"), 0);
   }
   EXPECT_EQ(jam_lastread_get(area, user, 1), 0);
-  EXPECT_EQ(file_size(base + ".jlr"), 16);
+  EXPECT_EQ(file_size(base + ".jlr"), 0);
   EXPECT_EQ(area->locked, 0);
   EXPECT_TRUE(peer_lock_possible(base + ".jhr", 0));
   ASSERT_EQ(jam_lastread_set(area, 5, 5, user), 0);
+  EXPECT_EQ(file_size(base + ".jlr"), 16);
   EXPECT_EQ(jam_lastread_get(area, user, 1), 5);
   area_close(area);
 }

@@ -477,10 +477,11 @@ TEST_F(JamTest, LastreadRecordsPerUser) {
   uint32_t sysop = jam_crc("Sysop");
   uint32_t guest = jam_crc("Guest");
   EXPECT_EQ(jam_lastread_get(area_, sysop, 1), 0);
+  EXPECT_EQ(file_size(base_ + ".jlr"), 0);  // reading adds no record
+  ASSERT_EQ(jam_lastread_set(area_, 40, 55, sysop), 0);
   EXPECT_EQ(file_size(base_ + ".jlr"), 16);
   EXPECT_EQ(file_u32(base_ + ".jlr", 0), sysop);
   EXPECT_EQ(file_u32(base_ + ".jlr", 4), sysop);
-  ASSERT_EQ(jam_lastread_set(area_, 40, 55, sysop), 0);
   EXPECT_EQ(jam_lastread_get(area_, guest, 1), 0);
   ASSERT_EQ(jam_lastread_set(area_, 3, 3, guest), 0);
   EXPECT_EQ(jam_lastread_get(area_, sysop, 1), 40);
