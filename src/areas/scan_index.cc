@@ -24,7 +24,7 @@ void take_counts(AreaRecord& area, const IndexCount& count) {
   area.low_msg = count.low_msg;
   area.msg_count = count.msg_count;
   area.lastread = count.lastread;
-  area.unread = count.high_msg - count.lastread;  // an index counts no gaps
+  area.unread = count.unread;
 }
 
 bool show_hits(AreaRecord& area, const std::vector<uint32_t>& hits) {

@@ -57,6 +57,7 @@ struct IndexCount {
   int32_t high_msg = 0;
   int32_t msg_count = 0;
   int32_t lastread = 0;        // the number of the last message read
+  int32_t unread = 0;          // messages above the last one read (numbers may have gaps)
   std::vector<uint32_t> hits;  // identifiers of unread messages to one of the user's names
 };
 // Results of count_from_index.

@@ -26,13 +26,16 @@ bool jam_scan_counts(const std::string& path, JamScanCounts& out);
 // and highest-read fields. 0 when there is no such record or no readable file.
 uint32_t jam_scan_lastread(const std::string& path, uint32_t user_crc, int which);
 
-// The count_from_index slot. The counts hold only while the index has exactly one record per
-// active message; otherwise (deleted messages still indexed, a base being rewritten, a header
-// that cannot be read, numbers beyond the signed counters) it says open_it. Counted: high_msg
-// = base + active - 1, low_msg = base, msg_count = active, lastread the user's record (by
-// reader.user_crc and reader.lastread_field), at most high_msg, and low_msg - 1 when below
-// low_msg or when the user has no record. An area without active messages or without an
-// index counts as empty (all 0).
+// The count_from_index slot, from one pass over the index: a record with a header and an
+// addressee CRC is a message; one with a header and no CRC is what deleting leaves (settled
+// against the header's active count, else by its header's deleted bit, one read each). When
+// the index cannot make up the active count (a base being rewritten, deletions marked in the
+// header alone), a header that cannot be read, or numbers beyond the signed counters, it says
+// open_it. Counted: the lowest and highest message, msg_count = active, lastread the user's
+// record (by reader.user_crc and reader.lastread_field) placed as the layer places it (its own
+// message, else below the next one, else the highest; low_msg - 1 when the user has no
+// record), unread the messages above it. An area without active messages or without an index
+// counts as empty (all 0).
 IndexCountResult jam_count_from_index(const std::string& path, const IndexReader& reader,
                                       IndexCount& out);
 

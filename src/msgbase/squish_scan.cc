@@ -95,6 +95,7 @@ IndexCountResult squish_count_from_index(const std::string& path, const IndexRea
   out.high_msg = out.msg_count = scan.count;
   out.low_msg = 1;
   out.lastread = scan.lastread;
+  out.unread = scan.count - scan.lastread;  // positions have no gaps
   out.hits = std::move(scan.hits);
   return IndexCountResult::counted;
 }

@@ -1,5 +1,5 @@
-// The JAM header scan: counts from the header start, the index size and the last-read file,
-// and the fall-back to the layer when the index does not match the header.
+// The JAM index scan: counts from the header start, one pass over the index and the last-read
+// file, and the fall-back to the layer when the index cannot make up the header's count.
 #include "areas/scan_index.h"
 
 #include <gtest/gtest.h>
@@ -100,36 +100,65 @@ TEST_F(JamScan, EmptyBasesCountAsEmptyAndUnreadableOnesAreMarked) {
   }
 }
 
-// hpt's base after GoldED+ deleted message 4: seven index records, six active messages. The
-// header cannot be trusted, so the scan opens the base: six messages, the highest 7, last read
-// 5 (GoldED+: "of 7", two left). crashmail's base matches its header and is counted from it,
-// as the layer counts it.
-TEST_F(JamScan, IndexSizeThatDisagreesIsCountedThroughTheLayer) {
+// hpt's base after GoldED+ deleted message 4: seven index records, six active messages, the
+// deleted one's record without its CRC. It is counted from the index as the layer counts it:
+// six messages, the highest 7, last read 5, two new (GoldED+: "of 7", two left). crashmail's
+// base matches its header.
+TEST_F(JamScan, DeletedMessagesAreCountedFromTheIndexAsTheLayerCountsThem) {
   copy_fixture("lastread/jam", dir_.path());
   AreaRecord& hpt = add_area("HPT", dir_.file("echo"), kAreaJam);
-  AreaRecord probe = same_base(hpt);
-  EXPECT_EQ(scan_from_index(probe, 0), IndexScan::open_it);
   const std::string cm_dir = dir_.file("cm");
   std::filesystem::create_directory(cm_dir);
   copy_fixture("jam", cm_dir);
   AreaRecord& crashmail = add_area("CM", cm_dir + "/echo_cm", kAreaJam);
-  AreaRecord by_header = same_base(crashmail);
-  EXPECT_EQ(scan_from_index(by_header, 0), IndexScan::counted);
-
-  scan_areas(area_list().head, 0, 0);
-  EXPECT_EQ(hpt.scanned, 1);
-  EXPECT_EQ(hpt.msg_count, 6);
-  EXPECT_EQ(hpt.high_msg, 7);
-  EXPECT_EQ(hpt.low_msg, 1);
-  EXPECT_EQ(hpt.lastread, 5);
-  AreaRecord by_layer = same_base(crashmail);
-  open_and_count(by_layer);
-  for (const AreaRecord* a : {&by_header, &by_layer, &crashmail}) {
-    EXPECT_EQ(a->msg_count, 6);
-    EXPECT_EQ(a->high_msg, 6);
-    EXPECT_EQ(a->low_msg, 1);
-    EXPECT_EQ(a->lastread, 0);
+  struct Expected {
+    AreaRecord* area;
+    int32_t msg_count, high_msg, lastread, unread;
+  };
+  for (const Expected& e : {Expected{&hpt, 6, 7, 5, 2}, Expected{&crashmail, 6, 6, 0, 6}}) {
+    SCOPED_TRACE(e.area->path);
+    AreaRecord by_index = same_base(*e.area);
+    ASSERT_EQ(scan_from_index(by_index, 0), IndexScan::counted);
+    AreaRecord by_layer = same_base(*e.area);
+    open_and_count(by_layer);
+    for (const AreaRecord* a : {&by_index, &by_layer}) {
+      EXPECT_EQ(a->msg_count, e.msg_count);
+      EXPECT_EQ(a->high_msg, e.high_msg);
+      EXPECT_EQ(a->low_msg, 1);
+      EXPECT_EQ(a->lastread, e.lastread);
+      EXPECT_EQ(a->unread, e.unread);
+    }
   }
+}
+
+// Index records without a CRC that the active count cannot settle (a message to an empty name
+// beside a deleted one) are settled by their headers' deleted bit; an index that cannot make up
+// the active count is left to the layer.
+TEST_F(JamScan, CandidatesAreSettledByTheirHeaders) {
+  // Messages 1-4; 2 is deleted, 3 is addressed to nobody; both lost their CRC in the index.
+  const uint32_t deleted = 0x80000000;
+  std::string jhr = jam_header(3, 1);
+  std::string jdx;
+  for (uint32_t n = 1; n <= 4; ++n) {
+    jdx += u32s({n == 2 || n == 3 ? 0xFFFFFFFFu : 7u, static_cast<uint32_t>(jhr.size())});
+    std::string header = "JAM" + std::string(1, '\0') + u32s({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, n});
+    header += u32s({n == 2 ? deleted : 0u});
+    jhr += header + std::string(76 - header.size(), '\0');
+  }
+  dir_.write("area.jhr", jhr);
+  dir_.write("area.jdx", jdx);
+  dir_.write("area.jlr", lastread_record(kScanUser, 2, 2));
+  config().option_flags |= opt_jam_lastread_field;
+  AreaRecord by_index = area("area");
+  ASSERT_EQ(scan_from_index(by_index, 0), IndexScan::counted);
+  EXPECT_EQ(by_index.msg_count, 3);
+  EXPECT_EQ(by_index.high_msg, 4);
+  EXPECT_EQ(by_index.lastread, 2);
+  EXPECT_EQ(by_index.unread, 2);
+
+  dir_.write("area.jhr", jam_header(5, 1) + jhr.substr(1024));
+  AreaRecord short_index = area("area");
+  EXPECT_EQ(scan_from_index(short_index, 0), IndexScan::open_it);
 }
 
 }  // namespace
