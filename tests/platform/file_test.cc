@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "manual_clock.h"
 #include "platform/directory.h"
+#include "platform/name_cache.h"
 #include "temp_dir.h"
 
 namespace ketlo {
@@ -104,6 +106,34 @@ TEST(File, CaseLookupsSeeEveryChangeOfTheDirectory) {
     EXPECT_EQ(resolve_name(dir.file("SUB/lastread")), dir.file("Sub/LastRead"));
     EXPECT_EQ(resolve_name(dir.file("sub/")), dir.file("Sub/"));
   }
+}
+
+// Another program changing a listed directory (a tosser adding and removing files) costs no
+// new reading of it: the changes reach the listing as they happen, and a name found under its
+// own spelling is never looked for.
+TEST(File, CaseLookupsFollowChangesWithoutReadingTheDirectoryAgain) {
+  TempDir dir;
+  dir.write("AREA.SQD", "");
+  EXPECT_EQ(resolve_name(dir.file("area.sqd")), dir.file("AREA.SQD"));
+  const uint64_t reads = name_cache_reads();
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "Pkt" + std::to_string(i);
+    dir.write(name, "");
+    EXPECT_EQ(resolve_name(dir.file("pkt" + std::to_string(i))), dir.file(name));
+    EXPECT_EQ(resolve_name(dir.file("area.jlr")), dir.file("area.jlr"));  // missing
+    EXPECT_EQ(resolve_name(dir.file(name)), dir.file(name));              // as spelt
+  }
+  ASSERT_EQ(file_rename(dir.file("Pkt0"), dir.file("Moved")), 0);
+  ASSERT_EQ(file_delete(dir.file("Pkt1")), 0);
+  EXPECT_EQ(resolve_name(dir.file("pkt0")), dir.file("pkt0"));
+  EXPECT_EQ(resolve_name(dir.file("MOVED")), dir.file("Moved"));
+  EXPECT_EQ(resolve_name(dir.file("pkt1")), dir.file("pkt1"));
+  EXPECT_EQ(name_cache_reads(), reads);
+  // A removed name that had another spelling beside it is settled by one reading.
+  dir.write("area.sqd", "");
+  ASSERT_EQ(file_delete(dir.file("AREA.SQD")), 0);
+  EXPECT_EQ(resolve_name(dir.file("Area.Sqd")), dir.file("area.sqd"));
+  EXPECT_EQ(name_cache_reads(), reads + 1);
 }
 
 TEST(File, DeleteRenameTouchTimeAndSpace) {
