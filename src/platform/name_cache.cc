@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -119,13 +120,18 @@ void forget_watch(Cache& c, Listing& listing) {
   listing.watch = -1;
 }
 
-// Applies the changes the watches reported to their listings.
+// Applies the changes the watches reported to their listings. The caller's errno (a failed
+// open's, which the look-up follows) is kept: the last read ends with EAGAIN.
 void apply_events(Cache& c) {
   if (c.inotify < 0) return;
+  const int saved_errno = errno;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(c.inotify, buffer, sizeof buffer);
-    if (got <= 0) return;
+    if (got <= 0) {
+      errno = saved_errno;
+      return;
+    }
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -155,10 +161,11 @@ void apply_events(Cache& c) {
 // Watches dir for listing (before it is read); without inotify, or beyond its limits, the
 // listing goes without.
 void watch(Cache& c, const std::string& dir, Listing& listing) {
+  const int saved_errno = errno;
   if (c.inotify == -2) c.inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (c.inotify < 0) return;
-  listing.watch = inotify_add_watch(c.inotify, dir.c_str(), kWatchedEvents);
+  if (c.inotify >= 0) listing.watch = inotify_add_watch(c.inotify, dir.c_str(), kWatchedEvents);
   if (listing.watch >= 0) c.watched[listing.watch] = dir;
+  errno = saved_errno;
 }
 
 // Reads dir into listing; false when it cannot be read.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -129,6 +130,11 @@ TEST(File, CaseLookupsFollowChangesWithoutReadingTheDirectoryAgain) {
   EXPECT_EQ(resolve_name(dir.file("MOVED")), dir.file("Moved"));
   EXPECT_EQ(resolve_name(dir.file("pkt1")), dir.file("pkt1"));
   EXPECT_EQ(name_cache_reads(), reads);
+  // A failed open still says why, after the look-up read the pending changes.
+  dir.write("Pkt50", "");
+  errno = 0;
+  EXPECT_LT(file_open(dir.file("area.jlr"), FileAccess::read), 0);
+  EXPECT_EQ(errno, ENOENT);
   // A removed name that had another spelling beside it is settled by one reading.
   dir.write("area.sqd", "");
   ASSERT_EQ(file_delete(dir.file("AREA.SQD")), 0);
