@@ -173,7 +173,6 @@ uint32_t squish_hash(std::string_view name) {
 namespace {
 
 constexpr uint32_t kIndexBlockRecords = 1300;  // records per read when the index is loaded
-constexpr size_t kIndexMoveBlock = 16384;      // bytes per step when index records move down
 constexpr uint32_t kTailScanBytes = 8096;      // end of a text searched for SEEN-BY/PATH/Via
 constexpr uint32_t kUndeleteAttr = kAttrPrivate | kAttrSent | kAttrScanned;
 // Attribute bits of the stored header that the user's header may change; the others (the
@@ -327,7 +326,6 @@ class SquishArea final : public MsgArea {
   bool read_index(uint32_t number, SquishIndexRecord& out);
   bool write_index(uint32_t number, const SquishIndexRecord& record);
   bool load_index();
-  bool remove_index_record(uint32_t number);
   int64_t sqd_length();
 
   // The base header in memory (num_msg, high_msg and high_water live in the MsgArea fields).
@@ -478,15 +476,17 @@ bool SquishArea::load_index() {
     set_msgbase_error(kErrRead);
     return false;
   }
-  // A damaged count must not reserve more than the file can hold.
-  int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
-  const size_t room =
-      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg)) + 100;
-  uids.reserve(room);
-  frames.reserve(room);
+  // A writer killed between its index and its base header leaves the two counts apart: the
+  // messages are those both name. A delete cuts the index first (the records it frees are
+  // zeroed in the same write), a post writes its record behind the count first.
+  const int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
+  const uint32_t listed =
+      static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg));
+  uids.reserve(listed);
+  frames.reserve(listed);
   std::vector<uint8_t> block(kIndexBlockRecords * kSquishIndexRecordSize);
-  for (uint32_t done = 0; done < num_msg;) {
-    uint32_t count = std::min(kIndexBlockRecords, num_msg - done);
+  for (uint32_t done = 0; done < listed;) {
+    uint32_t count = std::min(kIndexBlockRecords, listed - done);
     if (!read_exact(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
                     count * kSquishIndexRecordSize))
       return false;
@@ -498,29 +498,20 @@ bool SquishArea::load_index() {
     }
     done += count;
   }
+  while (!frames.empty() && frames.back() == 0) {
+    frames.pop_back();
+    uids.pop_back();
+  }
+  // The count in memory follows the index; the header on disk is mended by the next write
+  // under the lock, whose merge carries the difference.
+  const uint32_t gone = num_msg - static_cast<uint32_t>(frames.size());
+  num_msg -= gone;
+  high_msg -= std::min(high_msg, gone);
   uids_ = std::move(uids);
   frames_ = std::move(frames);
   frame_offsets_.clear();
   frame_offsets_built_ = false;
   uids_rising_ = std::is_sorted(uids_.begin(), uids_.end());
-  return true;
-}
-
-bool SquishArea::remove_index_record(uint32_t number) {
-  std::vector<uint8_t> block(kIndexMoveBlock);
-  uint64_t from = uint64_t{number} * kSquishIndexRecordSize;
-  uint64_t end = uint64_t{num_msg} * kSquishIndexRecordSize;
-  while (from < end) {
-    size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), end - from));
-    if (!read_exact(sqi_, from, block.data(), count) ||
-        !write_exact(sqi_, from - kSquishIndexRecordSize, block.data(), count))
-      return false;
-    from += count;
-  }
-  if (file_truncate(sqi_, static_cast<int64_t>(end - kSquishIndexRecordSize)) != 0) {
-    set_msgbase_error(kErrWrite);
-    return false;
-  }
   return true;
 }
 
@@ -562,6 +553,10 @@ bool SquishArea::open(const std::string& name, int mode) {
   take_header(head_);
   ref_ = head_;
   if (!load_index()) return false;
+  // Counts mended from the index are written by the next write under the lock, not by a
+  // reader's close (the lock's merge finds the header changed and loads the index again).
+  ref_.num_msg = num_msg;
+  ref_.high_msg = high_msg;
   if (mode == kAreaOpenCreate) {
     uint8_t bytes[kSquishBaseHeaderSize];
     head_.encode(bytes);
@@ -658,6 +653,10 @@ int SquishArea::op_area_lock() {
   }
   // What another program changed makes the remembered current frame unreliable.
   if (changed) cur_frame_ = 0;
+  // Records behind the count are what a killed writer left: cut while no one else writes, so
+  // that peers that size the index by its file see only messages.
+  const int64_t listed = int64_t{num_msg} * kSquishIndexRecordSize;
+  if (file_length(sqi_) > listed) file_truncate(sqi_, listed);
   return 0;
 }
 
@@ -814,45 +813,10 @@ int SquishArea::apply_maximum() {
   return 0;
 }
 
+// One message goes the way many go, so that every delete changes the files in the same order.
 int SquishArea::delete_message(uint32_t number) {
-  if (number < 1 || number > num_msg) {
-    set_msgbase_error(kErrNoMessage);
-    return -1;
-  }
-  SquishIndexRecord record;
-  SquishFrameHeader frame;
-  if (!read_index(number, record)) return -1;
-  if (!read_frame(record.frame, frame) || frame.frame_type != kSquishFrameMessage) {
-    set_msgbase_error(kErrBadFile);
-    return -1;
-  }
-  if (!point_neighbours(frame.prev_frame, frame.next_frame, frame.next_frame, frame.prev_frame,
-                        head_.begin_frame, head_.last_frame))
-    return -1;
-  // The index record goes before the frame joins the free chain: a failure in between leaves
-  // a frame in neither chain (room lost until a pack), never an index record that names a
-  // free frame, which the next store could overwrite under a live number.
-  // The numbers in memory follow the index at once, so that they agree with the file
-  // whatever happens after.
-  if (!remove_index_record(number)) return -1;
-  if (number <= uids_.size()) uids_.erase(uids_.begin() + (number - 1));
-  if (number <= frames_.size()) {
-    frame_removed(frames_[number - 1]);
-    frames_.erase(frames_.begin() + (number - 1));
-  }
-  --num_msg;
-  --high_msg;
-  if (number <= cur_msg) --cur_msg;
-  if (number == cur_frame_number_)
-    cur_frame_ = 0;
-  else if (number < cur_frame_number_)
-    --cur_frame_number_;
-  frame.frame_type = kSquishFrameFree;
-  const bool freed = append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame);
-  // The base header is written even when freeing failed: it must name the message chain and
-  // the count that the file holds now.
-  const int written = header_changed();
-  return freed ? written : -1;
+  uint32_t deleted = 0;
+  return delete_messages({number}, deleted);
 }
 
 int SquishArea::op_msg_delete(uint32_t number) {
@@ -917,8 +881,12 @@ bool SquishArea::cut_index_records(const std::vector<uint32_t>& descending,
       return false;
     }
   }
+  // One write, then the cut: killed in between, the records behind the kept ones name no frame
+  // and the open ignores them, instead of naming kept frames a second time.
+  const size_t kept_bytes = kept.size();
+  kept.resize(tail.size(), 0);
   if (write_exact(sqi_, start, kept.data(), kept.size()) &&
-      file_truncate(sqi_, static_cast<int64_t>(start + kept.size())) == 0)
+      file_truncate(sqi_, static_cast<int64_t>(start + kept_bytes)) == 0)
     return true;
   uint16_t code = msgbase_error();
   if (code == kErrNone) code = kErrWrite;
