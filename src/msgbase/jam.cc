@@ -426,6 +426,7 @@ class JamArea final : public MsgArea {
                    const std::vector<uint8_t>* subfields = nullptr);
   enum class Slot { kFree, kTaken, kMessage };  // no record / a record but no message / one
   Slot slot(uint64_t number);
+  bool count_messages(uint32_t& count);
   uint64_t header_slots();
   uint64_t walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out);
   int read_existing(uint32_t number, IndexRecord& index, JamMsgHeaderRecord& record);
@@ -446,6 +447,7 @@ class JamArea final : public MsgArea {
   IndexCache cache_;
   JamIndexStats stats_;
   int64_t lastread_record_ = -1;
+  bool counted_ = false;  // the active count was taken from the index under a lock of ours
 };
 
 int fail(uint16_t code) {
@@ -591,6 +593,22 @@ JamArea::Slot JamArea::slot(uint64_t number) {
   if (index.empty()) return Slot::kFree;
   if (header_read(index.header_offset, record) != 0) return Slot::kTaken;
   return record.attributes & kJamDeleted ? Slot::kTaken : Slot::kMessage;
+}
+
+// The messages the index names, one header read each. False in damage: more records that
+// name no message than .jhr has room for headers (see walk).
+bool JamArea::count_messages(uint32_t& count) {
+  uint64_t budget = header_slots();
+  count = 0;
+  for (uint64_t n = base_number(), records = index_records(); n < base_number() + records; ++n) {
+    const Slot at = slot(n);
+    if (at == Slot::kMessage)
+      ++count;
+    else if (at == Slot::kTaken && budget-- == 0)
+      return false;
+  }
+  set_msgbase_error(kErrNone);
+  return true;
 }
 
 // The most headers .jhr has room for: a bound on the index records that can name a header.
@@ -945,10 +963,17 @@ int JamArea::op_area_lock() {
     return -1;
   }
   locked = 1;
-  if (base_.mod_counter != counter) {
-    cache_.valid = false;
-    refresh_counts();
+  if (base_.mod_counter != counter) cache_.valid = false;
+  // A writer killed before its base header, or a peer that writes back the header it read
+  // before another's change, leaves the active count wrong. Counted again from the index
+  // where the header changed since this program counted (once for each base it writes, and
+  // after another writer), and written with the next unlock so that peers see it right too.
+  uint32_t active = 0;
+  if ((!counted_ || base_.mod_counter != counter) && count_messages(active)) {
+    base_.active_msgs = active;
+    counted_ = true;
   }
+  refresh_counts();
   return 0;
 }
 
