@@ -21,6 +21,7 @@
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "msgbase/rewrite_bytes.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -130,6 +131,21 @@ bool open_base_files(FileAccess access, int& open_error) {
   return true;
 }
 
+// A new base, made so that another program creating it at the same time meets either no base
+// or a whole one: the four other files first (empty, or as the other creator has them), then
+// msginfo.bbs, whole with its 406 zero bytes, under its name in one step. Nothing is made where
+// msginfo.bbs exists; a failure here leaves the open to report.
+void create_missing_base(const std::string& directory) {
+  const std::string info = path_join(directory, kHudsonInfoName);
+  if (file_exists(info)) return;
+  for (int i = 0; i < kBaseFiles; ++i)
+    if (i != kInfoFile)
+      file_close(
+          file_open(path_join(directory, kBaseFileNames[i]), FileAccess::read_write, kFileCreate));
+  const uint8_t zero[kHudsonInfoSize] = {};
+  create_whole_file(info, zero, sizeof zero);
+}
+
 // Opens the five files for the first Hudson area (creating missing ones); later areas share
 // them. A base there to be read but not to be written is opened for reading only (read_only)
 // and never created instead. False with code 18, and nothing left open, when one cannot be
@@ -141,6 +157,7 @@ bool base_acquire() {
     return true;
   }
   b.directory = msgbase_settings().hudson_path;
+  create_missing_base(b.directory);
   int refused = 0;
   b.read_only = !open_base_files(FileAccess::read_write, refused);
   if (b.read_only && !(write_refused(refused) && open_base_files(FileAccess::read, refused))) {

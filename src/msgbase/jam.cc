@@ -29,6 +29,7 @@
 #include "msgbase/formats.h"
 #include "msgbase/jam_records.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/lock.h"
@@ -413,6 +414,7 @@ class JamArea final : public MsgArea {
   // Opens the files with `access` (for writing, missing ones are created); the errno of an
   // open that failed goes to open_error.
   int open_all(FileAccess access, int& open_error);
+  void create_missing_base();
   int read_base_header();
   int write_base_header();
   void refresh_counts();
@@ -477,8 +479,24 @@ int JamArea::open_files() {
   return open_all(FileAccess::read, refused);
 }
 
+// A new base for writing, made so that another program creating it at the same time meets
+// either no base or a whole one: the three other files first (empty, or as the other creator
+// has them), then the header file, whole with its base header, under its name in one step.
+// Nothing is made where the header file exists; a failure here leaves the open to report.
+void JamArea::create_missing_base() {
+  if (file_exists(base_path_ + ".jhr")) return;
+  for (const char* ext : {".jdt", ".jdx", ".jlr"})
+    file_close(file_open(base_path_ + ext, FileAccess::read_write, kFileCreate));
+  JamBaseHeader fresh;
+  fresh.date_created = time_now();
+  uint8_t buffer[kJamBaseHeaderSize];
+  encode_jam_base_header(fresh, buffer);
+  create_whole_file(base_path_ + ".jhr", buffer, sizeof buffer);
+}
+
 int JamArea::open_all(FileAccess access, int& open_error) {
   const bool writing = access != FileAccess::read;
+  if (writing) create_missing_base();
   auto open_one = [&](int& fd, const char* ext) {
     fd = file_open(base_path_ + ext, access, writing ? kFileCreate : kFileOpenExisting);
     if (fd < 0) open_error = errno;

@@ -17,6 +17,8 @@
 //   message_scan.h/.cc  an open area's messages read in order from large windows of its files
 //                   (squish_message_scan.cc, jam_message_scan.cc), for searches
 //   read_window.h/.cc  a bounded window over a file read in large pieces
+//   new_file.h/.cc  files that appear under their names only when complete (new messages,
+//                   new bases)
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.

@@ -23,6 +23,7 @@
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "msgbase/rewrite_bytes.h"
 #include "platform/file.h"
 #include "platform/lock.h"
@@ -535,10 +536,20 @@ bool SquishArea::open(const std::string& name, int mode) {
     if (opened) mode = kAreaOpenExisting;
   }
   if (!opened && mode == kAreaOpenOrCreate) {
-    close_files();
-    // Created exclusively, so that a base another program creates meanwhile is not emptied.
-    opened = open_pair(kFileCreate | kFileExclusive);
-    if (opened) mode = kAreaOpenCreate;
+    // Another program may create the base at the same time, and a base is there once its data
+    // file is: the index first (an empty one, or what the other creator has put in it), then
+    // the data file, whole with its base header, under its name in one step. Whoever made
+    // them, the base is then opened as an existing one. (A data file without its index is
+    // damage, not a base to make.)
+    if (!file_exists(sqd)) {
+      SquishBaseHeader fresh;
+      fresh.base = name.substr(0, 79);
+      uint8_t bytes[kSquishBaseHeaderSize];
+      fresh.encode(bytes);
+      file_close(file_open(sqi, FileAccess::read_write, kFileCreate));
+      create_whole_file(sqd, bytes, sizeof bytes);
+    }
+    opened = open_pair(kFileOpenExisting);
   }
   if (!opened) {
     set_msgbase_error(kErrNoMessage);
