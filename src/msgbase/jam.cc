@@ -745,7 +745,10 @@ int JamArea::load_message(JamMessage& m, bool with_subfields) {
   m.text_length = text_end <= static_cast<uint64_t>(text_file)
                       ? r.text_length
                       : static_cast<uint32_t>(std::max<int64_t>(0, text_file - r.text_offset));
-  if (m.text_length > kMaxMessageText) return fail(kErrBadFile);
+  if (m.text_length > kMaxMessageText) {
+    m.text_length = 0;
+    h.text_damaged = true;
+  }
   if (!with_subfields || r.subfield_length == 0) return 0;
   uint64_t start = static_cast<uint64_t>(m.header_offset) + kJamMsgHeaderSize;
   int64_t header_file = file_length(jhr_);

@@ -144,6 +144,9 @@ struct MsgHeader {
   StringList path_list;               // text after "PATH: "
   StringList via_list;                // text after "Via "
   std::vector<uint8_t> extra_fields;  // JAM subfields kept raw; extra_length is its size
+  // The stored text length is damage (JAM: beyond what the layer hands out): the message opens
+  // with its header and control information and no text, so that the rest of the area reads.
+  bool text_damaged = false;
 };
 
 // Frees the lists and clears the whole record.

@@ -25,8 +25,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"squish", "area.sqd"},   {"squish", "area.sqi"},   {"jam", "area.jhr"},
-    {"jam", "area.jdx"},      {"msg", "area"},          {"hudson", "msginfo.bbs"},
+    {"squish", "area.sqd"},   {"squish", "area.sqi"}, {"jam", "area.jhr"},
+    {"jam", "area.jdx"},      {"msg", "area"},        {"hudson", "msginfo.bbs"},
     {"hudson", "msgidx.bbs"},
 };
 
@@ -65,14 +65,22 @@ TEST_P(SecondCreator, BothPostsLand) {
   if (format.format == kAreaHudson) ketmsg.insert(ketmsg.end(), {"--hudson", dir.path()});
   auto post = [&](const std::string& subject) {
     std::vector<std::string> argv = ketmsg;
-    argv.insert(argv.end(), {"post", std::string(format.name) + ":" + area.path, "--from",
-                             "Poster", "--to", "All", "--subject", subject});
+    argv.insert(argv.end(), {"post", std::string(format.name) + ":" + area.path, "--from", "Poster",
+                             "--to", "All", "--subject", subject});
     return argv;
   };
   const std::string input = dir.write("input", "Some text.\n");
-  std::vector<std::string> held = {kStrace, "-f",        "-qq",     "-o",
-                                   "/dev/null", "-P",    dir.file(GetParam().held_at),
-                                   "-e",        "trace=%file", "-e", "inject=%file:delay_exit=300000"};
+  std::vector<std::string> held = {kStrace,
+                                   "-f",
+                                   "-qq",
+                                   "-o",
+                                   "/dev/null",
+                                   "-P",
+                                   dir.file(GetParam().held_at),
+                                   "-e",
+                                   "trace=%file",
+                                   "-e",
+                                   "inject=%file:delay_exit=300000"};
   const std::vector<std::string> first = post("First");
   held.insert(held.end(), first.begin(), first.end());
   const pid_t slow = start(held, input);
@@ -101,8 +109,8 @@ TEST_P(SecondCreator, BothPostsLand) {
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, SecondCreator, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = std::string(info.param.format) + "_" +
-                                              info.param.held_at;
+                           std::string name =
+                               std::string(info.param.format) + "_" + info.param.held_at;
                            for (char& c : name)
                              if (c == '.') c = '_';
                            return name;
