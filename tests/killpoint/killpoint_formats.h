@@ -2,6 +2,7 @@
 // area and the move's target in a directory, and the messages the mass operations take.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,13 @@ inline AreaRecord area_record_of(const KillFormat& f, const std::string& dir, in
 // The messages a mass delete or a move takes (of kKillMessages), first, middle and last.
 inline constexpr uint32_t kKillMessages = 6;
 inline const std::vector<uint32_t> kMassNumbers = {2, 4, 6};
+
+// LeakSanitizer cannot work in a traced process and fails it at its end: a sanitizer build
+// checks leaks in the runs that are not traced. Called in the child that execs strace.
+inline void leak_check_off_for_tracing() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string set = std::string(options ? options : "") + ":detect_leaks=0";
+  setenv("ASAN_OPTIONS", set.c_str(), 1);
+}
 
 }  // namespace ketlo::testing

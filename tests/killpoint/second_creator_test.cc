@@ -39,6 +39,7 @@ pid_t start(const std::vector<std::string>& argv, const std::string& input) {
     dup2(in, 0);
     dup2(null, 1);
     dup2(null, 2);
+    if (argv[0] == kStrace) leak_check_off_for_tracing();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
