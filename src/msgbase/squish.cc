@@ -483,8 +483,8 @@ bool SquishArea::load_index() {
   const int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
   const uint32_t listed =
       static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg));
-  uids.reserve(listed);
-  frames.reserve(listed);
+  uids.reserve(size_t{listed} + 100);
+  frames.reserve(size_t{listed} + 100);
   std::vector<uint8_t> block(kIndexBlockRecords * kSquishIndexRecordSize);
   for (uint32_t done = 0; done < listed;) {
     uint32_t count = std::min(kIndexBlockRecords, listed - done);
@@ -505,9 +505,11 @@ bool SquishArea::load_index() {
   }
   // The count in memory follows the index; the header on disk is mended by the next write
   // under the lock, whose merge carries the difference.
-  const uint32_t gone = num_msg - static_cast<uint32_t>(frames.size());
-  num_msg -= gone;
-  high_msg -= std::min(high_msg, gone);
+  num_msg = static_cast<uint32_t>(frames.size());
+  // Messages are numbered 1 to num_msg, the last being high_msg: a header that claims another
+  // highest number is damaged (walks run to high_msg, and one far above the count would
+  // report every number up to it as unreadable).
+  high_msg = num_msg;
   uids_ = std::move(uids);
   frames_ = std::move(frames);
   frame_offsets_.clear();
@@ -564,8 +566,8 @@ bool SquishArea::open(const std::string& name, int mode) {
   take_header(head_);
   ref_ = head_;
   if (!load_index()) return false;
-  // Counts mended from the index are written by the next write under the lock, not by a
-  // reader's close (the lock's merge finds the header changed and loads the index again).
+  // A reader's close writes nothing; a write under the lock mends the counts on disk too (the
+  // lock sees the header differ, loads the index again, and its merge carries the difference).
   ref_.num_msg = num_msg;
   ref_.high_msg = high_msg;
   if (mode == kAreaOpenCreate) {
