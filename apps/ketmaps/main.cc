@@ -54,7 +54,7 @@ int parse(int argc, char** argv, Options* options) {
     if (word == "--version") {
       std::cout << "ketmaps from ";
       std::cout.flush();
-      print_version(stdout);
+      print_version(stdout, "ketmaps");
       return 0;
     }
     if (word == "--page") {

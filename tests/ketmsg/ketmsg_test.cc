@@ -420,7 +420,7 @@ TEST(KetmsgInformation, HelpDocumentsTheListColumnsAndVersionNamesTheProgram) {
   EXPECT_EQ(help.err, "");
   Result version = ketmsg(dir, {"list", "--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo/386 1.12+\nCompiled on ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo 1.12+, compiled on ", 0), 0u) << version.out;
 }
 
 // --origin ends the text as an echomail message of the reader ends: the tear line and an
