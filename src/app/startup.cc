@@ -78,7 +78,10 @@ void start_up(const CommandLine& command_line, const std::string& config_dir) {
 
   StartupScreenChecklist checklist;
   read_config(config_dir, &checklist);
-  if (read_key_file(config_dir, &checklist) != 0) fatal_box("Can't read keyboard definition file!");
+  std::string default_keys;
+  if (read_key_file(config_dir, &checklist, &default_keys) != 0)
+    fatal_box("Can't read keyboard definition file!");
+  if (!default_keys.empty()) set_status_notice("No ketkeys.cfg: default keys from " + default_keys);
   if (option_set(opt_bios_keyboard)) probe_enhanced_keyboard();
   open_message_base();
   tagset_load(0);  // a missing set 0 simply tags nothing

@@ -19,6 +19,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "ui/status.h"
 #include "ui/window.h"
 #include "ui/writers.h"
 
@@ -106,6 +107,7 @@ void draw_frame(AreaScreen& s) {
   window_open(frame);
   write_text(0, 0, colour(colour_area_header), kHeader);
   speed_search(0, nullptr, 0, s.pick);
+  show_status_notice();
   s.drawn = {-1, -1};
 }
 
@@ -369,6 +371,8 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
     next = run_listing(s);
   }
   if (!pick) g_home = s.pos;
+  // The notice of start-up was there while the list was: it is not shown again.
+  dismiss_status_notice();
   return s.chosen;
 }
 

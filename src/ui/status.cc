@@ -1,5 +1,7 @@
 #include "ui/status.h"
 
+#include <utility>
+
 #include "platform/clock.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -19,6 +21,7 @@ struct StatusState {
   bool cells_free = false;  // until a screen draws its bottom row
   uint64_t clock_drawn_ms = 0;
   int spinner_index = 0;
+  std::string notice;  // for the first screen's bottom row
 };
 
 StatusState g_status;
@@ -29,6 +32,18 @@ void status_line(std::string_view text) {
   clock_row_drawn();
   write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot),
                           text);
+}
+
+void set_status_notice(std::string text) {
+  g_status.notice = std::move(text);
+}
+
+void show_status_notice() {
+  if (!g_status.notice.empty()) status_line(g_status.notice);
+}
+
+void dismiss_status_notice() {
+  g_status.notice.clear();
 }
 
 void show_clock(bool force) {
