@@ -19,6 +19,7 @@
 #include "peer_lock_util.h"
 #include "platform/process.h"
 #include "temp_dir.h"
+#include "time_zone.h"
 
 namespace ketlo::testing {
 namespace {
@@ -184,6 +185,7 @@ TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
 
 TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   TempDir dir;
+  ScopedTimeZone zone("EST5");  // ketmsg inherits TZ
   const std::string area = "msg:" + dir.file("net");
   Result posted = ketmsg(
       dir,
@@ -202,6 +204,7 @@ TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   EXPECT_NE(out.find("\nAttr: pvt loc dir\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n@INTL 1:234/5 2:5020/9999\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n@MSGID: 2:5020/9999.3 "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n@TZUTC: -0500\n"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - 18), "line one\nline two\n");
 
   Result listed = ketmsg(dir, {"list", area});
