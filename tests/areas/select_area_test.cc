@@ -16,6 +16,7 @@
 #include "config/keyfile.h"
 #include "config/user_menu.h"
 #include "platform/key_codes.h"
+#include "scoped_env.h"
 #include "screen_test_util.h"
 #include "temp_dir.h"
 #include "ui/area_picker.h"
@@ -271,28 +272,44 @@ TEST_F(SelectAreaTest, AltJStartsTheShellAndTheListComesBack) {
   const std::string ran = dir.file("ran");
   const std::string shell = dir.write("shell", "#!/bin/sh\necho $KETLO > " + ran + "\n");
   ::chmod(shell.c_str(), 0755);
-  ::setenv("SHELL", shell.c_str(), 1);
+  testing::ScopedEnv user_shell("SHELL", shell);
   // The shell drops the keys typed ahead: the resize keeps the next key for after it.
   console().add_key(alt_key('j'));
   console().add_resize(80, 25);
   EXPECT_EQ(select({alt_key('x')}), nullptr);
-  ::unsetenv("SHELL");
   EXPECT_EQ(testing::read_file(ran), "1\n");
   EXPECT_FALSE(console().suspended());
   EXPECT_TRUE(console().showed("Area"));
 }
 
-// The screens below the area selection reach pick mode through the wired picker.
-TEST_F(SelectAreaTest, WiredPickerIsPickMode) {
+// The screens below the area selection reach pick mode through the wired picker, which says
+// on the list's border what the area is for and on the bottom row how to answer.
+TEST_F(SelectAreaTest, WiredPickerIsPickModeWithItsTitleAndHint) {
   add_all({{"A"}, {"B"}, {"C"}});
   set_area_picker({});
-  EXPECT_EQ(pick_area(area("A")), nullptr);
+  EXPECT_EQ(pick_area(area("A"), "Move to which area?"), nullptr);
   install_area_picker();
   console().add_keys({kKeyDown, kKeyEnter});
-  EXPECT_EQ(pick_area(area("A")), area("B"));
+  EXPECT_EQ(pick_area(area("A"), "Move to which area?"), area("B"));
+  const ScreenImage& shown = console().at_key().at(0);
+  EXPECT_EQ(shown.line(1).substr(1, 23), "\xB4 Move to which area? \xC3") << shown.line(1);
+  EXPECT_EQ(shown.line(24).rfind(" Enter pick   Esc cancel", 0), 0u) << shown.line(24);
+  EXPECT_TRUE(area_pick_title().empty()) << "the title lives as long as the pick";
   console().add_keys({kKeyEsc});
-  EXPECT_EQ(pick_area(area("C")), nullptr);
+  EXPECT_EQ(pick_area(area("C"), "Copy to which area?"), nullptr);
   EXPECT_EQ(area_list_home().highlight, 0);
+  set_area_picker({});
+}
+
+// In pick mode a list longer than the screen leaves the bottom row to the hint.
+TEST_F(SelectAreaTest, ALongPickListEndsAboveTheHint) {
+  for (int i = 0; i < 40; ++i) add({"AREA" + std::to_string(i)});
+  install_area_picker();
+  console().add_keys({kKeyEsc});
+  EXPECT_EQ(pick_area(area("AREA0"), "Reply in which area?"), nullptr);
+  const ScreenImage& shown = console().at_key().at(0);
+  EXPECT_EQ(listed_at(0).size(), 21u);
+  EXPECT_EQ(shown.line(24).rfind(" Enter pick", 0), 0u) << shown.line(24);
   set_area_picker({});
 }
 

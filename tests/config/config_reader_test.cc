@@ -258,21 +258,23 @@ TEST_F(ConfigLineTest, ColoursAreDecimalAttributes) {
   EXPECT_EQ(colour(colour_quote), 0x0E);
 }
 
-TEST_F(ConfigLineTest, StringSettingsTakeOneWordWithoutTrailingSeparator) {
+TEST_F(ConfigLineTest, StringSettingsTakeOneWordWithoutTrailingSeparatorOrTheWholeCommand) {
   line("HUDSONPATH /bbs/hudson/ ignored");
   line("FDNODELIST c:\\nodelist\\");
   line("AREALISTSORT tndga");
   line("AREALISTSORT TNDGAX");
-  line("PRINTER " + std::string(30, 'x'));
   line("EDITOR internal");
   EXPECT_EQ(config().hudson_path, "/bbs/hudson");
   EXPECT_EQ(config().fd_nodelist_dir, "c:\\nodelist");
   EXPECT_EQ(area_list().sort_keys, "TNDGA");
-  EXPECT_EQ(config().printer_device, std::string(19, 'x'));
   EXPECT_EQ(config().editor, "internal");
-  // The editor is a command line: its arguments stay, trailing blanks do not.
+  // The editor and the printer are command lines: their arguments stay, trailing blanks do
+  // not, and nothing is cut.
   line("EDITOR emacsclient -t  ");
   EXPECT_EQ(config().editor, "emacsclient -t");
+  const std::string printer = "|lpr -P office-printer-on-the-second-floor -o sides=two-sided";
+  line("PRINTER " + printer + " ");
+  EXPECT_EQ(config().printer_device, printer);
 }
 
 TEST_F(ConfigLineTest, TextKeywords) {
@@ -571,15 +573,26 @@ TEST_F(ReadConfigTest, ChecklistTicks) {
   EXPECT_EQ(checklist.calls, expected);
 }
 
-TEST_F(ReadConfigTest, MissingFileIsFatal) {
-  EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
-              "Darn! I can't open .*ketlo.cfg! ");
-}
-
-TEST_F(ReadConfigTest, MissingIncludeIsFatal) {
-  dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE nothere.cfg\n");
-  EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
-              "Darn! I can't open .*nothere.cfg! ");
+// Configurations the program cannot start with end it with the fatal exit code and message.
+TEST_F(ReadConfigTest, FatalConfigurations) {
+  struct Case {
+    const char* name;
+    const char* config;  // ketlo.cfg, or null for none
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"missing file", nullptr, "Darn! I can't open .*ketlo.cfg! "},
+      {"missing include", "ECHOAREA \"a\" A /m\nINCLUDE nothere.cfg\n",
+       "Darn! I can't open .*nothere.cfg! "},
+      {"no areas", "NAME \"Joe\"\n", "No areas defined!"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir config_dir;
+    if (c.config) config_dir.write("ketlo.cfg", c.config);
+    EXPECT_EXIT(read_config(config_dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
+                c.message);
+  }
 }
 
 // What is not a plain file never ends (/dev/zero) or waits for a writer at the open (a FIFO, a
@@ -602,12 +615,6 @@ TEST_F(ReadConfigTest, AnIncludeThatIsNoPlainFileIsFatal) {
   }
   close(master);
   close(terminal);
-}
-
-TEST_F(ReadConfigTest, NoAreasIsFatal) {
-  dir.write("ketlo.cfg", "NAME \"Joe\"\n");
-  EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
-              "No areas defined!");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "config/import/importers.h"
 #include "config/import/tosser_import.h"
 #include "import_test_util.h"
+#include "scoped_env.h"
 
 namespace ketlo {
 namespace {
@@ -87,9 +88,32 @@ TEST_F(FidoconfigTest, TheAreasTheTossersCheckerListed) {
   EXPECT_EQ(config().names[0].name, "Sysop Test");
 }
 
+// An echo area without -b is Squish until the first EchoAreaDefaults line and *.MSG after any
+// of them, unless the defaults name a format; netmail areas keep Squish.
+TEST_F(FidoconfigTest, EchoAreaDefaultsResetTheFormatOfAreasWithoutB) {
+  take_all_kinds();
+  import(fixture("echo-defaults"));
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
+  const std::pair<const char*, uint16_t> kFormats[] = {
+      {"BEFORE.DEFAULTS", kAreaSquish | kAreaEchomail},
+      {"AFTER.GROUP", kAreaMsg | kAreaEchomail},
+      {"OWN.B", kAreaSquish | kAreaEchomail},
+      {"AFTER.JAM", kAreaJam | kAreaEchomail},
+      {"OWN.MSG", kAreaMsg | kAreaEchomail},
+      {"AFTER.OFF", kAreaMsg | kAreaEchomail},
+      {"NETMAIL", kAreaSquish | kAreaNetmail},
+  };
+  ASSERT_EQ(tags().size(), std::size(kFormats));
+  for (const auto& [tag, base_type] : kFormats) {
+    ASSERT_NE(area(tag), nullptr) << tag;
+    EXPECT_EQ(area(tag)->base_type, base_type) << tag;
+  }
+  EXPECT_EQ(area("AFTER.GROUP")->group, 'B');
+}
+
 TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
-  setenv("KETLO_TEST_SPOOL", "/srv/env", 1);
-  unsetenv("KETLO_TEST_UNSET");
+  testing::ScopedEnv spool("KETLO_TEST_SPOOL", "/srv/env");
+  testing::ScopedEnv unset("KETLO_TEST_UNSET", std::nullopt);
   std::filesystem::create_directories(dir.file("sub"));
   dir.write("sub/echoes.cfg",
             "# relative includes are taken from the including file\n"
@@ -141,8 +165,9 @@ TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
       {"DEEP.ECHO", "/srv/fido/deep", kAreaSquish, "DEEP.ECHO", 0},
       {"DEFAULTED", "/srv/defaulted", kAreaJam, "DEFAULTED", 'B'},
       {"OVERRIDDEN", "/srv/overridden", kAreaMsg, "OVERRIDDEN", 7},
-      {"AFTER.DEFAULTS", "/srv/after", kAreaSquish, "AFTER.DEFAULTS", 0},
-      {"SEMICOLON", "/srv/semi", kAreaSquish, "SEMICOLON", 0},
+      // After any EchoAreaDefaults line, "off" too, an area without -b is *.MSG.
+      {"AFTER.DEFAULTS", "/srv/after", kAreaMsg, "AFTER.DEFAULTS", 0},
+      {"SEMICOLON", "/srv/semi", kAreaMsg, "SEMICOLON", 0},
   };
   std::vector<std::string> want;
   for (const Case& c : kCases) want.push_back(c.tag);
@@ -156,13 +181,12 @@ TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
     EXPECT_EQ(a.description, c.description) << c.tag;
     EXPECT_EQ(a.group, c.group) << c.tag;
   }
-  unsetenv("KETLO_TEST_SPOOL");
 }
 
 // One branch of each if is read; the others are passed over with their includes and
 // variables, nested ifs too.
 TEST_F(FidoconfigTest, ConditionsChooseOneBranch) {
-  unsetenv("KETLO_TEST_UNDEFINED");
+  testing::ScopedEnv undefined("KETLO_TEST_UNDEFINED", std::nullopt);
   import(
       "set WHERE=home\n"
       "if \"[WHERE]\" == \"HOME\"\n"
@@ -269,7 +293,7 @@ TEST_F(FidoconfigTest, MissingFilesAreReportedAndReadingGoesOn) {
 // the check list says where the name came from.
 TEST_F(FidoconfigTest, TheEnvironmentVariable) {
   const std::string path = dir.write("fidoconfig", "EchoArea FROM.ENV /srv/env\n");
-  setenv("FIDOCONFIG", path.c_str(), 1);
+  fidoconfig.set(path);
   RecordingChecklist checklist;
   run_tosser_imports(&checklist);
   EXPECT_EQ(tags(), std::vector<std::string>{"FROM.ENV"});
@@ -288,7 +312,6 @@ TEST_F(FidoconfigTest, TheEnvironmentVariable) {
   config().import_paths[slot_fidoconfig] = dir.write("named", "EchoArea NAMED /srv/named\n");
   run_tosser_imports(nullptr);
   EXPECT_EQ(tags(), std::vector<std::string>{"NAMED"});
-  unsetenv("FIDOCONFIG");
 }
 
 }  // namespace
