@@ -1,36 +1,27 @@
 // A time zone for the length of a test: TZ set (a POSIX zone such as "CET-1" needs no zone
-// files) and put back as it was at the end.
+// files) and the C library told, and both put back as they were at the end.
 #pragma once
-#include <cstdlib>
 #include <ctime>
-#include <optional>
-#include <string>
+
+#include "scoped_env.h"
 
 namespace ketlo::testing {
 
 class ScopedTimeZone {
  public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    set(zone);
-  }
-  ~ScopedTimeZone() {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+  explicit ScopedTimeZone(const char* zone) : tz_("TZ", zone) { tzset(); }
 
   void set(const char* zone) {
-    setenv("TZ", zone, 1);
+    tz_.set(zone);
     tzset();
   }
 
  private:
-  std::optional<std::string> saved_;
+  // Members end in reverse order: TZ is put back first, then the library reads it again.
+  struct ReadAgain {
+    ~ReadAgain() { tzset(); }
+  } read_again_;
+  ScopedEnv tz_;
 };
 
 }  // namespace ketlo::testing
