@@ -63,7 +63,7 @@ std::string written_zone(const MessageRecord& message) {
   const std::optional<long> offset = tzutc_offset(value);
   if (!offset) return {};
   const long minutes = (*offset < 0 ? -*offset : *offset) / 60;
-  char text[24];
+  char text[40];
   std::snprintf(text, sizeof text, "  (UTC%c%02ld:%02ld)", *offset < 0 ? '-' : '+', minutes / 60,
                 minutes % 60);
   return text;

@@ -8,12 +8,12 @@
 namespace ketlo {
 
 struct FidoconfigFacts {
-  std::string origin;          // the Origin line
-  std::string station;         // the Name line (the system's name)
-  std::string sysop;           // the Sysop line
-  std::string echo_toss_log;   // EchoTossLog, absolute
-  std::string nodelist_dir;    // NodelistDir, absolute
-  std::string nodelist_name;   // the first Nodelist line's name (its files NAME.nnn)
+  std::string origin;         // the Origin line
+  std::string station;        // the Name line (the system's name)
+  std::string sysop;          // the Sysop line
+  std::string echo_toss_log;  // EchoTossLog, absolute
+  std::string nodelist_dir;   // NodelistDir, absolute
+  std::string nodelist_name;  // the first Nodelist line's name (its files NAME.nnn)
 };
 
 // The facts of the fidoconfig at path; none when it cannot be opened.
