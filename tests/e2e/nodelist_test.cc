@@ -100,5 +100,31 @@ TEST(NodelistEndToEnd, ANewListInAReadOnlyDirectoryNamesTheCommand) {
   EXPECT_EQ(session.wait_exit(), 0);
 }
 
+// A compile that fails (the disk fills up) says so in a box and leaves no index behind that
+// would pass for a new one, so that the next start tries again.
+TEST(NodelistEndToEnd, ACompileOnAFullDiskSaysSoAndLeavesNoIndex) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  testing::FullDisk nodelist(8);  // two pages: the raw list and one index
+  if (!nodelist.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason();
+  TempDir dir;
+  std::filesystem::copy(std::string(KETLO_SOURCE_DIR) + "/examples/demo", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(dir.file("nodelist/NODELIST.359"), nodelist.file("NODELIST.359"));
+  std::string config = testing::read_file(dir.file("ketlo.cfg"));
+  const size_t line = config.find("FDNODELIST nodelist");
+  ASSERT_NE(line, std::string::npos);
+  dir.write("ketlo.cfg", config.replace(line, 19, "FDNODELIST " + nodelist.path()));
+
+  TmuxSession session(std::string(KETLO_BINARY_DIR) + "/ket386", dir.path());
+  ASSERT_TRUE(session.wait_for("Can't compile the nodelist " + nodelist.file("NODELIST.359")))
+      << session.capture();
+  EXPECT_FALSE(std::filesystem::exists(nodelist.file("nodelist.fdx")));
+  EXPECT_FALSE(std::filesystem::exists(nodelist.file("nodelist.fdx.tmp")));
+  session.send_keys("Enter");
+  ASSERT_TRUE(testing::DemoCopyTest::wait_for_scanned_list(session)) << session.capture();
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace ketlo
