@@ -43,10 +43,10 @@ TEST_F(RandomKeys, AFixedSeedLeavesNoFault) {
   const uint64_t keys = setting("KETLO_RANDOM_KEYS", 3000);
   const auto limit = std::chrono::seconds(setting("KETLO_RANDOM_SECONDS", 150));
   const char* log_setting = std::getenv("KETLO_RANDOM_LOG");
-  const std::string log = log_setting && *log_setting ? log_setting
-                                                      : std::string(KETLO_BINARY_DIR) +
-                                                            "/random-keys-" +
-                                                            std::to_string(seed) + ".keys";
+  const std::string log =
+      log_setting && *log_setting
+          ? log_setting
+          : std::string(KETLO_BINARY_DIR) + "/random-keys-" + std::to_string(seed) + ".keys";
   KeyDraw draw(seed, bound_keys(std::string(KETLO_SOURCE_DIR) + "/share/ketkeys.cfg"));
   KeyRun run(log);
   const auto start = std::chrono::steady_clock::now();
@@ -59,8 +59,8 @@ TEST_F(RandomKeys, AFixedSeedLeavesNoFault) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::vector<std::string> findings = run.finish();
   std::printf("seed %llu: %llu actions in %.0f s; ket386 ended with %s; key log %s\n",
-              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(sent),
-              seconds, run.exit_codes().c_str(), log.c_str());
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(sent), seconds,
+              run.exit_codes().c_str(), log.c_str());
   EXPECT_TRUE(findings.empty()) << "key log " << log << "\n" << joined(findings);
 }
 

@@ -27,12 +27,10 @@ constexpr auto kSettleLimit = std::chrono::seconds(30);
 
 // The key file's names of keys and tmux's names for them.
 constexpr std::pair<const char*, const char*> kKeyNames[] = {
-    {"cursorup", "Up"},     {"cursordown", "Down"}, {"cursorleft", "Left"},
-    {"cursorright", "Right"}, {"home", "Home"},      {"end", "End"},
-    {"pageup", "PageUp"},   {"pagedown", "PageDown"}, {"ins", "IC"},
-    {"del", "DC"},          {"esc", "Escape"},      {"backspace", "BSpace"},
-    {"tab", "Tab"},         {"enter", "Enter"},     {"space", "Space"},
-    {"greyminus", "KP-"},
+    {"cursorup", "Up"}, {"cursordown", "Down"}, {"cursorleft", "Left"}, {"cursorright", "Right"},
+    {"home", "Home"},   {"end", "End"},         {"pageup", "PageUp"},   {"pagedown", "PageDown"},
+    {"ins", "IC"},      {"del", "DC"},          {"esc", "Escape"},      {"backspace", "BSpace"},
+    {"tab", "Tab"},     {"enter", "Enter"},     {"space", "Space"},     {"greyminus", "KP-"},
 };
 
 // The tmux name of a key-file key ("@o", "^cursorup", "#f6", "f1"), empty when it has none.
@@ -108,12 +106,9 @@ std::pair<std::string, int> run_for_errors(const std::string& command) {
 }
 
 // The demo's bases as ketmsg names them (the Hudson boards with --hudson).
-constexpr const char* kDemoBases[] = {"msg:msg/netmail",        "squish:squish/general",
-                                      "jam:jam/retro",          "msg:msg/notes",
-                                      "--hudson hudson hudson:1", "--hudson hudson hudson:2"};
-
-// The head of the area list that ket386 shows once it has started.
-constexpr const char* kAreaListTitle = "Area description:";
+constexpr const char* kDemoBases[] = {
+    "msg:msg/netmail", "squish:squish/general",    "jam:jam/retro",
+    "msg:msg/notes",   "--hudson hudson hudson:1", "--hudson hudson hudson:2"};
 
 // The keys that end ket386 from any screen: leave windows and the editor (confirming the
 // questions), then Alt-X.
@@ -185,7 +180,8 @@ uint64_t KeyDraw::draw() {
 }
 
 std::string KeyDraw::word() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string text;
   const uint64_t length = 1 + below(12);
   for (uint64_t i = 0; i < length; ++i) text += kLetters[below(sizeof kLetters - 1)];
@@ -239,7 +235,7 @@ KeyRun::KeyRun(const std::string& log_path, int width, int height)
          << "  stty -g > " << s << "/stty.start\n"
          << "  sh -c 'echo $$ > " << s << "/pid.new && mv " << s << "/pid.new " << s
          << "/pid && exec \"$0\"' " << shell_quote(std::string(KETLO_BINARY_DIR) + "/ket386")
-         << "\n"
+         << " 2>> " << s << "/stderr\n"
          << "  status=$?\n"
          << "  alt=$(tmux display -p '#{alternate_on}')\n"
          << "  if [ \"$(stty -g)\" = \"$(cat " << s << "/stty.start)\" ]; then tty=kept; else "
@@ -294,7 +290,8 @@ bool KeyRun::act(const KeyAction& action) {
   }
   const bool settled = settle(action, before);
   if (std::getenv("KETLO_RANDOM_TRACE"))
-    std::printf("---- %zu: %s\n%s", acted_, format_action(action).c_str(), session_->capture().c_str());
+    std::printf("---- %zu: %s\n%s", acted_, format_action(action).c_str(),
+                session_->capture().c_str());
   return settled;
 }
 
@@ -317,18 +314,16 @@ bool KeyRun::settle(const KeyAction& action, const ProcessView& before) {
     if (ended()) return true;  // the last Alt-X
     const ProcessView now = look_at(running_pid());
     got_input = got_input || now.pid != before.pid || now.read_bytes > before.read_bytes;
-    // A new ket386 drops what is typed during its start-up scan, which waits in poll now and
-    // then: it is ready when its area list is up.
-    const bool started = now.pid == before.pid ||
-                         session_->capture().find(kAreaListTitle) != std::string::npos;
     const bool idle = got_input && now.polling && now.read_bytes >= 0 &&
-                      terminal_ready(trimmed(read_text(scratch("tty"))), width_, height_) &&
-                      started;
+                      terminal_ready(trimmed(read_text(scratch("tty"))), width_, height_);
+    // A new ket386 drops what is typed during its start-up scan, which polls for keys between
+    // areas: it has to wait longer before it counts as ready.
+    const auto wanted = now.pid == before.pid ? quiet : std::chrono::milliseconds(250);
     if (!idle) {
       idle_since = Clock::time_point::max();
     } else if (idle_since == Clock::time_point::max()) {
       idle_since = Clock::now();
-    } else if (Clock::now() - idle_since >= quiet) {
+    } else if (Clock::now() - idle_since >= wanted) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -367,14 +362,17 @@ std::vector<std::string> KeyRun::finish() {
     if (alternate != 0) findings_.push_back("the alternate screen was left on (" + line + ")");
     if (terminal != "kept") findings_.push_back("the terminal settings changed (" + line + ")");
   }
+  // The crash rescue ends with the exit code of the mail written, and says so here.
+  if (const std::string said = read_text(scratch("stderr"));
+      said.find("Ketlo ended on signal") != std::string::npos)
+    findings_.push_back("ket386 ended on a signal:\n" + said);
   for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
     if (entry.path().filename().string().rfind("sanitizer", 0) == 0)
       findings_.push_back("sanitizer report:\n" + read_text(entry.path().string()));
   for (const char* base : kDemoBases) {
-    const auto [errors, status] = run_for_errors("cd " + shell_quote(demo_.path()) + " && " +
-                                                shell_quote(std::string(KETLO_BINARY_DIR) +
-                                                            "/ketmsg") +
-                                                " list " + base);
+    const auto [errors, status] =
+        run_for_errors("cd " + shell_quote(demo_.path()) + " && " +
+                       shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " list " + base);
     if (status != 0 || !errors.empty())
       findings_.push_back(std::string("ketmsg list ") + base + ": " + errors);
   }
