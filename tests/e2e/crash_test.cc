@@ -36,7 +36,8 @@ TEST_F(CrashTest, AFatalSignalGivesBackTheTerminalAndKeepsLastReadAndTheExitCode
     bool write_first;
     int status;  // 128 + signal: died of it
   };
-  const Case cases[] = {{SIGSEGV, true, 0x02}, {SIGTERM, true, 0x02}, {SIGSEGV, false, 128 + SIGSEGV}};
+  const Case cases[] = {
+      {SIGSEGV, true, 0x02}, {SIGTERM, true, 0x02}, {SIGSEGV, false, 128 + SIGSEGV}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.write_first ? " after a reply" : ""));
     std::filesystem::remove_all(dir_.path());
@@ -44,8 +45,8 @@ TEST_F(CrashTest, AFatalSignalGivesBackTheTerminalAndKeepsLastReadAndTheExitCode
     SetUp();  // a fresh copy of the demo
     const std::string pid_file = dir_.file("ket386.pid");
     TmuxSession session("sh -c 'echo $$ > " + pid_file + " && exec \"$0\"' " +
-                            shell_quote(std::string(KETLO_BINARY_DIR) + "/ket386") +
-                            " 2> " + shell_quote(dir_.file("stderr")),
+                            shell_quote(std::string(KETLO_BINARY_DIR) + "/ket386") + " 2> " +
+                            shell_quote(dir_.file("stderr")),
                         dir_.path());
     ASSERT_TRUE(wait_for_scanned_list(session)) << session.capture();
     session.send_keys("Down Enter");

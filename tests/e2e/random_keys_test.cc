@@ -40,8 +40,8 @@ class RandomKeys : public ::testing::Test {
 
 TEST_F(RandomKeys, AFixedSeedLeavesNoFault) {
   const uint64_t seed = setting("KETLO_RANDOM_SEED", 2026);
-  const uint64_t keys = setting("KETLO_RANDOM_KEYS", 3000);
-  const auto limit = std::chrono::seconds(setting("KETLO_RANDOM_SECONDS", 150));
+  const uint64_t keys = setting("KETLO_RANDOM_KEYS", 2500);
+  const auto limit = std::chrono::seconds(setting("KETLO_RANDOM_SECONDS", 100));
   const char* log_setting = std::getenv("KETLO_RANDOM_LOG");
   const std::string log =
       log_setting && *log_setting

@@ -94,17 +94,6 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// What a command writes to its standard error, and its exit status.
-std::pair<std::string, int> run_for_errors(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
-  if (!pipe) return {"", -1};
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  return {output, ::pclose(pipe)};
-}
-
 // The demo's bases as ketmsg names them (the Hudson boards with --hudson).
 constexpr const char* kDemoBases[] = {
     "msg:msg/netmail", "squish:squish/general",    "jam:jam/retro",
@@ -370,11 +359,12 @@ std::vector<std::string> KeyRun::finish() {
     if (entry.path().filename().string().rfind("sanitizer", 0) == 0)
       findings_.push_back("sanitizer report:\n" + read_text(entry.path().string()));
   for (const char* base : kDemoBases) {
-    const auto [errors, status] =
-        run_for_errors("cd " + shell_quote(demo_.path()) + " && " +
-                       shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " list " + base);
-    if (status != 0 || !errors.empty())
-      findings_.push_back(std::string("ketmsg list ") + base + ": " + errors);
+    // What ketmsg says on standard error, and its exit status when it is not 0.
+    const std::string errors =
+        run_output("cd " + shell_quote(demo_.path()) + " && " +
+                   shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg") + " list " + base +
+                   " 2>&1 >/dev/null || echo \"exit status $?\"");
+    if (!errors.empty()) findings_.push_back(std::string("ketmsg list ") + base + ": " + errors);
   }
   return findings_;
 }
