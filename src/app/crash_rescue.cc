@@ -25,8 +25,7 @@ void rescue(int signal_number) {
   set_lastread_lock(nullptr);
   save_lastread_of_visit();
   const int code = compute_exit_code();
-  std::fprintf(stderr, "Ketlo ended on signal %d (%s).\n", signal_number,
-               strsignal(signal_number));
+  std::fprintf(stderr, "Ketlo ended on signal %d (%s).\n", signal_number, strsignal(signal_number));
   if (code == 0) return;
   std::fprintf(stderr, "Messages were written: exit code %d.\n", code);
   std::fflush(stderr);
