@@ -131,6 +131,7 @@ std::vector<KeyAction> read_key_log(const std::string& path) {
   std::vector<KeyAction> actions;
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
+    if (line.starts_with('#')) continue;
     std::optional<KeyAction> action = parse_action(line);
     if (!action) break;
     actions.push_back(*action);
@@ -278,6 +279,8 @@ bool KeyRun::act(const KeyAction& action) {
     session_->send_keys(action.value);
   }
   const bool settled = settle(action, before);
+  // Where one ket386 ended, so that the run of a failure can be cut out of the log.
+  if (running_pid() != before.pid) log_ << "# ket386 started again\n" << std::flush;
   if (std::getenv("KETLO_RANDOM_TRACE"))
     std::printf("---- %zu: %s\n%s", acted_, format_action(action).c_str(),
                 session_->capture().c_str());

@@ -21,7 +21,8 @@
 namespace ketlo::testing {
 
 // One step of a run, as a line of the key log: "k NAMES" (tmux key names, e.g. "M-o" or an
-// Esc storm "Escape Escape …"), "t TEXT" (literal text) or "r WIDTH HEIGHT" (a resize).
+// Esc storm "Escape Escape …"), "t TEXT" (literal text) or "r WIDTH HEIGHT" (a resize); a
+// line "# …" is a note (the run writes one where ket386 was started again).
 struct KeyAction {
   enum Kind : char { keys = 'k', text = 't', resize = 'r' };
   Kind kind = keys;
