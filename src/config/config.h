@@ -16,6 +16,7 @@
 //   charset_table.h/.cc     the FidoNet character-set names and their maps built by iconv
 //   charset_rules.h/.cc     ConvertOutput and AssumeCharset applied to the areas
 //   user_names.h/.cc        the user's names in effect and the one check against them
+//   tool_config.h/.cc       the configuration as ketmsg and ketnl take it (zone, user name)
 #pragma once
 #include <array>
 #include <cstdint>
@@ -153,7 +154,7 @@ struct Config {
   std::string print_file;   // path, never cut; config_dir + "/ketlo.prn" until WRITENAME names one
   std::string receipt_template;                  // path, never cut
   std::vector<std::string> output_files;         // paths, never cut
-  std::string printer_device = "PRN";            // 19
+  std::string printer_device = "PRN";            // the whole line
   uint8_t startup_lines = 0;                     // 25, 28 or 50; 0 keeps the terminal's size
   std::vector<V7FlagDef> v7_flags;               // at most kMaxV7Flags
   std::vector<std::string> charset_words;        // upper-cased

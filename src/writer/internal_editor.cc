@@ -29,6 +29,7 @@
 #include "ui/status.h"
 #include "ui/writers.h"
 #include "writer/body_rescue.h"
+#include "writer/copy_lines.h"
 #include "writer/edit_history.h"
 #include "writer/editor_files.h"
 #include "writer/editor_text.h"
@@ -80,9 +81,9 @@ void draw_header_line(const Editor& editor) {
 
 void draw_status_line(const Editor& editor) {
   char tail[128];
-  std::snprintf(tail, sizeof tail, " Pos: %-3d Line: %-4d             %3luK           %s ",
+  std::snprintf(tail, sizeof tail, " Pos: %-3d Line: %-4d             %5s          %s ",
                 static_cast<int>(editor.text.column()) + 1, editor.text.line_number(),
-                static_cast<unsigned long>(free_memory() / 1024),
+                memory_size_text(free_memory()).c_str(),
                 editor.text.insert_mode() ? "Insert  " : "TypeOver");
   std::string status = std::string(" F1 = Help ") + static_cast<char>(179) + tail;
   int room = std::max(screen_cols() - 8, 0);
@@ -388,7 +389,8 @@ Outcome run_command(Editor& editor, int code) {
       edit_header_command(editor);
       return Outcome::go_on;
     case cmd_edit_help:
-      show_help(5);
+      // On a copy line the page that tells how to write one is the help wanted.
+      show_help(is_copy_line(text.current()->text) ? kHelpCopyLines : kHelpEditor);
       return Outcome::go_on;
     case cmd_edit_import_file:
       editor.history.begin(text, EditHistory::Scope::whole);
