@@ -30,14 +30,21 @@ uint32_t general_lastread(const testing::TempDir& dir) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// There the signal's earlier handling is the sanitizer's: it reports the fault and exits with 1.
+constexpr int kDiedOfSegv = 1;
+#else
+constexpr int kDiedOfSegv = 128 + SIGSEGV;
+#endif
+
 TEST_F(CrashTest, AFatalSignalGivesBackTheTerminalAndKeepsLastReadAndTheExitCode) {
   struct Case {
     int signal_number;
     bool write_first;
-    int status;  // 128 + signal: died of it
+    int status;
   };
   const Case cases[] = {
-      {SIGSEGV, true, 0x02}, {SIGTERM, true, 0x02}, {SIGSEGV, false, 128 + SIGSEGV}};
+      {SIGSEGV, true, 0x02}, {SIGTERM, true, 0x02}, {SIGSEGV, false, kDiedOfSegv}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.write_first ? " after a reply" : ""));
     std::filesystem::remove_all(dir_.path());
