@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "manual_clock.h"
 #include "msgbase/dates.h"
 #include "msgbase/jam_scan.h"
 #include "msgbase/jam_util.h"
 #include "msgbase/squish_util.h"
-#include "platform/clock.h"
 #include "platform/file.h"
 
 namespace ketlo::testing {
@@ -279,6 +279,27 @@ TEST_F(JamTest, TrailingNulOfTextReadsAsLineFeed) {
   EXPECT_EQ(m->text, "Text\r\n");
 }
 
+// A peer that writes back a header it read before another writer's change, or a writer killed
+// before its base header, leaves the active count wrong: the next write counts from the index.
+TEST_F(JamTest, WrongActiveCountIsMendedByTheNextWrite) {
+  ASSERT_NE(open(), nullptr);
+  post_many(4);
+  ASSERT_EQ(msg_delete(area_, 2), 0);
+  ASSERT_EQ(area_close(area_), 0);
+  area_ = nullptr;
+  for (uint32_t stale : {1u, 7u}) {
+    SCOPED_TRACE(stale);
+    patch_u32(base_ + ".jhr", 12, stale);
+    patch_u32(base_ + ".jhr", 8, file_u32(base_ + ".jhr", 8) + 1);  // another writer's change
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(area_->num_msg, stale);  // opening reads no header but the base header
+    ASSERT_EQ(area_lock(area_), 0);
+    EXPECT_EQ(area_->num_msg, 3u);
+    ASSERT_EQ(area_unlock(area_), 0);
+    EXPECT_EQ(file_u32(base_ + ".jhr", 12), 3u);
+  }
+}
+
 TEST_F(JamTest, DeletionLeavesGapsAndCounts) {
   ASSERT_NE(open(), nullptr);
   post_many(9);
@@ -535,15 +556,17 @@ TEST_F(JamTest, ModificationCounterFollowsEveryWriteSession) {
 TEST_F(JamTest, IndexCacheSeesOtherProgramsWithinFiveSeconds) {
   ASSERT_NE(open(), nullptr);
   post_many(3);
+  ManualClock clock;
   ASSERT_TRUE(load(area_, 2));
   uint64_t loads = jam_index_stats(area_).loads;
   // Another program deletes message 2 and points its index record elsewhere (as a packer
   // would): the header it pointed to is still valid, so only the index tells.
   patch_u32(base_ + ".jdx", 8, 0xFFFFFFFF);
   patch_u32(base_ + ".jdx", 12, 0xFFFFFFFF);
+  clock.advance(4999);
   ASSERT_TRUE(load(area_, 2));  // the cached record, within its lifetime
   EXPECT_EQ(jam_index_stats(area_).loads, loads);
-  sleep_ms(5100);
+  clock.advance(1);
   EXPECT_FALSE(load(area_, 2));
   EXPECT_EQ(msgbase_error(), kErrNoMessage);
   EXPECT_EQ(jam_index_stats(area_).loads, loads + 1);
