@@ -11,7 +11,6 @@
 //   match_aka.h/.cc         the sender address that fits the recipient (AKAFORCE, AKA matching)
 //   recipient_macros.h/.cc  recipient macros: expand_macro, pick_macro
 //   recipient_lookup.h/.cc  lookup_recipient: the recipient from the nodelist
-//   select_list.h/.cc       select_from_list: the small pick-list window of the header screen
 //   paragraph.h/.cc         quote_prefix, wrap_paragraph: the paragraph rules of the editor
 //   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor, its
 //                           screen and key loop, the hang-up rescue
