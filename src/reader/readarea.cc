@@ -232,7 +232,7 @@ bool run_program_here(Visit& v, const MessageRecord& message) {
 // The search from the area in hand; leaving the area when the search left it empty.
 int32_t search_here(Visit& v) {
   anchor_push(v.handle);
-  search_manager(v.area, v.handle);
+  search_manager(v.area, v.handle, search_found_view());
   area_recount(v.area, v.handle, kRecountForReading);
   const int32_t number = static_cast<int32_t>(anchor_pop(v.handle));
   load_area_texts(v.area);

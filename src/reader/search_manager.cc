@@ -158,7 +158,7 @@ void add_line() {
 
 }  // namespace
 
-void search_manager(AreaRecord& record, MsgArea* area) {
+void search_manager(AreaRecord& record, MsgArea* area, const FoundView& reader) {
   if (!g_initialised) {
     reset_search();
     fdb_load(kDefaultProfile);
@@ -187,7 +187,7 @@ void search_manager(AreaRecord& record, MsgArea* area) {
     if (key == kAltD) fdb_save(kDefaultProfile);
     if (key == kKeyAltR) reset_to_default();
     if (key == kKeyF1) show_help(3);
-    if (key == kKeyCtrlEnter) run_search(area, record);
+    if (key == kKeyCtrlEnter) run_search(area, record, reader);
   }
   screen_pop();
 }

@@ -21,6 +21,7 @@
 #include "message/lastread.h"
 #include "message/message_lookup.h"
 #include "platform/key_codes.h"
+#include "reader/message_view.h"
 #include "reader/readarea.h"
 #include "reader/reader_hooks.h"
 #include "reader/search_items.h"
@@ -162,7 +163,7 @@ class SearchRun : public ScreenTest {
   void run(std::initializer_list<int> keys = {}) {
     console().add_keys(keys);
     console().add_key(kKeySpace);
-    run_search(area_, *here_);
+    run_search(area_, *here_, search_found_view());
     EXPECT_EQ(console().keys_left(), 0u);
   }
 
