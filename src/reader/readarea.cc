@@ -28,7 +28,7 @@
 #include "reader/message_list.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
-#include "reader/search_manager.h"
+#include "search/search_manager.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"

@@ -1,5 +1,5 @@
 // The search run: walking the areas and their messages, with the totals on the window.
-#include "reader/run_search.h"
+#include "search/run_search.h"
 
 #include <cstdio>
 #include <functional>
@@ -16,10 +16,10 @@
 #include "message/visibility.h"
 #include "output/output_file.h"
 #include "platform/key_codes.h"
-#include "reader/search_found.h"
 #include "search/area_search.h"
 #include "search/case_fold.h"
 #include "search/message_matches.h"
+#include "search/search_found.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"

@@ -1,16 +1,16 @@
 // The search configuration manager screen.
-#include "reader/search_manager.h"
+#include "search/search_manager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/key_codes.h"
-#include "reader/run_search.h"
-#include "reader/search_items.h"
-#include "reader/search_options.h"
 #include "search/find_database.h"
+#include "search/run_search.h"
 #include "search/search.h"
+#include "search/search_items.h"
+#include "search/search_options.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"

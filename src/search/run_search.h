@@ -1,6 +1,6 @@
 // The search run: the messages of the current, the tagged or all areas, forwards or
 // backwards, all or only the new ones, tested against the lines of items of
-// search_settings(); each one found gets the chosen action (reader/search_found.h).
+// search_settings(); each one found gets the chosen action (search/search_found.h).
 #pragma once
 #include <cstdint>
 #include <functional>

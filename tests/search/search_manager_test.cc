@@ -1,17 +1,17 @@
 // The search screens driven by keys: building a line of items and keeping it as the area's
 // profile, the first use starting from the profile "default", the rules of the options box and
 // the ten-item limit of a line.
-#include "reader/search_manager.h"
+#include "search/search_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "config/config.h"
 #include "platform/key_codes.h"
-#include "reader/search_items.h"
 #include "report_capture.h"
 #include "screen_test_util.h"
 #include "search/find_database.h"
 #include "search/search.h"
+#include "search/search_items.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {

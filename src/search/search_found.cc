@@ -1,5 +1,5 @@
 // The actions on the messages the search finds.
-#include "reader/search_found.h"
+#include "search/search_found.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "output/write_message_text.h"
-#include "reader/search_hit.h"
+#include "search/search_hit.h"
 #include "search/search_match.h"
 #include "ui/colours.h"
 #include "ui/screen.h"

@@ -7,9 +7,9 @@
 
 #include "core/area.h"
 #include "msgbase/msgbase.h"
-#include "reader/search_hit.h"
 #include "search/found_view.h"
 #include "search/search.h"
+#include "search/search_hit.h"
 
 namespace ketlo {
 
