@@ -104,4 +104,27 @@ TEST(Layering, TheFormatOfAnAreaIsAskedOfAreaFormat) {
   EXPECT_GT(files, 100);
 }
 
+// The screen rooms stand side by side and reach each other through small interfaces: a folder
+// that includes one it must not (the search screens the reader they are opened from, the
+// output the writer, the widgets anything above core/ and platform/) fails with the line.
+TEST(Layering, TheScreenRoomsDoNotIncludeTheRoomsTheyServe) {
+  const std::map<std::string, std::set<std::string>> forbidden{
+      {"search", {"reader", "areas", "app"}},
+      {"output", {"writer", "reader", "search", "areas", "app"}},
+      {"ui",
+       {"msgbase", "message", "config", "reader", "writer", "search", "output", "outside",
+        "nodelist", "areas", "app"}},
+  };
+  const std::filesystem::path src = std::filesystem::path(KETLO_SOURCE_DIR) / "src";
+  int includes = 0;
+  for_each_folder_include(
+      src, [&](const std::string& from, const std::string& to, const std::string& where) {
+        const auto rule = forbidden.find(from);
+        if (rule == forbidden.end()) return;
+        ++includes;
+        EXPECT_FALSE(rule->second.contains(to)) << where << ": " << from << "/ includes " << to;
+      });
+  EXPECT_GT(includes, 20);  // the folders were found
+}
+
 }  // namespace
