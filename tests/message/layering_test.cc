@@ -127,4 +127,26 @@ TEST(Layering, TheScreenRoomsDoNotIncludeTheRoomsTheyServe) {
   EXPECT_GT(includes, 20);  // the folders were found
 }
 
+// Every folder of src/ is a room with a map: its main header <folder>/<folder>.h starts with
+// the comment that says what the room is and which file does what. A new folder without one
+// fails here.
+TEST(Layering, EveryFolderHasAMapInItsMainHeader) {
+  const std::filesystem::path src = std::filesystem::path(KETLO_SOURCE_DIR) / "src";
+  int folders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(src)) {
+    if (!entry.is_directory()) continue;
+    ++folders;
+    const std::string folder = entry.path().filename().string();
+    std::ifstream in(entry.path() / (folder + ".h"));
+    ASSERT_TRUE(in) << "src/" << folder << "/ has no main header " << folder << ".h";
+    std::string line;
+    bool map = false;
+    while (std::getline(in, line) && line.starts_with("//"))
+      map = map || line.find("Files of this folder:") != std::string::npos;
+    EXPECT_TRUE(map) << "src/" << folder << "/" << folder
+                     << ".h does not start with a map (\"Files of this folder:\")";
+  }
+  EXPECT_GT(folders, 10);
+}
+
 }  // namespace
