@@ -5,7 +5,8 @@
 //
 // Files of this folder:
 //   screen.h/.cc          the geometry, the cell buffer, the cursor, flushing frames to the
-//                         console, resizes (InFront: the screen in front and its resize hook),
+//                         console, resizes (InFront: the screen in front and its resize hook;
+//                         the listeners that keep cells: open windows, the screen stack),
 //                         suspend and resume
 //   screen_stack.h/.cc    screen_push, screen_pop: whole-screen copies around large dialogs
 //   writers.h/.cc         the character-and-attribute writers into the cell buffer
