@@ -106,10 +106,12 @@ TEST(Layering, TheFormatOfAnAreaIsAskedOfAreaFormat) {
 
 // The screen rooms stand side by side and reach each other through small interfaces: a folder
 // that includes one it must not (the search screens the reader they are opened from, the
-// output the writer, the widgets anything above core/ and platform/) fails with the line.
+// editor the writer that hosts it, the output the writer, the widgets anything above core/ and
+// platform/) fails with the line.
 TEST(Layering, TheScreenRoomsDoNotIncludeTheRoomsTheyServe) {
   const std::map<std::string, std::set<std::string>> forbidden{
       {"search", {"reader", "areas", "app"}},
+      {"editor", {"writer", "reader", "search", "output", "areas", "app"}},
       {"output", {"writer", "reader", "search", "areas", "app"}},
       {"ui",
        {"msgbase", "message", "config", "reader", "writer", "search", "output", "outside",
