@@ -12,7 +12,6 @@
 //   scan.h/.cc            the new-mail scan and the personal-mail scan on the way
 //   personal.h/.cc        the unread messages addressed to the user, shown as they are found
 //   open_and_count.h/.cc  counting an area by opening it through the layer
-//   scan_squish.h/.cc     counting a Squish area from its index alone
-//   scan_jam.h/.cc        counting a JAM area from its header, index and last-read files
+//   scan_index.h/.cc      counting an area from its index files alone, where its format can
 //   scan_hudson.h/.cc     counting every Hudson board in one pass over msgidx.bbs
 #pragma once
