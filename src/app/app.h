@@ -9,6 +9,7 @@
 //   startup_screen.h/.cc  the start-up screen and its check list
 //   program_loop.h/.cc    the main loop with its real screens: the area list, the reader, the
 //                         next area with unread mail; the rooms' hooks installed
+//   nodelist_refresh.h/.cc  the nodelist indexes compiled again at start-up for a newer list
 //   first_run.h/.cc       the places looked in and the ways to start when there is no ketlo.cfg
 //   starter_config.h/.cc  ket386 --init: a commented starter ketlo.cfg and the key file
 //   default_keys.h        the shipped key file, built into the program
