@@ -91,8 +91,20 @@ bool current(Listing& listing, const struct stat& st) {
   if (same_time(listing.changed, st.st_ctim)) return listing.trusted || listing.watch >= 0;
   if (listing.watch < 0 || !listing.events) return false;
   listing.changed = st.st_ctim;
+  listing.trusted = st.st_ctim.tv_sec + kSettle < wall_clock_seconds();
   listing.events = false;
   return true;
+}
+
+// A watched listing whose directory has not changed since a settled time has no change to
+// wait for: the pending events (of other directories) are left for a later look-up, which
+// spares a read of the watch descriptor per look-up in a quiet directory.
+bool settled(const Cache& c, const std::string& dir, const struct stat& st) {
+  auto found = c.listings.find(dir);
+  if (found == c.listings.end()) return false;
+  const Listing& listing = found->second;
+  return listing.watch >= 0 && listing.trusted && !listing.stale && listing.device == st.st_dev &&
+         listing.inode == st.st_ino && same_time(listing.changed, st.st_ctim);
 }
 
 void add_name(Listing& listing, const std::string& name) {
@@ -201,11 +213,12 @@ std::optional<std::string> find_name_nocase(const std::string& dir_in, const std
   const std::string dir = dir_in.empty() ? "." : dir_in;
   struct stat st {};
   Cache& c = cache();
-  apply_events(c);
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    apply_events(c);
     forget(c, dir);
     return std::nullopt;
   }
+  if (!settled(c, dir, st)) apply_events(c);
   Listing& listing = c.listings[dir];
   if (!current(listing, st)) {
     c.names -= listing.by_folded.size();
