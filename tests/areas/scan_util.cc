@@ -90,8 +90,6 @@ void ScanScreenTest::SetUp() {
 
 void ScanScreenTest::TearDown() {
   set_report_handler(nullptr);
-  reset_screen_stack();
-  config_reset();
   ScreenTest::TearDown();
 }
 

@@ -43,15 +43,9 @@ class SelectAreaTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
-    reset_user_menu();
-    reset_area_selection();
     ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
   }
-  void TearDown() override {
-    config_reset();
-    ScreenTest::TearDown();
-  }
+  void TearDown() override { ScreenTest::TearDown(); }
 
   AreaRecord* add(const AreaSpec& spec) {
     std::unique_ptr<AreaRecord> area = area_new();

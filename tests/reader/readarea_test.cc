@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
@@ -52,25 +53,10 @@ constexpr int kKeyCtrlU = 21;
 const int kKeyMark = function_key(5);
 const int kKeyQuit = alt_key('x');
 
-void reset_reader_state() {
-  config_reset();
-  reset_screen();
-  reset_ui_settings();
-  reset_key_tables();
-  reset_status();
-  reset_load_hooks();
-  charset_reset();
-  reset_reader_hooks();
-  reset_bookmark();
-  reset_anchors();
-  reset_user_menu();
-  lastread_reset();
-}
-
 class ReadAreaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_reader_state();
+    reset_program_state();
     console_ = std::make_unique<ScriptConsole>(80, 25);
     set_active_console(console_.get());
     screen_init();
@@ -88,7 +74,7 @@ class ReadAreaTest : public ::testing::Test {
     set_fatal_handler(nullptr);
     set_out_of_memory_screen({});
     set_active_console(nullptr);
-    reset_reader_state();
+    reset_program_state();
   }
 
   // An area of the format and kind with messages whose subjects are the texts given, at path

@@ -132,7 +132,6 @@ TEST_F(ReaderCommands, WritingCommandsWrite) {
   EXPECT_EQ(view(2), static_cast<int32_t>(2));
   EXPECT_TRUE(console().showed("Attached files:"));
   EXPECT_EQ(area_->num_msg, 3u);
-  reset_compose_steps();
 }
 
 TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {

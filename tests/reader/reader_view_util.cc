@@ -1,5 +1,6 @@
 #include "reader/reader_view_util.h"
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
@@ -28,22 +29,6 @@ namespace {
 std::vector<std::string>* g_reports = nullptr;
 void keep_report(const std::string& text) {
   if (g_reports) g_reports->push_back(text);
-}
-
-void reset_reader_state() {
-  config_reset();
-  reset_screen();
-  reset_ui_settings();
-  reset_key_tables();
-  reset_user_menu();
-  reset_status();
-  reset_load_hooks();
-  charset_reset();
-  reset_reader_hooks();
-  reset_bookmark();
-  reset_current_identity();
-  last_keyword().clear();
-  reset_anchors();
 }
 
 }  // namespace
@@ -79,7 +64,7 @@ std::string numbered_lines(int count) {
 void ReaderViewTest::open_area(uint16_t format, uint16_t kind) {
   if (area_) area_close(area_);
   area_ = nullptr;
-  reset_reader_state();
+  reset_program_state();
   g_reports = &reports_;
   set_report_handler(keep_report);
   console_ = std::make_unique<ScriptConsole>(80, 25);
@@ -109,7 +94,7 @@ void ReaderViewTest::TearDown() {
   set_report_handler(nullptr);
   g_reports = nullptr;
   set_active_console(nullptr);
-  reset_reader_state();
+  reset_program_state();
 }
 
 uint32_t ReaderViewTest::post(const MsgHeader& header, const std::string& text,

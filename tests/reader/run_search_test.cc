@@ -90,9 +90,6 @@ class SearchRun : public ScreenTest {
   void start(uint16_t format) {
     set_active_console(&console_);
     screen_init();
-    config_reset();
-    area_list_reset();
-    reset_search();
     config().config_dir = dir_.path();
     open_layer_with_locks(dir_.path(), dir_.path());
     install_reader_hooks();
@@ -104,11 +101,6 @@ class SearchRun : public ScreenTest {
   void TearDown() override {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
-    reset_search();
-    reset_search_manager();
-    reset_reader_hooks();
-    area_list_reset();
-    config_reset();
     ScreenTest::TearDown();
   }
 

@@ -1,5 +1,6 @@
 #include "screen_test_util.h"
 
+#include "app/program_state.h"
 #include "ui/colours.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -10,11 +11,7 @@
 namespace ketlo::testing {
 
 void ScreenTest::SetUp() {
-  reset_screen();
-  reset_colours();
-  reset_ui_settings();
-  reset_key_tables();
-  reset_status();
+  reset_program_state();
   console_ = std::make_unique<ScriptConsole>(80, 25);
   set_active_console(console_.get());
   screen_init();
@@ -22,8 +19,7 @@ void ScreenTest::SetUp() {
 
 void ScreenTest::TearDown() {
   set_active_console(nullptr);
-  reset_screen();
-  reset_key_tables();
+  reset_program_state();
 }
 
 std::string ScreenTest::row_text(int row) {

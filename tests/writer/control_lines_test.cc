@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "msgbase/control.h"
 
@@ -51,7 +52,7 @@ TEST(MakeControlLines, TableOfCases) {
   const MsgHeader header = header_from_to({2, 280, 1, 3}, {1, 123, 456, 7});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    config_reset();
+    reset_program_state();
     config().option_flags = c.options;
     MessageRecord original;
     if (c.original_msgid) original.msgid = c.original_msgid;
@@ -59,7 +60,7 @@ TEST(MakeControlLines, TableOfCases) {
         make_control_lines(c.original_msgid ? &original : nullptr, header, c.netmail);
     EXPECT_EQ(without_serial(control), c.expected);
   }
-  config_reset();
+  reset_program_state();
 }
 
 TEST(MakeControlLines, SerialStartsAtTimeTimesSixteenAndCountsUp) {
@@ -80,11 +81,11 @@ TEST(MakeControlLines, SerialStartsAtTimeTimesSixteenAndCountsUp) {
 }
 
 TEST(TearText, EmptyWhenThePidLineNamesTheProgram) {
-  config_reset();
+  reset_program_state();
   EXPECT_EQ(tear_text(), "Ketlo/386 1.12+");
   config().option_flags = opt_pid_line;
   EXPECT_EQ(tear_text(), "");
-  config_reset();
+  reset_program_state();
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ std::string message_text(const TextLines& lines) {
 
 void EditorTest::SetUp() {
   ScreenTest::SetUp();
-  reset_user_menu();
   ASSERT_EQ(read_key_file(KETLO_SOURCE_DIR "/share", nullptr), 0);
   saved_options_ = config().option_flags;
   config().option_flags &= ~(opt_save_menu | opt_confirm_abort | opt_show_paragraph_marks);
@@ -50,7 +49,6 @@ void EditorTest::SetUp() {
 
 void EditorTest::TearDown() {
   config().option_flags = saved_options_;
-  reset_user_menu();
   ScreenTest::TearDown();
 }
 
