@@ -161,7 +161,7 @@ TEST_F(SampleConfiguration, CommentedLinesAreValid) {
     std::string line = commented.substr(1);
     if (line.rfind("INCLUDE", 0) == 0) continue;  // names a file the sample does not ship
     testing::captured_reports().clear();
-    config_line(line, 1);
+    ConfigReader().read_line(line, 1);
     EXPECT_TRUE(testing::captured_reports().empty())
         << line << ": " << testing::captured_reports()[0];
     ++checked;
