@@ -20,7 +20,7 @@ class UserNamesTest : public ::testing::Test {
   void SetUp() override { reset_program_state(); }
   void TearDown() override { reset_program_state(); }
   void set_names(const std::vector<std::string>& names) {
-    for (const std::string& name : names) config().names.push_back({name, 0, 0});
+    for (const std::string& name : names) config().names.push_back({name, 0});
   }
 };
 

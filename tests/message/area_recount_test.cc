@@ -22,7 +22,7 @@ class AreaRecountTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_program_state();
-    config().names = {NameEntry{"Joe User", 0, jam_crc("Joe User")}};
+    config().names = {NameEntry{"Joe User", jam_crc("Joe User")}};
     capture_reports();
     open_layer_with_locks(dir_.path());
   }
