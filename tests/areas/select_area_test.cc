@@ -14,7 +14,6 @@
 #include "areas/speed_search.h"
 #include "config/config.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "platform/key_codes.h"
 #include "scoped_env.h"
 #include "screen_test_util.h"

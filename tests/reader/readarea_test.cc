@@ -15,7 +15,6 @@
 #include "config/config.h"
 #include "config/key_names.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "core/memory.h"
 #include "core/reader_results.h"
 #include "core/report.h"
@@ -39,7 +38,6 @@
 #include "ui/colours.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/status.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
 

@@ -1,11 +1,7 @@
 #include "screen_test_util.h"
 
 #include "app/program_state.h"
-#include "ui/colours.h"
-#include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/status.h"
-#include "ui/ui_settings.h"
 #include "ui/writers.h"
 
 namespace ketlo::testing {

@@ -17,7 +17,6 @@
 #include "temp_dir.h"
 #include "writer/area_texts.h"
 #include "writer/identity.h"
-#include "writer/match_aka.h"
 #include "writer/send_copies.h"
 #include "writer/starting_text.h"
 

@@ -6,7 +6,6 @@
 
 #include "config/config.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "writer/internal_editor.h"
 #include "writer/paragraph.h"
 
