@@ -4,9 +4,9 @@
 
 namespace ketlo {
 
-void print_version(std::FILE* out) {
-  std::fprintf(out, "%s\n", kVersionText);
-  std::fprintf(out, "Compiled on %s at %s\n\n", kBuildDate, kBuildTime);
+void print_version(std::FILE* out, const char* program) {
+  std::fprintf(out, "%s from Ketlo %s, compiled on %s at %s\n\n", program, KETLO_RELEASE,
+               kBuildDate, kBuildTime);
   std::fprintf(out,
                "Ketlo is free software under the MIT License (the LICENSE file that comes with\n"
                "it): you may use, copy, change and pass it on. It comes WITHOUT ANY WARRANTY,\n"

@@ -56,7 +56,12 @@ TEST_F(InstallTest, EveryProgramAnswersHelpVersionAndUnknownOptions) {
 
     const CommandResult version = run_command(path + " --version");
     EXPECT_EQ(version.status, 0) << program;
-    EXPECT_NE(version.out.find("Ketlo/386 1.12+"), std::string::npos) << program << version.out;
+    // One form for every program: who it is, the release and build, the licence.
+    EXPECT_EQ(version.out.rfind(std::string(program) + " from Ketlo 1.12+, compiled on ", 0), 0u)
+        << program << version.out;
+    EXPECT_NE(version.out.find("\n\nKetlo is free software under the MIT License"),
+              std::string::npos)
+        << program << version.out;
 
     // Run where no configuration or database is, so that nothing is started by mistake.
     TempDir empty;
