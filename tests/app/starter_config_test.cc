@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config_reader.h"
 #include "config/config_test_util.h"
 #include "config/import/fidoconfig.h"
@@ -214,7 +215,7 @@ TEST_F(StarterConfigTest, OriginComesFromTheFirstSourceThatHasOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    config_reset();
+    reset_program_state();
     TempDir other;
     if (c.fidoconfig) {
       other.write("config", std::string(c.fidoconfig) + kAddressAndArea);
@@ -229,7 +230,7 @@ TEST_F(StarterConfigTest, OriginComesFromTheFirstSourceThatHasOne) {
     EXPECT_EQ(config().origin, c.expected);
   }
   // Without --name the fidoconfig's Sysop is the name in use.
-  config_reset();
+  reset_program_state();
   TempDir sysop;
   sysop.write("config", std::string("Sysop Anna Sysop\n") + kAddressAndArea);
   setenv("FIDOCONFIG", sysop.file("config").c_str(), 1);
