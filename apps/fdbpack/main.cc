@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      ketlo::print_version(stdout, "fdbpack");
+      ketlo::print_tool_version(stdout, "fdbpack");
       return 0;
     }
     if (std::strncmp(argv[i], "--", 2) == 0) {

@@ -52,7 +52,7 @@ int parse(int argc, char** argv, Options* options) {
       return 0;
     }
     if (word == "--version") {
-      print_version(stdout, "ketmaps");
+      print_tool_version(stdout, "ketmaps");
       return 0;
     }
     if (word == "--page") {

@@ -43,7 +43,7 @@ int print_information(const ketlo::ketmsg::Options& options) {
   if (options.help) {
     std::cout << ketlo::ketmsg::kUsage;
   } else {
-    ketlo::print_version(stdout, "ketmsg");
+    ketlo::print_tool_version(stdout, "ketmsg");
   }
   return 0;
 }

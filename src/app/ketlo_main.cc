@@ -26,7 +26,7 @@ int ketlo_main(int argc, const char* const* argv) {
     return 0;
   }
   if (command_line.show_version) {
-    print_version(stdout, "ket386");
+    print_version(stdout);
     return 0;
   }
   if (command_line.init) return write_starter_config(command_line.starter, stdout, stderr);

@@ -1,5 +1,4 @@
-// ket386 -v: the version lines (the form every program's --version has) on standard output, exit 0,
-// the terminal never touched.
+// ket386 -v: the version lines on standard output, exit 0, the terminal never touched.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +17,7 @@ TEST(Version, PrintsTheVersionFirstAndLeavesTheTerminalAlone) {
   while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
   int status = pclose(pipe);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(output.rfind("ket386 from Ketlo 1.12+, compiled on ", 0), 0u) << output;
+  EXPECT_EQ(output.rfind("Ketlo/386 1.12+\nCompiled on ", 0), 0u) << output;
   EXPECT_NE(output.find(" at "), std::string::npos);
   EXPECT_NE(output.find("\n\n"), std::string::npos);
   EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no escape sequence may be written";
