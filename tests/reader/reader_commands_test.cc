@@ -173,7 +173,6 @@ TEST_F(ReaderCommands, ReplyInAnotherAreaShowsTheMessageAnsweredAgain) {
     if (elsewhere) area_close(elsewhere);
   }
   set_area_picker(nullptr);
-  reset_compose_steps();
 }
 
 TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {
