@@ -6,8 +6,8 @@
 
 #include "config/config.h"
 #include "config/keyfile.h"
+#include "editor/paragraph.h"
 #include "writer/internal_editor.h"
-#include "writer/paragraph.h"
 
 namespace ketlo::testing {
 
