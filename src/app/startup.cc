@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "app/command_words.h"
 #include "app/startup_screen.h"
 #include "areas/tagsets.h"
 #include "config/config.h"
@@ -78,7 +79,8 @@ void start_up(const CommandLine& command_line, const std::string& config_dir) {
 
   StartupScreenChecklist checklist;
   read_config(config_dir, &checklist);
-  if (read_key_file(config_dir, &checklist) != 0) fatal_box("Can't read keyboard definition file!");
+  if (read_key_file(config_dir, &checklist, command_words()) != 0)
+    fatal_box("Can't read keyboard definition file!");
   if (option_set(opt_bios_keyboard)) probe_enhanced_keyboard();
   open_message_base();
   tagset_load(0);  // a missing set 0 simply tags nothing

@@ -1,13 +1,19 @@
 // Command codes: what a bound key stands for in the screen of its context.
 //
-// Every bindable command is a negative code in the range of its context: -1 to -19 area
-// selection, -100 to -147 internal editor, -200 to -264 message reader, -300 to -322 message
-// list. A code has an effect only in the screen of its context; elsewhere it is ignored like an
-// unknown key. The key file names commands by words; the words are found through their
-// keyword_crc (core/crc32.h), as the table below holds them.
+// Every bindable command is a negative code, numbered within its context: from -1 area
+// selection, from -100 internal editor, from -200 message reader, from -300 message list. A
+// code has an effect only in the screen of its context; elsewhere it is ignored like an unknown
+// key. The key file names commands by words; the words are found through their keyword_crc
+// (core/crc32.h).
+//
+// A screen with a command table of its own (the message reader: reader/reader_commands.h)
+// holds its words in its rows; the words of the other screens are kept here. The program
+// gathers them all (app/command_words.h) for the key-file reader.
 #pragma once
 #include <cstdint>
 #include <span>
+
+#include "ui/keys.h"
 
 namespace ketlo {
 
@@ -177,18 +183,24 @@ enum CommandCode : int16_t {
   cmd_list_unmark_all = -322,
 };
 
-// One entry of the command table: the code, the keyword_crc of its word, and the word itself
-// (what the documentation and the default key file use; a test holds the two together).
+// A command as the key file knows it: the code, the keyword_crc of its word, the word itself
+// (what the documentation and the shipped key file use) and the context whose screen acts on
+// it.
 struct CommandWord {
   int16_t code;
   uint32_t crc;
   const char* word;
+  KeyContext context;
 };
 
-// All 153 commands, by context and code.
-std::span<const CommandWord> command_words();
+// The commands of the screens without a table of their own (area selection, the internal
+// editor and the message list), by context and code.
+std::span<const CommandWord> central_commands();
+
+// The entry of a screen's row: its keyword_crc made from the word.
+CommandWord command_word(int16_t code, const char* word, KeyContext context);
 
 // The code of the command whose word has this keyword_crc, or 0 when there is none.
-int16_t find_command(uint32_t crc);
+int16_t find_command(std::span<const CommandWord> commands, uint32_t crc);
 
 }  // namespace ketlo

@@ -6,10 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/commands.h"
 #include "config/startup_checklist.h"
 
 namespace ketlo {
@@ -17,16 +19,19 @@ namespace ketlo {
 // Reads config_dir/ketkeys.cfg (ketkeys.cfg in the current directory when config_dir is
 // empty). Returns 0, or -1 when the file cannot be opened; start-up then ends the program
 // with "Can't read keyboard definition file!". The checklist (may be null) gets its ticks.
-int read_key_file(const std::string& config_dir, StartupChecklist* checklist);
+// Command words are looked up in `commands` (the program's are app/command_words.h).
+int read_key_file(const std::string& config_dir, StartupChecklist* checklist,
+                  std::span<const CommandWord> commands);
 
 // The code a command list stands for: one key or command code, or macro_code(index) when it
 // holds more than one item or a quoted text. None when nothing could be read. (Not -1 as a
 // marker: -1 is the code of cmd_area_tag.)
-std::optional<int16_t> parse_command_list(std::string_view text, int line_number);
+std::optional<int16_t> parse_command_list(std::string_view text, int line_number,
+                                          std::span<const CommandWord> commands);
 
 // The code of one word of a command list: a command code, else a key code; none (after the
 // message "Unknown command: …!") when it is neither.
-std::optional<int16_t> command_code(std::string_view word);
+std::optional<int16_t> command_code(std::string_view word, std::span<const CommandWord> commands);
 
 // Appends a macro and returns its index (0-based).
 int add_macro(std::vector<int16_t> codes);

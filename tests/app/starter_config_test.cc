@@ -1,6 +1,7 @@
 // ket386 --init: the starter it writes is read by the configuration reader without a single
 // message, with the areas and the key file it promises, and it never replaces a file.
 #include "app/starter_config.h"
+#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -45,7 +46,7 @@ class StarterConfigTest : public testing::ConfigFixture {
     const int code = write_starter_config(options, out_, out_);
     if (code == 0) {
       read_config(options.dir, nullptr);
-      EXPECT_EQ(read_key_file(options.dir, nullptr), 0);
+      EXPECT_EQ(read_key_file(options.dir, nullptr, command_words()), 0);
     }
     return code;
   }

@@ -1,4 +1,5 @@
 #include "scan_util.h"
+#include "app/command_words.h"
 
 #include <filesystem>
 
@@ -85,7 +86,7 @@ void ScanScreenTest::SetUp() {
   ScreenTest::SetUp();
   reset_scan_state(dir_.path());
   ui_settings().clock = false;
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
 }
 
 void ScanScreenTest::TearDown() {

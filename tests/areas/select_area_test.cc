@@ -1,6 +1,7 @@
 // The area selection screen driven by keys through a ScriptConsole with the shipped key
 // bindings: the line layout, the listing modes, tagging, the speed search and pick mode.
 #include "areas/select_area.h"
+#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,7 +46,7 @@ class SelectAreaTest : public testing::ScreenTest {
     config_reset();
     reset_user_menu();
     reset_area_selection();
-    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   }
   void TearDown() override {
     config_reset();

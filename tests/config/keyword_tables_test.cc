@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/command_words.h"
 #include "config/commands.h"
 #include "config/config_keywords.h"
 #include "config/config_reader.h"
@@ -58,8 +59,6 @@ std::set<std::string> line_keywords(const std::string& text) {
 TEST(KeywordTables, EveryWordHashesToItsCrc) {
   for (const ConfigKeyword& keyword : config_keywords())
     EXPECT_EQ(keyword_crc(keyword.word), keyword.crc) << keyword.word;
-  for (const CommandWord& command : command_words())
-    EXPECT_EQ(keyword_crc(command.word), command.crc) << command.word;
 }
 
 TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
@@ -97,20 +96,18 @@ TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
   EXPECT_EQ(colour_slots.size(), 35u);
 }
 
-TEST(KeywordTables, CommandsFillTheirFourRanges) {
-  std::map<int, int> per_range;
+// Each command has a word of its own and a code of its own: the
+// key file finds every word, and no two commands answer to one code or one CRC.
+TEST(KeywordTables, CommandsAreFoundByTheirWords) {
   std::set<uint32_t> crcs;
-  int previous = 0;
+  std::set<int> codes;
   for (const CommandWord& command : command_words()) {
+    EXPECT_EQ(keyword_crc(command.word), command.crc) << command.word;
     EXPECT_TRUE(crcs.insert(command.crc).second) << command.word;
-    EXPECT_LT(command.code, previous) << command.word;
-    previous = command.code;
-    EXPECT_EQ(find_command(command.crc), command.code) << command.word;
-    ++per_range[-command.code / 100];
+    EXPECT_TRUE(codes.insert(command.code).second) << command.word;
+    EXPECT_EQ(find_command(command_words(), command.crc), command.code) << command.word;
   }
-  EXPECT_EQ(per_range, (std::map<int, int>{{0, 19}, {1, 48}, {2, 65}, {3, 23}}));
-  EXPECT_EQ(command_words().size(), 155u);
-  EXPECT_EQ(find_command(keyword_crc("NOSUCHCOMMAND")), 0);
+  EXPECT_EQ(find_command(command_words(), keyword_crc("NOSUCHCOMMAND")), 0);
 }
 
 TEST(KeywordTables, DocumentationNamesEveryWord) {

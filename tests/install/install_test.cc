@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/command_words.h"
 #include "config/commands.h"
 #include "config/config_keywords.h"
 #include "install_util.h"

@@ -1,6 +1,7 @@
 // The area reader loop on real bases of every format in temporary directories, driven by keys
 // through a ScriptConsole with the shipped key bindings.
 #include "reader/readarea.h"
+#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ class ReadAreaTest : public ::testing::Test {
     screen_init();
     install_screen_handlers();
     ui_settings().clock = false;
-    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
     config().names = {NameEntry{"Joe Sysop"}};
     MsgBaseInit init;
     init.default_zone = 2;

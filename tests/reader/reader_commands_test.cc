@@ -9,6 +9,7 @@
 #include <string>
 
 #include "charset_file_util.h"
+#include "config/commands.h"
 #include "config/config.h"
 #include "core/reader_results.h"
 #include "message/charset.h"
@@ -17,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
+#include "reader/reader_commands.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
 #include "ui/colours.h"
@@ -455,6 +457,24 @@ TEST_F(ReaderCommands, NodelistLookUpsShowTheListForTheSenderAddressAndTheNames)
   EXPECT_EQ(highlighted(5).substr(0, 10), "Otto Under");
   EXPECT_EQ(console().at_key()[6].line(5).substr(0, 4), "Text");
   EXPECT_EQ(load(n)->header.to, "Otto Under");  // what was picked is only shown
+}
+
+// Every row of the table does something (a handler, or a result for the area loop), and its
+// word and help line are the ones the configuration document gives the user.
+TEST(ReaderCommandTable, EveryRowActsAndIsDocumented) {
+  const std::string doc = read_file(std::string(KETLO_SOURCE_DIR) + "/docs/configuration.md");
+  ASSERT_FALSE(doc.empty());
+  for (const ReaderCommand& command : reader_commands()) {
+    EXPECT_TRUE(command.run || command.result != kReaderStay) << command.word;
+    EXPECT_EQ(find_reader_command(command.code), &command) << command.word;
+    const size_t row = doc.find(std::string("| `") + command.word + "` |");
+    ASSERT_NE(row, std::string::npos) << command.word;
+    const std::string line = doc.substr(row, doc.find('\n', row) - row);
+    EXPECT_TRUE(line.ends_with(std::string("| ") + command.help + " |"))
+        << command.word << ": " << line;
+  }
+  EXPECT_EQ(find_reader_command(cmd_area_tag), nullptr);
+  EXPECT_EQ(find_reader_command('a'), nullptr);
 }
 
 }  // namespace

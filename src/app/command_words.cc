@@ -1,0 +1,29 @@
+#include "app/command_words.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "reader/reader_commands.h"
+
+namespace ketlo {
+namespace {
+
+std::vector<CommandWord> gather() {
+  std::vector<CommandWord> words(central_commands().begin(), central_commands().end());
+  for (const ReaderCommand& command : reader_commands())
+    words.push_back(command_word(command.code, command.word, kContextMessageReader));
+  std::sort(words.begin(), words.end(),
+            [](const CommandWord& a, const CommandWord& b) { return a.code > b.code; });
+  return words;
+}
+
+}  // namespace
+
+std::span<const CommandWord> command_words() {
+  // Built on first use and never changed: the tables it is made of are constant.
+  static const std::vector<CommandWord> words = gather();
+  return words;
+}
+
+}  // namespace ketlo

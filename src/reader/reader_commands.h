@@ -1,0 +1,52 @@
+// The message reader's commands: one row each, holding everything the program knows of a
+// command — its code, the word that binds it in ketkeys.cfg, one line of help (the same line
+// docs/configuration.md gives), what it does and what it hands back to the area reader loop.
+//
+// Adding a reader command: its code in config/commands.h, its row (and handler) here, a key in
+// share/ketkeys.cfg, its line in the help page and in docs/configuration.md.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "core/area.h"
+#include "message/message.h"
+#include "msgbase/msgbase.h"
+#include "reader/body_view.h"
+
+namespace ketlo {
+
+// What a command works on while one message is shown.
+struct Reading {
+  MessageRecord& message;
+  MsgArea* area;
+  AreaRecord& record;
+  int mode;         // kReaderNormal or kReaderPersonal
+  uint32_t number;  // the message's number in the open area
+  BodyView body;
+};
+
+// What the loop does around a command besides running it.
+enum ReaderCommandFlag : uint8_t {
+  kNormalOnly = 1,   // ignored in the personal-mail view
+  kChangesBase = 2,  // changes the base in hand: refused with a notice in a read-only area
+  kBodyOnly = 4,     // moves the body only: the header and status rows are not drawn again
+};
+
+struct ReaderCommand {
+  int16_t code;      // a cmd_read_ code of config/commands.h
+  const char* word;  // the key file's word
+  const char* help;  // what the command does, in one line
+  // Runs the command and returns a reader result (core/reader_results.h), kReaderStay to go
+  // on reading. Empty for the commands that only hand `result` to the area reader loop.
+  int32_t (*run)(Reading&);
+  int32_t result;
+  uint8_t flags;
+};
+
+// Every reader command, by code from cmd_read_line_up down.
+std::span<const ReaderCommand> reader_commands();
+
+// The row of a reader code, or null when the code is no reader command.
+const ReaderCommand* find_reader_command(int code);
+
+}  // namespace ketlo
