@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "reader/message_list.h"
 #include "reader/reader_commands.h"
 
 namespace ketlo {
@@ -12,7 +13,9 @@ namespace {
 std::vector<CommandWord> gather() {
   std::vector<CommandWord> words(central_commands().begin(), central_commands().end());
   for (const ReaderCommand& command : reader_commands())
-    words.push_back(command_word(command.code, command.word, kContextMessageReader));
+    words.push_back(command_word(command, kContextMessageReader));
+  for (const ListCommand& command : list_commands())
+    words.push_back(command_word(command, kContextList));
   std::sort(words.begin(), words.end(),
             [](const CommandWord& a, const CommandWord& b) { return a.code > b.code; });
   return words;

@@ -1,7 +1,5 @@
 #include "config/commands.h"
 
-#include "core/crc32.h"
-
 namespace ketlo {
 namespace {
 
@@ -73,39 +71,12 @@ constexpr CommandWord kCommands[] = {
     {cmd_edit_delete_file, 0x017B923B, "EDITFILEDELETE", kContextEditor},
     {cmd_edit_undo, 0x5A810680, "EDITUNDO", kContextEditor},
     {cmd_edit_redo, 0xCB03D1D8, "EDITREDO", kContextEditor},
-    {cmd_list_up, 0x7DEE70B6, "LISTUP", kContextList},
-    {cmd_list_down, 0x79DB765F, "LISTDOWN", kContextList},
-    {cmd_list_page_up, 0x53D9523E, "LISTPAGEUP", kContextList},
-    {cmd_list_page_down, 0x5FE10BCF, "LISTPAGEDOWN", kContextList},
-    {cmd_list_first, 0x14F2EAB4, "LISTHOME", kContextList},
-    {cmd_list_last, 0x9BA9E1EF, "LISTEND", kContextList},
-    {cmd_list_move_marked, 0x8A1AD11C, "LISTMOVE", kContextList},
-    {cmd_list_copy_marked, 0x289E5DE6, "LISTCOPY", kContextList},
-    {cmd_list_delete_marked, 0x9DD9E6D8, "LISTDELETE", kContextList},
-    {cmd_list_write_marked, 0xDEBD34BD, "LISTWRITE", kContextList},
-    {cmd_list_quit, 0xF12D626A, "LISTEXIT", kContextList},
-    {cmd_list_toggle_columns, 0xC822D147, "LISTSWITCH", kContextList},
-    {cmd_list_print_marked, 0xB6003284, "LISTPRINT", kContextList},
-    {cmd_list_help, 0x6DA3BAC8, "LISTHELP", kContextList},
-    {cmd_list_leave, 0x5963FAC6, "LISTABORT", kContextList},
-    {cmd_list_detail, 0x60394330, "LISTDETAILS", kContextList},
-    {cmd_list_shell, 0xE644FC1F, "LISTSHELL", kContextList},
-    {cmd_list_select, 0x2B60703B, "LISTREADMSG", kContextList},
-    {cmd_list_mark, 0x98DC65DD, "LISTTAG", kContextList},
-    {cmd_list_mark_range, 0xE2671F7B, "LISTTAGRANGE", kContextList},
-    {cmd_list_unmark_range, 0x36431EA5, "LISTUNTAGRANGE", kContextList},
-    {cmd_list_mark_all, 0x40404DA3, "LISTTAGALL", kContextList},
-    {cmd_list_unmark_all, 0xCE988BE5, "LISTUNTAGALL", kContextList},
 };
 
 }  // namespace
 
 std::span<const CommandWord> central_commands() {
   return kCommands;
-}
-
-CommandWord command_word(int16_t code, const char* word, KeyContext context) {
-  return {code, keyword_crc(word), word, context};
 }
 
 int16_t find_command(std::span<const CommandWord> commands, uint32_t crc) {

@@ -6,13 +6,15 @@
 // key. The key file names commands by words; the words are found through their keyword_crc
 // (core/crc32.h).
 //
-// A screen with a command table of its own (the message reader: reader/reader_commands.h)
-// holds its words in its rows; the words of the other screens are kept here. The program
+// A screen with a command table of its own (the message reader: reader/reader_commands.h, the
+// message list: reader/message_list.h) holds its words in its rows; the words of the other
+// screens are kept here. The program
 // gathers them all (app/command_words.h) for the key-file reader.
 #pragma once
 #include <cstdint>
 #include <span>
 
+#include "core/crc32.h"
 #include "ui/keys.h"
 
 namespace ketlo {
@@ -184,21 +186,34 @@ enum CommandCode : int16_t {
 };
 
 // A command as the key file knows it: the code, the keyword_crc of its word, the word itself
-// (what the documentation and the shipped key file use) and the context whose screen acts on
-// it.
+// (what the documentation and the shipped key file use), the context whose screen acts on it
+// and, for the rows of a screen's table, the row's line of help.
 struct CommandWord {
   int16_t code;
   uint32_t crc;
   const char* word;
   KeyContext context;
+  const char* help = nullptr;
 };
 
-// The commands of the screens without a table of their own (area selection, the internal
-// editor and the message list), by context and code.
+// The commands of the screens without a table of their own (area selection and the internal
+// editor), by context and code.
 std::span<const CommandWord> central_commands();
 
-// The entry of a screen's row: its keyword_crc made from the word.
-CommandWord command_word(int16_t code, const char* word, KeyContext context);
+// The entry of a screen's row (anything with a code, a word and a help line), its keyword_crc
+// made from the word.
+template <class Row>
+CommandWord command_word(const Row& row, KeyContext context) {
+  return {row.code, keyword_crc(row.word), row.word, context, row.help};
+}
+
+// The row of a screen's command table that has this code, or null when there is none.
+template <class Row>
+const Row* find_row(std::span<const Row> rows, int code) {
+  for (const Row& row : rows)
+    if (row.code == code) return &row;
+  return nullptr;
+}
 
 // The code of the command whose word has this keyword_crc, or 0 when there is none.
 int16_t find_command(std::span<const CommandWord> commands, uint32_t crc);

@@ -3,13 +3,15 @@
 // message's details, deletes the marked ones, and picks the message the reader shows next.
 //
 // Files of this room:
-//   message_list.h/.cc  the list screen, its commands and the detail view
+//   message_list.h/.cc  the list screen, its command table and the detail view
 //   list_line.h/.cc     one line of the list, and the cache of the page shown
 //   uid_list.h/.cc      the identifiers of an area in message order
 //   mark_range.h/.cc    the range dialog
 //   mark_thread.h/.cc   marking a reply thread, all or none; adding one mark
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "core/area.h"
 #include "msgbase/msgbase.h"
@@ -28,5 +30,23 @@ namespace ketlo {
 // marked messages (and then recounts the area through reader_hooks().recount), and for its quit
 // command leaves cmd_read_quit pending for the reader's next get_key.
 int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool brief);
+
+class ListScreen;
+
+// One command of the list, everything the program knows of it in one row. Adding a list
+// command: its code in config/commands.h, its row here, a key in share/ketkeys.cfg, its line
+// in the help page and in docs/configuration.md.
+struct ListCommand {
+  int16_t code;      // a cmd_list_ code of config/commands.h
+  const char* word;  // the key file's word
+  const char* help;  // what the command does, in one line (docs/configuration.md says the same)
+  // Runs the command. A value ends the list with that result (as message_list returns it);
+  // none lists on.
+  std::optional<int32_t> (*run)(ListScreen&);
+  bool redraws;  // the whole page is drawn again afterwards
+};
+
+// Every list command, by code from cmd_list_up down.
+std::span<const ListCommand> list_commands();
 
 }  // namespace ketlo

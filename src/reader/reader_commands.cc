@@ -1,7 +1,5 @@
 #include "reader/reader_commands.h"
 
-#include <algorithm>
-
 #include "config/commands.h"
 #include "config/config.h"
 #include "core/reader_results.h"
@@ -191,8 +189,7 @@ void reader_help() {
 constexpr uint8_t kNone = 0;
 
 constexpr ReaderCommand kReaderCommands[] = {
-    {cmd_read_line_up, "READUP", "scroll the text one line up", scroll<body_line_up>, 0,
-     kBodyOnly},
+    {cmd_read_line_up, "READUP", "scroll the text one line up", scroll<body_line_up>, 0, kBodyOnly},
     {cmd_read_line_down, "READDOWN", "scroll the text one line down", scroll<body_line_down>, 0,
      kBodyOnly},
     {cmd_read_text_top, "READBEGTEXT", "show the start of the text", scroll<body_text_top>, 0,
@@ -249,8 +246,7 @@ constexpr ReaderCommand kReaderCommands[] = {
     {cmd_read_leave_area, "READGOBACK", "leave the area, back to area selection", nullptr,
      kReaderLeaveArea, kNone},
     {cmd_read_request_files, "READFREQFILES",
-     "pick file names mentioned in the message and write a file request", request_files, 0,
-     kNone},
+     "pick file names mentioned in the message and write a file request", request_files, 0, kNone},
     {cmd_read_enter, "READENTER", "write a new message in this area", nullptr, kReaderWrite,
      kNormalOnly},
     {cmd_read_reply_other_area, "READREPLYOTHER",
@@ -311,11 +307,11 @@ constexpr ReaderCommand kReaderCommands[] = {
      },
      0, kNormalOnly},
     {cmd_read_reply_up, "READGOTOORIGINAL", "go to the message this one replies to",
-     [](Reading& r) { return number_or_stay(follow_link(r.area, r.message.header.reply_to)); },
-     0, kNormalOnly},
+     [](Reading& r) { return number_or_stay(follow_link(r.area, r.message.header.reply_to)); }, 0,
+     kNormalOnly},
     {cmd_read_reply_next, "READGOTONEXTREPLY", "go to the message of the next-reply link",
-     [](Reading& r) { return number_or_stay(follow_link(r.area, r.message.header.reply_next)); },
-     0, kNormalOnly},
+     [](Reading& r) { return number_or_stay(follow_link(r.area, r.message.header.reply_next)); }, 0,
+     kNormalOnly},
     {cmd_read_bookmark_set, "READSETBOOKMARK", "remember this area and message",
      [](Reading& r) {
        bookmark() = {&r.record, r.message.uid};
@@ -333,13 +329,12 @@ constexpr ReaderCommand kReaderCommands[] = {
     {cmd_read_lookup_from_name, "READLOOKUPFROMNAME", "look up the sender's name in the nodelist",
      [](Reading& r) { return lookup_in_nodelist(r.message.header.from); }, 0, kNone},
     {cmd_read_help, "READHELP", "show help page 1 (reader)", plain<reader_help>, 0, kNone},
-    {cmd_read_run_program, "READRUNEXTERNAL", "run an outside program", nullptr,
-     kReaderRunProgram, kNormalOnly},
+    {cmd_read_run_program, "READRUNEXTERNAL", "run an outside program", nullptr, kReaderRunProgram,
+     kNormalOnly},
     {cmd_read_replace_body, "READFILTERMSG", "replace the stored body with a file", nullptr,
      kReaderReplaceBody, kNormalOnly},
     {cmd_read_view_file_as_body, "READFILTERMEMORY",
-     "show a file in place of the body, without storing it", view_file_as_body_command, 0,
-     kNone},
+     "show a file in place of the body, without storing it", view_file_as_body_command, 0, kNone},
     {cmd_read_replace_body_keep, "READFILTERREALBODY",
      "replace the stored body with a file, keeping the tear and origin lines", nullptr,
      kReaderReplaceBodyKeep, kNormalOnly},
@@ -356,12 +351,11 @@ constexpr ReaderCommand kReaderCommands[] = {
      [](Reading& r) { return print_or_write_command(r, false, kOutputHeader); }, 0, kNone},
     {cmd_read_delete_file, "READFILEDELETE", "delete a file given at a prompt",
      plain<delete_file_dialog>, 0, kNone},
-    {cmd_read_find_text, "READSEARCHCURMSG", "find a keyword in the text of the message",
-     find_text, 0, kNone},
+    {cmd_read_find_text, "READSEARCHCURMSG", "find a keyword in the text of the message", find_text,
+     0, kNone},
     {cmd_read_choose_charset, "READCHANGECHARSET", "choose the character map for reading",
      [](Reading& r) {
-       return choose_read_charset(r.record) ? int32_t{kReaderChooseCharset}
-                                            : int32_t{kReaderStay};
+       return choose_read_charset(r.record) ? int32_t{kReaderChooseCharset} : int32_t{kReaderStay};
      },
      0, kNone},
 };
@@ -373,9 +367,7 @@ std::span<const ReaderCommand> reader_commands() {
 }
 
 const ReaderCommand* find_reader_command(int code) {
-  const auto row = std::find_if(std::begin(kReaderCommands), std::end(kReaderCommands),
-                                [code](const ReaderCommand& command) { return command.code == code; });
-  return row == std::end(kReaderCommands) ? nullptr : row;
+  return find_row(reader_commands(), code);
 }
 
 }  // namespace ketlo

@@ -122,6 +122,19 @@ TEST(KeywordTables, DocumentationNamesEveryWord) {
     EXPECT_TRUE(documented.count(command.word)) << command.word;
 }
 
+// A command of a screen's table says in its help line what the document's row says.
+TEST(KeywordTables, DocumentationGivesEachCommandItsHelpLine) {
+  const std::string doc = source_file("docs/configuration.md");
+  for (const CommandWord& command : command_words()) {
+    if (!command.help) continue;
+    const size_t row = doc.find(std::string("| `") + command.word + "` |");
+    ASSERT_NE(row, std::string::npos) << command.word;
+    const std::string line = doc.substr(row, doc.find('\n', row) - row);
+    EXPECT_TRUE(line.ends_with(std::string("| ") + command.help + " |"))
+        << command.word << ": " << line;
+  }
+}
+
 TEST(KeywordTables, SampleConfigurationShowsEveryKeyword) {
   std::set<std::string> shown = line_keywords(source_file("share/ketlo.cfg"));
   for (const ConfigKeyword& keyword : config_keywords())

@@ -459,19 +459,11 @@ TEST_F(ReaderCommands, NodelistLookUpsShowTheListForTheSenderAddressAndTheNames)
   EXPECT_EQ(load(n)->header.to, "Otto Under");  // what was picked is only shown
 }
 
-// Every row of the table does something (a handler, or a result for the area loop), and its
-// word and help line are the ones the configuration document gives the user.
-TEST(ReaderCommandTable, EveryRowActsAndIsDocumented) {
-  const std::string doc = read_file(std::string(KETLO_SOURCE_DIR) + "/docs/configuration.md");
-  ASSERT_FALSE(doc.empty());
+// Every row of the table does something: a handler, or a result for the area loop.
+TEST(ReaderCommandTable, EveryRowActs) {
   for (const ReaderCommand& command : reader_commands()) {
     EXPECT_TRUE(command.run || command.result != kReaderStay) << command.word;
     EXPECT_EQ(find_reader_command(command.code), &command) << command.word;
-    const size_t row = doc.find(std::string("| `") + command.word + "` |");
-    ASSERT_NE(row, std::string::npos) << command.word;
-    const std::string line = doc.substr(row, doc.find('\n', row) - row);
-    EXPECT_TRUE(line.ends_with(std::string("| ") + command.help + " |"))
-        << command.word << ": " << line;
   }
   EXPECT_EQ(find_reader_command(cmd_area_tag), nullptr);
   EXPECT_EQ(find_reader_command('a'), nullptr);
