@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "areas/select_area.h"
 #include "reader/message_list.h"
 #include "reader/reader_commands.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 std::vector<CommandWord> gather() {
   std::vector<CommandWord> words(central_commands().begin(), central_commands().end());
+  for (const AreaCommand& command : area_commands())
+    words.push_back(command_word(command, kContextAreaSelection));
   for (const ReaderCommand& command : reader_commands())
     words.push_back(command_word(command, kContextMessageReader));
   for (const ListCommand& command : list_commands())

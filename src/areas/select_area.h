@@ -4,6 +4,8 @@
 // screen; in pick mode other commands use it to choose a target area, the commands that only
 // make sense at home are ignored, and the home screen's position is left as it was.
 #pragma once
+#include <cstdint>
+#include <span>
 
 #include "core/area.h"
 
@@ -20,6 +22,24 @@ struct AreaListPosition {
 // in pick mode, pick 1), the highlight first on `current`. Returns the area chosen, or none
 // when the user leaves the program (normal mode) or cancels (pick mode).
 AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current);
+
+struct AreaScreen;
+enum class AreaNext : uint8_t;
+
+// One command of the screen, everything the program knows of it in one row. Adding one: its
+// code in config/commands.h, its row in select_area.cc, a key in share/ketkeys.cfg, its line in
+// the help page and in docs/configuration.md.
+struct AreaCommand {
+  int16_t code;      // a cmd_area_ code of config/commands.h
+  const char* word;  // the key file's word
+  const char* help;  // what the command does, in one line (docs/configuration.md says the same)
+  AreaNext (*run)(AreaScreen&);  // does it; says what is built or drawn again afterwards
+  bool home_only;                // ignored in pick mode
+};
+
+// Every command of the screen, by code from cmd_area_tag down. A code of no row is ignored,
+// as the codes of the other screens' commands are.
+std::span<const AreaCommand> area_commands();
 
 // The position the home screen keeps from call to call.
 AreaListPosition& area_list_home();

@@ -6,9 +6,9 @@
 // key. The key file names commands by words; the words are found through their keyword_crc
 // (core/crc32.h).
 //
-// A screen with a command table of its own (the message reader: reader/reader_commands.h, the
-// message list: reader/message_list.h) holds its words in its rows; the words of the other
-// screens are kept here. The program
+// A screen with a command table of its own (area selection: areas/select_area.h, the message
+// reader: reader/reader_commands.h, the message list: reader/message_list.h) holds its words in
+// its rows; the words of the other screens are kept here. The program
 // gathers them all (app/command_words.h) for the key-file reader.
 #pragma once
 #include <cstdint>
@@ -196,8 +196,7 @@ struct CommandWord {
   const char* help = nullptr;
 };
 
-// The commands of the screens without a table of their own (area selection and the internal
-// editor), by context and code.
+// The commands of the screens without a table of their own (the internal editor), by code.
 std::span<const CommandWord> central_commands();
 
 // The entry of a screen's row (anything with a code, a word and a help line), its keyword_crc

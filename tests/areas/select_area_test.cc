@@ -13,6 +13,7 @@
 #include "areas/area_line.h"
 #include "areas/listing_mode.h"
 #include "areas/speed_search.h"
+#include "config/commands.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
@@ -21,6 +22,7 @@
 #include "temp_dir.h"
 #include "ui/area_picker.h"
 #include "ui/colours.h"
+#include "ui/keys.h"
 
 namespace ketlo {
 namespace {
@@ -295,6 +297,15 @@ TEST_F(SelectAreaTest, WiredPickerIsPickMode) {
   EXPECT_EQ(pick_area(area("C")), nullptr);
   EXPECT_EQ(area_list_home().highlight, 0);
   set_area_picker({});
+}
+
+// A key bound to a command of another screen (here the reader's help) does nothing here: the
+// next keys still move and choose.
+TEST_F(SelectAreaTest, CommandsOfOtherScreensAreIgnored) {
+  add_all({{"A"}, {"B"}});
+  key_maps().at(kContextAreaSelection, kKeyF12) = cmd_read_help;
+  EXPECT_EQ(select({kKeyF12, kKeyDown, kKeyEnter}), area("B"));
+  EXPECT_FALSE(console().showed("help"));
 }
 
 }  // namespace
