@@ -1,26 +1,26 @@
 #include "app/command_words.h"
 
-#include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "areas/select_area.h"
 #include "reader/message_list.h"
 #include "reader/reader_commands.h"
+#include "writer/internal_editor.h"
 
 namespace ketlo {
 namespace {
 
+// The screens in the order of their codes.
 std::vector<CommandWord> gather() {
-  std::vector<CommandWord> words(central_commands().begin(), central_commands().end());
+  std::vector<CommandWord> words;
   for (const AreaCommand& command : area_commands())
     words.push_back(command_word(command, kContextAreaSelection));
+  for (const EditorCommand& command : editor_commands())
+    words.push_back(command_word(command, kContextEditor));
   for (const ReaderCommand& command : reader_commands())
     words.push_back(command_word(command, kContextMessageReader));
   for (const ListCommand& command : list_commands())
     words.push_back(command_word(command, kContextList));
-  std::sort(words.begin(), words.end(),
-            [](const CommandWord& a, const CommandWord& b) { return a.code > b.code; });
   return words;
 }
 

@@ -1,5 +1,5 @@
-// Every command the key file can bind: the rows of the screens' command tables and the words
-// config/commands.h still keeps, gathered once for the key-file reader.
+// Every command the key file can bind: the rows of the screens' command tables, gathered once
+// for the key-file reader.
 #pragma once
 #include <span>
 

@@ -6,10 +6,11 @@
 // key. The key file names commands by words; the words are found through their keyword_crc
 // (core/crc32.h).
 //
-// A screen with a command table of its own (area selection: areas/select_area.h, the message
-// reader: reader/reader_commands.h, the message list: reader/message_list.h) holds its words in
-// its rows; the words of the other screens are kept here. The program
-// gathers them all (app/command_words.h) for the key-file reader.
+// Each screen keeps its commands in a table of its own, one row per command with its code, its
+// word, its line of help and its handler: area selection (areas/select_area.h), the message
+// reader (reader/reader_commands.h), the message list (reader/message_list.h) and the internal
+// editor (writer/internal_editor.h). The program gathers their words (app/command_words.h) for
+// the key-file reader; this file names the codes, which screens also queue for each other.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -187,17 +188,14 @@ enum CommandCode : int16_t {
 
 // A command as the key file knows it: the code, the keyword_crc of its word, the word itself
 // (what the documentation and the shipped key file use), the context whose screen acts on it
-// and, for the rows of a screen's table, the row's line of help.
+// and the row's line of help.
 struct CommandWord {
   int16_t code;
   uint32_t crc;
   const char* word;
   KeyContext context;
-  const char* help = nullptr;
+  const char* help;
 };
-
-// The commands of the screens without a table of their own (the internal editor), by code.
-std::span<const CommandWord> central_commands();
 
 // The entry of a screen's row (anything with a code, a word and a help line), its keyword_crc
 // made from the word.

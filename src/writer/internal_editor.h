@@ -8,7 +8,9 @@
 // editing writes the text to the rescue file (msgtxt.ket in the configuration directory)
 // before the program ends.
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/area.h"
 #include "message/message.h"
@@ -36,5 +38,21 @@ std::optional<TextBlocks> run_internal_editor(TextLines lines, AreaRecord& area_
 
 // The same joining alone (used by run_internal_editor; lines are consumed).
 TextBlocks editor_lines_to_text(TextLines& lines);
+
+struct Editor;
+enum class EditorOutcome : uint8_t;
+
+// One command of the editor, everything the program knows of it in one row. Adding one: its
+// code in config/commands.h, its row in internal_editor.cc, a key in share/ketkeys.cfg, its
+// line in the help page and in docs/configuration.md.
+struct EditorCommand {
+  int16_t code;      // a cmd_edit_ code of config/commands.h
+  const char* word;  // the key file's word
+  const char* help;  // what the command does, in one line (docs/configuration.md says the same)
+  EditorOutcome (*run)(Editor&);  // does it; says whether the editor goes on, saves or aborts
+};
+
+// Every editor command, by code from cmd_edit_line_start down. A code of no row is ignored.
+std::span<const EditorCommand> editor_commands();
 
 }  // namespace ketlo

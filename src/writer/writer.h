@@ -14,7 +14,7 @@
 //   select_list.h/.cc       select_from_list: the small pick-list window of the header screen
 //   paragraph.h/.cc         quote_prefix, wrap_paragraph: the paragraph rules of the editor
 //   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor, its
-//                           screen and key loop, the hang-up rescue
+//                           screen, key loop and command table, the hang-up rescue
 //   editor_text.h/.cc       the editor's text and cursor and every command on them
 //   edit_history.h/.cc      undo and redo of the editor's last edits
 //   editor_files.h/.cc      the editor's import and write-to-file commands

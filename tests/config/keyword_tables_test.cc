@@ -2,9 +2,11 @@
 // tests keep the two in agreement and keep the documentation and the shipped files in step.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/command_words.h"
 #include "config/commands.h"
@@ -96,15 +98,15 @@ TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
   EXPECT_EQ(colour_slots.size(), 35u);
 }
 
-// Each command has a word of its own and a code of its own: the
+// Each command has a word of its own and a code of its own, and the list runs in code order: the
 // key file finds every word, and no two commands answer to one code or one CRC.
 TEST(KeywordTables, CommandsAreFoundByTheirWords) {
   std::set<uint32_t> crcs;
-  std::set<int> codes;
+  int previous = 0;
   for (const CommandWord& command : command_words()) {
-    EXPECT_EQ(keyword_crc(command.word), command.crc) << command.word;
+    EXPECT_LT(command.code, previous) << command.word;  // in order, so each code only once
+    previous = command.code;
     EXPECT_TRUE(crcs.insert(command.crc).second) << command.word;
-    EXPECT_TRUE(codes.insert(command.code).second) << command.word;
     EXPECT_EQ(find_command(command_words(), command.crc), command.code) << command.word;
   }
   EXPECT_EQ(find_command(command_words(), keyword_crc("NOSUCHCOMMAND")), 0);
@@ -122,16 +124,19 @@ TEST(KeywordTables, DocumentationNamesEveryWord) {
     EXPECT_TRUE(documented.count(command.word)) << command.word;
 }
 
-// A command of a screen's table says in its help line what the document's row says.
+// A command's help line is what the document's row says (a word that is also an option of
+// ketlo.cfg has a row in each table).
 TEST(KeywordTables, DocumentationGivesEachCommandItsHelpLine) {
   const std::string doc = source_file("docs/configuration.md");
   for (const CommandWord& command : command_words()) {
-    if (!command.help) continue;
-    const size_t row = doc.find(std::string("| `") + command.word + "` |");
-    ASSERT_NE(row, std::string::npos) << command.word;
-    const std::string line = doc.substr(row, doc.find('\n', row) - row);
-    EXPECT_TRUE(line.ends_with(std::string("| ") + command.help + " |"))
-        << command.word << ": " << line;
+    const std::string start = std::string("| `") + command.word + "` |";
+    const std::string end = std::string("| ") + command.help + " |";
+    std::vector<std::string> rows;
+    for (size_t at = doc.find(start); at != std::string::npos; at = doc.find(start, at + 1))
+      rows.push_back(doc.substr(at, doc.find('\n', at) - at));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [&](const std::string& row) { return row.ends_with(end); }))
+        << command.word << ": " << ::testing::PrintToString(rows);
   }
 }
 
