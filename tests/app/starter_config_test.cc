@@ -1,7 +1,6 @@
 // ket386 --init: the starter it writes is read by the configuration reader without a single
 // message, with the areas and the key file it promises, and it never replaces a file.
 #include "app/starter_config.h"
-#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/command_words.h"
 #include "config/config_reader.h"
 #include "config/config_test_util.h"
 #include "config/keyfile.h"

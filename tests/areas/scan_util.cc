@@ -1,8 +1,8 @@
 #include "scan_util.h"
-#include "app/command_words.h"
 
 #include <filesystem>
 
+#include "app/command_words.h"
 #include "areas/listing_mode.h"
 #include "config/config.h"
 #include "config/keyfile.h"

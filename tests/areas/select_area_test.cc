@@ -1,7 +1,6 @@
 // The area selection screen driven by keys through a ScriptConsole with the shipped key
 // bindings: the line layout, the listing modes, tagging, the speed search and pick mode.
 #include "areas/select_area.h"
-#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "areas/area_line.h"
 #include "areas/listing_mode.h"
 #include "areas/speed_search.h"

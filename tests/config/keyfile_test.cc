@@ -1,5 +1,4 @@
 #include "config/keyfile.h"
-#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/commands.h"
 #include "config/config_test_util.h"
 #include "config/key_names.h"

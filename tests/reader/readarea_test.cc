@@ -1,7 +1,6 @@
 // The area reader loop on real bases of every format in temporary directories, driven by keys
 // through a ScriptConsole with the shipped key bindings.
 #include "reader/readarea.h"
-#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"

@@ -1,6 +1,6 @@
 #include "reader/reader_view_util.h"
-#include "app/command_words.h"
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"

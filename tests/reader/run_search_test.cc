@@ -2,7 +2,6 @@
 // behind (marks, deletions, the output file), the walk over new messages in both directions,
 // the walk over tagged areas, the keys that steer it and the read action's view.
 #include "reader/run_search.h"
-#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/area.h"

@@ -1,10 +1,10 @@
 #include "editor_util.h"
-#include "app/command_words.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
