@@ -26,9 +26,8 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current);
 struct AreaScreen;
 enum class AreaNext : uint8_t;
 
-// One command of the screen, everything the program knows of it in one row. Adding one: its
-// code in config/commands.h, its row in select_area.cc, a key in share/ketkeys.cfg, its line in
-// the help page and in docs/configuration.md.
+// One command of the screen, everything the program knows of it in one row (config/commands.h
+// says what else a new command needs).
 struct AreaCommand {
   int16_t code;      // a cmd_area_ code of config/commands.h
   const char* word;  // the key file's word

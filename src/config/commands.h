@@ -11,6 +11,12 @@
 // reader (reader/reader_commands.h), the message list (reader/message_list.h) and the internal
 // editor (writer/internal_editor.h). The program gathers their words (app/command_words.h) for
 // the key-file reader; this file names the codes, which screens also queue for each other.
+//
+// A new command is: its code below, its row and handler in its screen's table, a key in
+// share/ketkeys.cfg (and in examples/demo/ketkeys.cfg, the demo's copy), a line on its screen's
+// help page (help/ketlo-help.txt) and its row in docs/configuration.md with the row's help line;
+// then `cmake --build build --target readme-keys` writes README.md's key map again. Tests fail
+// while the key file, the demo's copy, the document or the README miss it.
 #pragma once
 #include <cstdint>
 #include <span>

@@ -33,9 +33,8 @@ int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool bri
 
 class ListScreen;
 
-// One command of the list, everything the program knows of it in one row. Adding a list
-// command: its code in config/commands.h, its row here, a key in share/ketkeys.cfg, its line
-// in the help page and in docs/configuration.md.
+// One command of the list, everything the program knows of it in one row (config/commands.h
+// says what else a new command needs).
 struct ListCommand {
   int16_t code;      // a cmd_list_ code of config/commands.h
   const char* word;  // the key file's word

@@ -1,9 +1,7 @@
 // The message reader's commands: one row each, holding everything the program knows of a
 // command — its code, the word that binds it in ketkeys.cfg, one line of help (the same line
 // docs/configuration.md gives), what it does and what it hands back to the area reader loop.
-//
-// Adding a reader command: its code in config/commands.h, its row (and handler) here, a key in
-// share/ketkeys.cfg, its line in the help page and in docs/configuration.md.
+// config/commands.h says what else a new command needs.
 #pragma once
 #include <cstdint>
 #include <span>

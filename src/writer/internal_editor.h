@@ -42,9 +42,8 @@ TextBlocks editor_lines_to_text(TextLines& lines);
 struct Editor;
 enum class EditorOutcome : uint8_t;
 
-// One command of the editor, everything the program knows of it in one row. Adding one: its
-// code in config/commands.h, its row in internal_editor.cc, a key in share/ketkeys.cfg, its
-// line in the help page and in docs/configuration.md.
+// One command of the editor, everything the program knows of it in one row (config/commands.h
+// says what else a new command needs).
 struct EditorCommand {
   int16_t code;      // a cmd_edit_ code of config/commands.h
   const char* word;  // the key file's word
