@@ -39,7 +39,6 @@ AreaListPosition g_home;
 // Where the command loop goes next: build the listing again (with the highlight on the first
 // line, or where it is), draw the whole screen, or draw the lines.
 enum class AreaNext : uint8_t { rebuild, relist, screen, lines };
-using Next = AreaNext;
 
 // One call of select_area.
 struct AreaScreen {
@@ -55,6 +54,8 @@ struct AreaScreen {
 };
 
 namespace {
+
+using Next = AreaNext;
 
 int count(const AreaScreen& s) {
   return static_cast<int>(s.listed.size());
