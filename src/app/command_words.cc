@@ -13,14 +13,10 @@ namespace {
 // The screens in the order of their codes.
 std::vector<CommandWord> gather() {
   std::vector<CommandWord> words;
-  for (const AreaCommand& command : area_commands())
-    words.push_back(command_word(command, kContextAreaSelection));
-  for (const EditorCommand& command : editor_commands())
-    words.push_back(command_word(command, kContextEditor));
-  for (const ReaderCommand& command : reader_commands())
-    words.push_back(command_word(command, kContextMessageReader));
-  for (const ListCommand& command : list_commands())
-    words.push_back(command_word(command, kContextList));
+  add_command_words(words, area_commands(), kContextAreaSelection);
+  add_command_words(words, editor_commands(), kContextEditor);
+  add_command_words(words, reader_commands(), kContextMessageReader);
+  add_command_words(words, list_commands(), kContextList);
   return words;
 }
 

@@ -231,92 +231,84 @@ void area_help() {
   show_help(0);
 }
 
+// The flag of the rows that pick mode ignores.
+constexpr uint8_t kAreaHomeOnly = 1;
+
 constexpr AreaCommand kAreaCommands[] = {
     {cmd_area_tag, "ASTAG",
      "toggle the tag of the highlighted area; when only tagged areas are listed the list is "
      "rebuilt, otherwise the cursor then moves one line in the direction of the last move",
-     tag, false},
+     tag},
     {cmd_area_view_mode, "ASSETVIEW",
      "choose which areas are listed (all, tagged, with unread messages, tagged with unread "
      "messages) from a pick menu; ignored when the screen is used to pick a target area",
-     view_mode, true},
+     view_mode, kAreaHomeOnly},
     {cmd_area_up, "ASUP", "highlight the previous area; from the first area wrap to the last",
      [](AreaScreen& s) {
        move_up(s);
        return Next::lines;
-     },
-     false},
+     }},
     {cmd_area_down, "ASDOWN", "highlight the next area; from the last area wrap to the first",
      [](AreaScreen& s) {
        move_down(s);
        return Next::lines;
-     },
-     false},
+     }},
     {cmd_area_first, "ASHOME", "highlight the first area",
      [](AreaScreen& s) {
        s.pos = {0, 0};
        return Next::lines;
-     },
-     false},
+     }},
     {cmd_area_last, "ASEND", "highlight the last area",
      [](AreaScreen& s) {
        s.pos = {count(s) - 1, last_top(s)};
        return Next::lines;
-     },
-     false},
+     }},
     {cmd_area_page_up, "ASPAGEUP", "one screen of areas up",
      [](AreaScreen& s) {
        page_up(s);
        return Next::lines;
-     },
-     false},
+     }},
     {cmd_area_page_down, "ASPAGEDOWN", "one screen of areas down",
      [](AreaScreen& s) {
        page_down(s);
        return Next::lines;
-     },
-     false},
-    {cmd_area_shell, "ASSHELL", "start the operating-system shell", dialog_then_screen<os_shell>,
-     false},
-    {cmd_area_rescan, "ASRESCAN", "forget all counts and scan every area again", rescan, false},
+     }},
+    {cmd_area_shell, "ASSHELL", "start the operating-system shell", dialog_then_screen<os_shell>},
+    {cmd_area_rescan, "ASRESCAN", "forget all counts and scan every area again", rescan},
     {cmd_area_scan_rest, "ASSCAN", "scan the areas that have not been scanned yet",
      [](AreaScreen& s) {
        scan_areas(s.head, 0, 1);
        return Next::screen;
-     },
-     false},
+     }},
     {cmd_area_personal_scan, "ASSCANPERSONAL",
      "scan the areas for personal mail; ignored when picking a target area",
      [](AreaScreen& s) {
        scan_areas(s.head, 1, 0);
        return Next::relist;
      },
-     true},
+     kAreaHomeOnly},
     {cmd_area_save_tags, "ASTAGSETWRITE", "save the current area tags as a numbered tag set",
-     dialog_then_screen<tagset_save_dialog>, false},
-    {cmd_area_load_tags, "ASTAGSETREAD", "load a saved tag set", load_tags, false},
+     dialog_then_screen<tagset_save_dialog>},
+    {cmd_area_load_tags, "ASTAGSETREAD", "load a saved tag set", load_tags},
     {cmd_area_quit, "ASEXIT",
      "leave the program (asks \"Sure you want to leave Ketlo? [y/N]\" when confirmation is "
      "configured); ignored when picking a target area",
-     quit, true},
+     quit, kAreaHomeOnly},
     {cmd_area_enter_list, "ASLIST",
      "enter the highlighted area and open the message list at once (queues `READLIST`)",
      [](AreaScreen& s) {
        push_key(cmd_read_list);
        return choose(s);
-     },
-     false},
+     }},
     {cmd_area_select, "ASENTER",
-     "enter the highlighted area (or, when picking, take it as the target)", choose, false},
+     "enter the highlighted area (or, when picking, take it as the target)", choose},
     {cmd_area_cancel, "ASQUIT",
      "when picking a target area: give up and return nothing; otherwise ignored",
      [](AreaScreen& s) {
        if (s.pick) s.done = true;
        return Next::lines;
-     },
-     false},
-    {cmd_area_help, "ASHELP", "show help page 0 (area selection)", dialog_then_screen<area_help>,
-     false},
+     }},
+    {cmd_area_help, "ASHELP", "show help page 0 (area selection)", dialog_then_screen<area_help>},
 };
 
 bool speed_search_key(int code) {
@@ -360,7 +352,7 @@ Next run_listing(AreaScreen& s) {
     const int code = get_key(true, kContextAreaSelection);
     next = Next::lines;
     if (const AreaCommand* command = find_row(area_commands(), code)) {
-      if (!(s.pick && command->home_only)) next = command->run(s);
+      if (!(s.pick && (command->flags & kAreaHomeOnly))) next = command->run(s);
     } else if (speed_search_key(code)) {
       speed_search_step(s, code);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "config/commands.h"
 #include "core/area.h"
 
 namespace ketlo {
@@ -26,15 +27,8 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current);
 struct AreaScreen;
 enum class AreaNext : uint8_t;
 
-// One command of the screen, everything the program knows of it in one row (config/commands.h
-// says what else a new command needs).
-struct AreaCommand {
-  int16_t code;      // a cmd_area_ code of config/commands.h
-  const char* word;  // the key file's word
-  const char* help;  // what the command does, in one line (docs/configuration.md says the same)
-  AreaNext (*run)(AreaScreen&);  // does it; says what is built or drawn again afterwards
-  bool home_only;                // ignored in pick mode
-};
+// The screen's command rows: each row's handler says what is built or drawn again afterwards.
+using AreaCommand = CommandRow<AreaScreen, AreaNext>;
 
 // Every command of the screen, by code from cmd_area_tag down. A code of no row is ignored,
 // as the codes of the other screens' commands are.

@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/crc32.h"
 #include "ui/keys.h"
@@ -192,6 +193,18 @@ enum CommandCode : int16_t {
   cmd_list_unmark_all = -322,
 };
 
+// One command of a screen, everything the program knows of it in one row. Each screen names
+// its own Screen (what its commands work on), Result (what a command tells the screen's loop)
+// and flags (what the loop does around a command); a screen without flags leaves them 0.
+template <class Screen, class Result>
+struct CommandRow {
+  int16_t code;            // a code of CommandCode
+  const char* word;        // the key file's word
+  const char* help;        // what the command does, in one line (as docs/configuration.md says)
+  Result (*run)(Screen&);  // does it
+  uint8_t flags = 0;
+};
+
 // A command as the key file knows it: the code, the keyword_crc of its word, the word itself
 // (what the documentation and the shipped key file use), the context whose screen acts on it
 // and the row's line of help.
@@ -203,17 +216,19 @@ struct CommandWord {
   const char* help;
 };
 
-// The entry of a screen's row (anything with a code, a word and a help line), its keyword_crc
-// made from the word.
-template <class Row>
-CommandWord command_word(const Row& row, KeyContext context) {
-  return {row.code, keyword_crc(row.word), row.word, context, row.help};
+// The key file's entries of a screen's rows, their keyword_crc made from the words.
+template <class Screen, class Result>
+void add_command_words(std::vector<CommandWord>& words,
+                       std::span<const CommandRow<Screen, Result>> rows, KeyContext context) {
+  for (const CommandRow<Screen, Result>& row : rows)
+    words.push_back({row.code, keyword_crc(row.word), row.word, context, row.help});
 }
 
 // The row of a screen's command table that has this code, or null when there is none.
-template <class Row>
-const Row* find_row(std::span<const Row> rows, int code) {
-  for (const Row& row : rows)
+template <class Screen, class Result>
+const CommandRow<Screen, Result>* find_row(std::span<const CommandRow<Screen, Result>> rows,
+                                           int code) {
+  for (const CommandRow<Screen, Result>& row : rows)
     if (row.code == code) return &row;
   return nullptr;
 }

@@ -328,6 +328,9 @@ int32_t ListScreen::back_to_opened() const {
   return static_cast<int32_t>(number_near(handle_, opened_uid_));
 }
 
+// The flag of the rows after which the whole page is drawn again.
+constexpr uint8_t kListRedraws = 1;
+
 // The list lists on after a command; leaving it ends with the message to read next.
 constexpr std::optional<int32_t> kListOn;
 
@@ -336,52 +339,45 @@ const ListCommand ListScreen::kCommands[] = {
      [](ListScreen& s) {
        s.move_to(s.bar_ > 0 ? s.bar_ - 1 : 0, false);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_down, "LISTDOWN", "next message in the list",
      [](ListScreen& s) {
        s.move_to(s.bar_ + 1, true);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_page_up, "LISTPAGEUP", "one screen up",
      [](ListScreen& s) {
        s.page(false);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_page_down, "LISTPAGEDOWN", "one screen down",
      [](ListScreen& s) {
        s.page(true);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_first, "LISTHOME", "first message",
      [](ListScreen& s) {
        s.move_to(0, false);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_last, "LISTEND", "last message",
      [](ListScreen& s) {
        s.move_to(s.last(), true);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_move_marked, "LISTMOVE", "move the marked messages to another area",
-     [](ListScreen& s) { return s.move_copy_marked(true); }, true},
+     [](ListScreen& s) { return s.move_copy_marked(true); }, kListRedraws},
     {cmd_list_copy_marked, "LISTCOPY", "copy the marked messages to another area",
-     [](ListScreen& s) { return s.move_copy_marked(false); }, true},
+     [](ListScreen& s) { return s.move_copy_marked(false); }, kListRedraws},
     {cmd_list_delete_marked, "LISTDELETE", "delete the marked messages",
-     [](ListScreen& s) { return s.delete_marked(); }, false},
+     [](ListScreen& s) { return s.delete_marked(); }},
     {cmd_list_write_marked, "LISTWRITE", "write the marked messages to a file",
-     [](ListScreen& s) { return s.print_or_write_marked(false); }, true},
+     [](ListScreen& s) { return s.print_or_write_marked(false); }, kListRedraws},
     {cmd_list_quit, "LISTEXIT", "leave the list and the program (queues `READEXIT`)",
      [](ListScreen& s) -> std::optional<int32_t> {
        push_key(cmd_read_quit);
        return s.back_to_opened();
-     },
-     false},
+     }},
     {cmd_list_toggle_columns, "LISTSWITCH",
      "switch between the layouts with and without the To column",
      [](ListScreen& s) {
@@ -389,57 +385,54 @@ const ListCommand ListScreen::kCommands[] = {
        s.cache_.clear();
        return kListOn;
      },
-     true},
+     kListRedraws},
     {cmd_list_print_marked, "LISTPRINT", "print the marked messages",
-     [](ListScreen& s) { return s.print_or_write_marked(true); }, true},
+     [](ListScreen& s) { return s.print_or_write_marked(true); }, kListRedraws},
     {cmd_list_help, "LISTHELP", "show help page 2 (list)",
      [](ListScreen&) {
        show_help(kListHelpPage);
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_leave, "LISTABORT", "leave the list, back to the message shown before",
-     [](ListScreen& s) -> std::optional<int32_t> { return s.back_to_opened(); }, false},
+     [](ListScreen& s) -> std::optional<int32_t> { return s.back_to_opened(); }},
     {cmd_list_detail, "LISTDETAILS", "show the header of the highlighted message in a box",
      [](ListScreen& s) {
        detail_view(s.handle_, s.area_, s.shown_number(s.bar_), static_cast<int>(s.bar_ - s.top_));
        return kListOn;
      },
-     true},
+     kListRedraws},
     {cmd_list_shell, "LISTSHELL", "start the operating-system shell",
      [](ListScreen&) {
        os_shell();
        return kListOn;
      },
-     true},
+     kListRedraws},
     {cmd_list_select, "LISTREADMSG", "leave the list and read the highlighted message",
      [](ListScreen& s) -> std::optional<int32_t> {
        return static_cast<int32_t>(number_near(s.handle_, s.uid_at_bar()));
-     },
-     false},
+     }},
     {cmd_list_mark, "LISTTAG",
      "mark or unmark the highlighted message, then move on in the last direction",
      [](ListScreen& s) {
        s.flip_mark();
        return kListOn;
-     },
-     false},
+     }},
     {cmd_list_mark_range, "LISTTAGRANGE", "mark the messages of a range of numbers (\"Tag:\")",
-     [](ListScreen& s) { return s.mark_range(true); }, true},
+     [](ListScreen& s) { return s.mark_range(true); }, kListRedraws},
     {cmd_list_unmark_range, "LISTUNTAGRANGE", "unmark a range (\"Untag:\")",
-     [](ListScreen& s) { return s.mark_range(false); }, true},
+     [](ListScreen& s) { return s.mark_range(false); }, kListRedraws},
     {cmd_list_mark_all, "LISTTAGALL", "mark all messages in the list",
      [](ListScreen& s) {
        mark_all(s.area_, s.uids_.uids);
        return kListOn;
      },
-     true},
+     kListRedraws},
     {cmd_list_unmark_all, "LISTUNTAGALL", "remove all marks",
      [](ListScreen& s) {
        unmark_all(s.area_);
        return kListOn;
      },
-     true},
+     kListRedraws},
 };
 
 int32_t ListScreen::run(uint32_t opened_uid) {
@@ -450,7 +443,7 @@ int32_t ListScreen::run(uint32_t opened_uid) {
     const ListCommand* command = find_row(list_commands(), get_key(true, kContextList));
     if (!command) continue;
     if (const std::optional<int32_t> end = command->run(*this)) return *end;
-    if (command->redraws) redraw_all_ = true;
+    if (command->flags & kListRedraws) redraw_all_ = true;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "config/commands.h"
 #include "core/area.h"
 #include "msgbase/msgbase.h"
 
@@ -33,17 +34,9 @@ int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool bri
 
 class ListScreen;
 
-// One command of the list, everything the program knows of it in one row (config/commands.h
-// says what else a new command needs).
-struct ListCommand {
-  int16_t code;      // a cmd_list_ code of config/commands.h
-  const char* word;  // the key file's word
-  const char* help;  // what the command does, in one line (docs/configuration.md says the same)
-  // Runs the command. A value ends the list with that result (as message_list returns it);
-  // none lists on.
-  std::optional<int32_t> (*run)(ListScreen&);
-  bool redraws;  // the whole page is drawn again afterwards
-};
+// The list's command rows. A handler's value ends the list with that result (as message_list
+// returns it); none lists on.
+using ListCommand = CommandRow<ListScreen, std::optional<int32_t>>;
 
 // Every list command, by code from cmd_list_up down.
 std::span<const ListCommand> list_commands();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "config/commands.h"
 #include "core/area.h"
 #include "message/message.h"
 #include "msgbase/msgbase.h"
@@ -23,23 +24,17 @@ struct Reading {
   BodyView body;
 };
 
-// What the loop does around a command besides running it.
+// What the loop does around a command besides running it (the rows' flags).
 enum ReaderCommandFlag : uint8_t {
   kNormalOnly = 1,   // ignored in the personal-mail view
   kChangesBase = 2,  // changes the base in hand: refused with a notice in a read-only area
   kBodyOnly = 4,     // moves the body only: the header and status rows are not drawn again
 };
 
-struct ReaderCommand {
-  int16_t code;      // a cmd_read_ code of config/commands.h
-  const char* word;  // the key file's word
-  const char* help;  // what the command does, in one line
-  // Runs the command and returns a reader result (core/reader_results.h), kReaderStay to go
-  // on reading. Empty for the commands that only hand `result` to the area reader loop.
-  int32_t (*run)(Reading&);
-  int32_t result;
-  uint8_t flags;
-};
+// The reader's command rows. A handler returns a reader result (core/reader_results.h), a
+// command that only hands one to the area reader loop the same one each time; kReaderStay reads
+// on.
+using ReaderCommand = CommandRow<Reading, int32_t>;
 
 // Every reader command, by code from cmd_read_line_up down.
 std::span<const ReaderCommand> reader_commands();

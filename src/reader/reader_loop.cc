@@ -98,7 +98,7 @@ int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, i
     if (area->read_only && (command->flags & kChangesBase)) {
       read_only_notice();
     } else {
-      const int32_t result = command->run ? command->run(r) : command->result;
+      const int32_t result = command->run(r);
       if (result != kReaderStay) return result;
       if (command->flags & kBodyOnly) continue;
     }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "config/commands.h"
 #include "core/area.h"
 #include "message/message.h"
 #include "message/text_lines.h"
@@ -42,14 +43,9 @@ TextBlocks editor_lines_to_text(TextLines& lines);
 struct Editor;
 enum class EditorOutcome : uint8_t;
 
-// One command of the editor, everything the program knows of it in one row (config/commands.h
-// says what else a new command needs).
-struct EditorCommand {
-  int16_t code;      // a cmd_edit_ code of config/commands.h
-  const char* word;  // the key file's word
-  const char* help;  // what the command does, in one line (docs/configuration.md says the same)
-  EditorOutcome (*run)(Editor&);  // does it; says whether the editor goes on, saves or aborts
-};
+// The editor's command rows: each row's handler says whether the editor goes on, saves or
+// aborts.
+using EditorCommand = CommandRow<Editor, EditorOutcome>;
 
 // Every editor command, by code from cmd_edit_line_start down. A code of no row is ignored.
 std::span<const EditorCommand> editor_commands();

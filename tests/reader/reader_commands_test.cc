@@ -459,10 +459,10 @@ TEST_F(ReaderCommands, NodelistLookUpsShowTheListForTheSenderAddressAndTheNames)
   EXPECT_EQ(load(n)->header.to, "Otto Under");  // what was picked is only shown
 }
 
-// Every row of the table does something: a handler, or a result for the area loop.
-TEST(ReaderCommandTable, EveryRowActs) {
+// Every row of the table has its handler and is found by its code, and no other code is.
+TEST(ReaderCommandTable, EveryRowIsFoundAndActs) {
   for (const ReaderCommand& command : reader_commands()) {
-    EXPECT_TRUE(command.run || command.result != kReaderStay) << command.word;
+    EXPECT_NE(command.run, nullptr) << command.word;
     EXPECT_EQ(find_reader_command(command.code), &command) << command.word;
   }
   EXPECT_EQ(find_reader_command(cmd_area_tag), nullptr);
