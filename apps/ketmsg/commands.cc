@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "config/tool_config.h"
 #include "core/address.h"
+#include "core/area_type.h"
 #include "core/version.h"
 #include "message/lastread.h"
 #include "msgbase/attributes.h"
@@ -125,6 +127,25 @@ int lock_with_wait(MsgArea* area, uint32_t seconds) {
   return 0;
 }
 
+// The lines of a text file as a message text: every line end (LF, CR LF or CR) becomes one CR,
+// and a last line without an end gets one, so that every way of writing the same lines stores
+// the same text.
+std::string message_text(std::istream& in) {
+  std::string text;
+  bool after_cr = false;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+    const char c = *it;
+    if (c == kLF && after_cr) {  // the second half of a CR LF
+      after_cr = false;
+      continue;
+    }
+    after_cr = c == kCR;
+    text += c == kLF ? kCR : c;
+  }
+  if (!text.empty() && text.back() != kCR) text += kCR;
+  return text;
+}
+
 uint32_t new_serial() {
   std::random_device random;
   return static_cast<uint32_t>(random()) ^ time_now();
@@ -192,6 +213,12 @@ int command_search(const Options& options, std::ostream& out, std::ostream& err)
     err << "bad regular expression\n";
     return 2;
   }
+  // Without a name the JAM record of nobody would be read, and every match listed as new.
+  if (options.new_only && area_format(options.type) == AreaFormat::jam && !tool_user_known()) {
+    err << "search --new-only in a JAM area needs the user's name: --user NAME, or a "
+           "configuration with NAME (-c DIR)\n";
+    return 2;
+  }
   OpenArea area(options, kAreaOpenExisting);
   if (!area.get()) return fail(err);
   uint32_t last_read = 0;
@@ -253,15 +280,7 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   h.attr2 = options.attr2_bits;
   h.date_written = h.date_arrived = time_now();
 
-  std::string text;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    if (*it == '\n') {
-      if (!text.empty() && text.back() == kCR) continue;  // CR LF is one line end
-      text += kCR;
-    } else {
-      text += *it;
-    }
-  }
+  std::string text = message_text(in);
   if (options.origin) text += tear_and_origin(text, *options.origin, h.orig);
   char msgid[64];
   std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", format_address(h.orig).c_str(),

@@ -12,7 +12,7 @@ int command_list(const Options& options, std::ostream& out, std::ostream& err);
 // The messages that match the search items, one line each as list gives them.
 int command_search(const Options& options, std::ostream& out, std::ostream& err);
 int command_show(const Options& options, std::ostream& out, std::ostream& err);
-// The message text comes from in; line feeds become carriage returns.
+// The message text comes from in: its lines, each ended by a carriage return.
 int command_post(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 int command_delete(const Options& options, std::ostream& err);
 

@@ -12,19 +12,20 @@
 namespace ketlo::ketmsg {
 
 const char* const kUsage =
-    "usage: ketmsg [--zone N] [--hudson DIR] [--flags-kludge] [--wait SECONDS] COMMAND\n"
-    "              FORMAT:PATH ...\n"
+    "usage: ketmsg [-c DIR] [--zone N] [--hudson DIR] [--flags-kludge] [--wait SECONDS]\n"
+    "              [--raw] COMMAND FORMAT:PATH ...\n"
     "       ketmsg --help | --version\n"
     "  list FORMAT:PATH\n"
     "       one line per message, the fields separated by tabs, no header line:\n"
     "       number, unique id, from, to, subject, attributes (blank-separated words),\n"
     "       date written (YYYY-MM-DD hh:mm:ss)\n"
     "  search FORMAT:PATH [--from TEXT] [--to TEXT] [--subject TEXT] [--body TEXT]\n"
-    "       [--kludges TEXT] [--not TEXT] [--word] [--case] [--new-only]\n"
+    "       [--kludges TEXT] [--not TEXT] [--word] [--case] [--new-only [--user NAME]]\n"
     "       the messages that hold every TEXT given (and not the --not TEXT in the body),\n"
     "       listed as list lists them; --word: whole words only, --case: the case counts;\n"
     "       a TEXT of at most 20 characters, or /REGEX/ (ECMAScript); --new-only: after the\n"
-    "       last-read message\n"
+    "       last-read message of the user (JAM: of --user NAME, else of the configuration's\n"
+    "       first NAME)\n"
     "  show FORMAT:PATH NUMBER\n"
     "  post FORMAT:PATH --from NAME --to NAME --subject TEXT [--orig ADDR] [--dest ADDR]\n"
     "       [--attr WORDS] [--kind netmail|echomail|local] [--origin TEXT]\n"
@@ -36,9 +37,16 @@ const char* const kUsage =
     "--wait SECONDS: post and delete wait so long (12) while another program holds the\n"
     "base's lock, trying it again every few tenths of a second; 0 tries once.\n"
     "FORMAT is msg, squish, jam or hudson (hudson:BOARD with --hudson DIR).\n"
-    "--zone N is the zone of addresses given without one (2); --flags-kludge writes the\n"
-    "attributes that have no bit into a FLAGS control line.\n"
-    "Exit codes: 0 done, 1 the base refused (the message says why), 2 a bad command line.\n";
+    "-c DIR names the configuration directory (ketlo.cfg) to read; without it the one\n"
+    "ket386 uses is read when there is one (see ket386 --help).\n"
+    "--zone N is the zone of addresses given without one (else the zone of the\n"
+    "configuration's first ADDRESS, else 2); --flags-kludge writes the attributes that\n"
+    "have no bit into a FLAGS control line.\n"
+    "On a terminal, control characters of the messages (ESC, the C1 codes) are shown as\n"
+    "pictures, so that no message can set the terminal's title, clipboard or keys; --raw\n"
+    "writes the bytes as they are (as always into a pipe or a file).\n"
+    "Exit codes: 0 done, 1 the base refused (the message says why), 2 a bad command line,\n"
+    "254 a configuration that cannot be read.\n";
 
 namespace {
 
@@ -127,14 +135,21 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
   bool have_kind = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg.rfind("-c", 0) == 0) {  // -c DIR or -cDIR, as ket386 takes it
+      if (arg.size() == 2 && i + 1 >= args.size()) return "option -c needs a directory";
+      options.config_dir = arg.size() > 2 ? arg.substr(2) : args[++i];
+      continue;
+    }
     if (arg.rfind("--", 0) != 0) {
       words.push_back(arg);
       continue;
     }
-    if (arg == "--flags-kludge" || arg == "--word" || arg == "--case" || arg == "--new-only") {
+    if (arg == "--flags-kludge" || arg == "--word" || arg == "--case" || arg == "--new-only" ||
+        arg == "--raw") {
       (arg == "--flags-kludge" ? options.flags_kludge
        : arg == "--word"       ? options.word
        : arg == "--case"       ? options.case_sensitive
+       : arg == "--raw"        ? options.raw
                                : options.new_only) = true;
       continue;
     }
@@ -143,8 +158,8 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
       return std::nullopt;
     }
     static const char* const kValueOptions[] = {
-        "--zone", "--wait", "--hudson", "--from",    "--to",  "--subject", "--orig",
-        "--dest", "--attr", "--body",   "--kludges", "--not", "--origin",  "--kind"};
+        "--zone", "--wait", "--hudson",  "--from", "--to",     "--subject", "--orig", "--dest",
+        "--attr", "--body", "--kludges", "--not",  "--origin", "--kind",    "--user"};
     if (std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) ==
         std::end(kValueOptions))
       return "unknown option " + arg;
@@ -153,13 +168,15 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
     if (arg == "--zone") {
       std::optional<uint32_t> zone = number_of(value);
       if (!zone || *zone == 0 || *zone > 0xFFFF) return "bad zone \"" + value + "\"";
-      options.zone = static_cast<uint16_t>(*zone);
+      options.zone_given = static_cast<uint16_t>(*zone);
     } else if (arg == "--wait") {
       std::optional<uint32_t> seconds = number_of(value);
       if (!seconds || *seconds > 86400) return "bad number of seconds \"" + value + "\"";
       options.wait_seconds = *seconds;
     } else if (arg == "--hudson") {
       options.hudson = value;
+    } else if (arg == "--user") {
+      options.user = value;
     } else if (arg == "--from") {
       options.from = value;
     } else if (arg == "--to") {
@@ -201,6 +218,16 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
   if (options.command == "search") return search_items(options);
   if (options.command != "post") return std::nullopt;
   if (options.from.empty() || options.to.empty()) return "post needs --from and --to";
+  return std::nullopt;
+}
+
+bool needs_config(const Options& options) {
+  return !options.config_dir.empty() || !options.zone_given || options.new_only;
+}
+
+std::optional<std::string> complete_options(Options& options, uint16_t default_zone) {
+  options.zone = options.zone_given.value_or(default_zone);
+  if (options.command != "post") return std::nullopt;
   return check_post(options);
 }
 

@@ -64,7 +64,7 @@ int command_compile(const std::string& nodelist, const std::string& dir, uint16_
   return 0;
 }
 
-int command_find(const std::string& dir, const std::string& text, std::ostream& out,
+int command_find(const std::string& dir, const std::string& text, uint16_t zone, std::ostream& out,
                  std::ostream& err) {
   config().fd_nodelist_dir = dir;
   const bool by_address = !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
@@ -74,7 +74,7 @@ int command_find(const std::string& dir, const std::string& text, std::ostream& 
   }
   int rc = 1;
   if (by_address) {
-    NetAddress address;
+    NetAddress address{zone, 0, 0, 0};
     address_from_text(text, address, -1);
     NodelistEntry entry;
     if (fdx_find_address(address, &entry) == kNodelistFound) {

@@ -10,7 +10,8 @@ namespace ketlo::ketnl {
 int command_compile(const std::string& nodelist, const std::string& dir, uint16_t zone,
                     std::ostream& out, std::ostream& err);
 
-int command_find(const std::string& dir, const std::string& text, std::ostream& out,
+// An address without a zone is looked up in `zone`.
+int command_find(const std::string& dir, const std::string& text, uint16_t zone, std::ostream& out,
                  std::ostream& err);
 
 }  // namespace ketlo::ketnl

@@ -19,7 +19,7 @@ int ketlo_main(int argc, const char* const* argv) {
   CommandLine command_line = parse_command_line(argc, argv);
   if (!command_line.error.empty()) {
     std::fprintf(stderr, "ket386: %s\n%s", command_line.error.c_str(), command_line_usage());
-    return 2;
+    return kFatalExitCode;
   }
   if (command_line.show_help) {
     std::fputs(command_line_usage(), stdout);

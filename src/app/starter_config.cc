@@ -13,6 +13,7 @@
 #include "app/default_keys.h"
 #include "app/first_run.h"
 #include "core/config_location.h"
+#include "core/report.h"
 #include "platform/data_dir.h"
 #include "platform/file.h"
 
@@ -192,7 +193,7 @@ std::string find_fidoconfig() {
 int write_starter_config(const StarterOptions& options, std::FILE* out, std::FILE* err) {
   if (const std::string why = unusable_value(options); !why.empty()) {
     std::fprintf(err, "ket386: %s\n", why.c_str());
-    return 2;
+    return kFatalExitCode;
   }
   const Starter starter = completed(options);
   const std::string config = path_join(starter.dir, "ketlo.cfg");
@@ -200,7 +201,7 @@ int write_starter_config(const StarterOptions& options, std::FILE* out, std::FIL
   for (const std::string& path : {config, keys}) {
     if (file_exists(resolve_name(path))) {
       std::fprintf(err, "ket386: %s exists already; nothing was written\n", path.c_str());
-      return 1;
+      return kFatalExitCode;
     }
   }
   std::error_code error;
@@ -214,7 +215,7 @@ int write_starter_config(const StarterOptions& options, std::FILE* out, std::FIL
     file_delete(config);
     file_delete(keys);
     std::fprintf(err, "ket386: cannot write into %s\n", starter.dir.c_str());
-    return 1;
+    return kFatalExitCode;
   }
   const std::string source =
       starter.fidoconfig.empty() ? "" : " (the areas from " + starter.fidoconfig + ")";

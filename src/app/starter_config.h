@@ -9,9 +9,10 @@
 
 namespace ketlo {
 
-// Writes the two files; 0 when done, 1 when a file exists already or cannot be written, 2 for
-// a value ketlo.cfg cannot hold (an address that is not zone:net/node[.point], a name with a
-// double quote, a path with a blank). What was done, or why not, is printed on out / err.
+// Writes the two files; 0 when done, else the fatal exit code 254 (the codes 1 to 31 tell the
+// kinds of areas written in): when a file exists already or cannot be written, or for a value
+// ketlo.cfg cannot hold (an address that is not zone:net/node[.point], a name with a double
+// quote, a path with a blank). What was done, or why not, is printed on out / err.
 //
 // Left out fields: the login's full name, a placeholder address, and bases in DIR/mail; with
 // neither --netmail nor --echo, a fidoconfig found takes the place of the two areas.

@@ -17,6 +17,7 @@
 //   charset_table.h/.cc     the FidoNet character-set names and their maps built by iconv
 //   charset_rules.h/.cc     ConvertOutput and AssumeCharset applied to the areas
 //   user_names.h/.cc        the user's names in effect and the one check against them
+//   tool_config.h/.cc       the configuration as ketmsg and ketnl take it (zone, user name)
 #pragma once
 #include <array>
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "core/report.h"
 #include "core/textfile.h"
 #include "msgbase/squish.h"
+#include "platform/file.h"
 #include "ui/colours.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -173,6 +174,15 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   }
   area->tag = std::string(tag);
   std::string_view options = words.rest_of_line();
+  if (!options.empty() && options.front() != '-') {
+    // A path with a blank ends at the blank: a base there would be made at a path the user
+    // never meant, so the area is left out and the user told.
+    const std::string_view cut_off = options.substr(0, options.find(" -"));
+    report_formatted("Blank in the path \"%.*s %.*s\" (line %d)! The area is left out.",
+                     int(path.size()), path.data(), int(cut_off.size()), cut_off.data(),
+                     g_reader.line_number);
+    return;
+  }
   uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
   // A Hudson area's "path" is its board number.
   if (!path_fits(path)) return;
@@ -607,7 +617,9 @@ void read_config_file(const std::string& path, bool is_include) {
     tick(kChecklistIncludeRow);
     draw(kChecklistIncludeRow, 30, 0x07, include_label(path));
   }
-  TextFile* file = text_open(path);
+  // Only a plain file ends: a device such as /dev/zero never does, and a FIFO or a terminal
+  // would wait for a writer at the open already.
+  TextFile* file = is_regular_file(path) ? text_open(path) : nullptr;
   if (!file) fatal_box(" Darn! I can't open " + path + "! ");
 
   ++g_reader.include_depth;

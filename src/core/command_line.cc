@@ -10,14 +10,17 @@ namespace ketlo {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ket386 [-p] [-cDIR]             read and write mail (-p: pause after start-up;\n"
-    "                                      -cDIR: the configuration directory)\n"
+    "usage: ket386 [-p] [-c DIR]            read and write mail (-p: pause after start-up;\n"
+    "                                      -c DIR or -cDIR: the configuration directory)\n"
     "       ket386 -v | --version           the version and licence\n"
     "       ket386 --init [DIR] [--name NAME] [--address ADDRESS] [--netmail PATH]\n"
     "              [--echo PATH]            write a starter ketlo.cfg and ketkeys.cfg\n"
     "       ket386 --help\n"
     "Without -c the configuration directory is the current directory when it holds\n"
-    "ketlo.cfg, else $KETLO_CONFIG, else $XDG_CONFIG_HOME/ketlo (~/.config/ketlo).\n";
+    "ketlo.cfg, else $KETLO_CONFIG, else $XDG_CONFIG_HOME/ketlo (~/.config/ketlo).\n"
+    "Exit status: after a run, one bit for each kind of area written in (1 netmail,\n"
+    "2 echomail, 4 local, 8 mail, 16 news; 0 for none); 254 after an error (a bad command\n"
+    "line, --init refused, no configuration, a fatal error).\n";
 
 // The value slot of a "--" option that takes one.
 std::string* starter_field(StarterOptions& starter, const char* option) {
@@ -77,7 +80,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         result.pause_at_start = true;
         break;
       case 'c':
-        result.config_dir = arg + 2;
+        // "-cDIR" as on DOS, or "-c DIR" as Linux programs take it.
+        if (arg[2] != '\0') {
+          result.config_dir = arg + 2;
+        } else if (i + 1 < argc && argv[i + 1] && argv[i + 1][0] != '\0' && argv[i + 1][0] != '-') {
+          result.config_dir = argv[++i];
+        } else {
+          result.error = std::string(arg) + " needs a directory";
+          return result;
+        }
         break;
       default:
         break;

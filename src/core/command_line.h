@@ -1,7 +1,7 @@
-// The command line: -v (version, then exit 0), -p (pause after start-up), -cDIR (configuration
-// directory). Options start with "-" or "/"; the letter is case-insensitive; anything else is
-// ignored. Beside them the "--" options of a Linux program: --help, --version and --init (a
-// starter configuration) with its own options; an unknown "--" option is an error.
+// The command line: -v (version, then exit 0), -p (pause after start-up), -cDIR or -c DIR
+// (configuration directory). Options start with "-" or "/"; the letter is case-insensitive;
+// anything else is ignored. Beside them the "--" options of a Linux program: --help, --version and
+// --init (a starter configuration) with its own options; an unknown "--" option is an error.
 #pragma once
 #include <string>
 
@@ -23,7 +23,7 @@ struct CommandLine {
   bool show_help = false;
   bool init = false;
   StarterOptions starter;
-  std::string error;  // an unknown "--" option, or one without its value
+  std::string error;  // an unknown "--" option, or one (or -c) without its value
 };
 
 // Reads the arguments; does not act on -v (the caller prints and ends).

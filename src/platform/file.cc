@@ -201,6 +201,11 @@ bool is_directory(const std::string& path) {
   return stat_existing(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return stat_existing(path, st) && S_ISREG(st.st_mode);
+}
+
 int64_t file_size(const std::string& path) {
   struct stat st {};
   return stat_existing(path, st) ? st.st_size : -1;

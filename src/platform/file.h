@@ -56,6 +56,8 @@ std::string resolve_name(const std::string& path);
 
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
+// A plain file (a symbolic link to one counts), not a directory, device, FIFO or socket.
+bool is_regular_file(const std::string& path);
 // Size of the file at path, or -1.
 int64_t file_size(const std::string& path);
 int file_delete(const std::string& path);

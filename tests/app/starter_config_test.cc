@@ -13,6 +13,7 @@
 #include "config/config_test_util.h"
 #include "config/keyfile.h"
 #include "core/area.h"
+#include "core/report.h"
 #include "temp_dir.h"
 
 namespace ketlo {
@@ -130,7 +131,7 @@ TEST_F(StarterConfigTest, FoundFidoconfigGivesTheAreas) {
 
 TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesValuesTheFileCannotHold) {
   dir_.write("KETKEYS.CFG", "[Global]\n");
-  EXPECT_EQ(write_starter_config(into(dir_.path()), out_, out_), 1);
+  EXPECT_EQ(write_starter_config(into(dir_.path()), out_, out_), kFatalExitCode);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("ketlo.cfg")));
   EXPECT_EQ(testing::read_file(dir_.file("KETKEYS.CFG")), "[Global]\n");
 
@@ -147,7 +148,7 @@ TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesValuesTheFileCannotHold) {
     TempDir other;
     StarterOptions options = into(other.path());
     options.*field = value;
-    EXPECT_EQ(write_starter_config(options, out_, out_), 2) << value;
+    EXPECT_EQ(write_starter_config(options, out_, out_), kFatalExitCode) << value;
     EXPECT_FALSE(std::filesystem::exists(other.file("ketlo.cfg"))) << value;
   }
 }

@@ -1,6 +1,11 @@
 #include "config/config_reader.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "config/commands.h"
 #include "config/config_test_util.h"
@@ -57,6 +62,10 @@ TEST_F(ConfigLineTest, BadLinesShowTheirMessages) {
       {"ECHOAREA \"T\" TEST /m -AH", "Junk attribute in -AH (line 7)"},
       {"ECHOAREA \"T\" TEST /m -P9:9/9.9", "Unknown AKA (9:9/9.9) referenced (line 7)!"},
       {"ECHOAREA \"T\" TEST", "Illegal line format in ECHOAREA \"T\" TEST (line 7)"},
+      {"ECHOAREA \"T\" TEST /m/dir with space/b2 -$",
+       "Blank in the path \"/m/dir with space/b2\" (line 7)! The area is left out."},
+      {"ECHOAREA \"T\" TEST /m/dir two",
+       "Blank in the path \"/m/dir two\" (line 7)! The area is left out."},
       {"MACRO jd", "Illegal macro format in MACRO jd (line 7)"},
       {"USENETMACRO jd", "Illegal macro format in USENETMACRO jd"},
       {"AKAFORCE 2:*/*", "Error in AKAFORCE statement (line 7)!"},
@@ -82,6 +91,17 @@ TEST_F(ConfigLineTest, BadLinesShowTheirMessages) {
     ASSERT_EQ(captured_reports().size(), 1u) << c.line;
     EXPECT_EQ(captured_reports()[0], c.message) << c.line;
   }
+}
+
+// The start-up scan makes a base for every area it finds missing: an area whose path was cut
+// at a blank is never in the list, so nothing is made at the cut path.
+TEST_F(ConfigLineTest, AnAreaWhosePathHasABlankIsLeftOut) {
+  own("2:280/1");
+  line("ECHOAREA \"T\" CUT /m/dir with space/b2 -$");
+  line("ECHOAREA \"T\" KEPT /m/dir -$  -P2:280/1");
+  EXPECT_EQ(area("CUT"), nullptr);
+  ASSERT_NE(area("KEPT"), nullptr);
+  EXPECT_EQ(area("KEPT")->path, "/m/dir");
 }
 
 TEST_F(ConfigLineTest, PlatformPrefixesCommentsAndCase) {
@@ -560,6 +580,28 @@ TEST_F(ReadConfigTest, MissingIncludeIsFatal) {
   dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE nothere.cfg\n");
   EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
               "Darn! I can't open .*nothere.cfg! ");
+}
+
+// What is not a plain file never ends (/dev/zero) or waits for a writer at the open (a FIFO, a
+// terminal): it is refused as a file that cannot be opened, at once.
+TEST_F(ReadConfigTest, AnIncludeThatIsNoPlainFileIsFatal) {
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder"));
+  int master = -1, terminal = -1;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  for (const std::string& include : {std::string("/dev/zero"), dir.file("fifo"), dir.file("folder"),
+                                     std::string(ttyname(terminal))}) {
+    SCOPED_TRACE(include);
+    dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE " + include + "\n");
+    EXPECT_EXIT(
+        {
+          alarm(10);  // a hang ends the child with SIGALRM
+          read_config(dir.path(), nullptr);
+        },
+        ::testing::ExitedWithCode(kFatalExitCode), "Darn! I can't open " + include + "! ");
+  }
+  close(master);
+  close(terminal);
 }
 
 TEST_F(ReadConfigTest, NoAreasIsFatal) {

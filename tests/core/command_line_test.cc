@@ -17,6 +17,10 @@ TEST(CommandLine, Options) {
   EXPECT_FALSE(parse({"-x", "notes", "p"}).pause_at_start);
   EXPECT_EQ(parse({"-c/fido/cfg"}).config_dir, "/fido/cfg");
   EXPECT_EQ(parse({"/Cone", "-ctwo"}).config_dir, "two");
+  // With a blank, as Linux programs take a value; "-p" after -c is no directory.
+  EXPECT_EQ(parse({"-c", "/fido/my cfg", "-p"}).config_dir, "/fido/my cfg");
+  EXPECT_EQ(parse({"/C", "/fido"}).config_dir, "/fido");
+  EXPECT_EQ(parse({"-c", "/fido", "--init"}).starter.dir, "/fido");
   EXPECT_TRUE(parse({"-V"}).show_version);
   EXPECT_TRUE(parse({}).config_dir.empty());
   EXPECT_FALSE(parse({"-", "/"}).pause_at_start);
@@ -52,6 +56,8 @@ TEST(CommandLine, LongOptionErrors) {
       {{"-p", "--HELP"}, "unknown option --HELP"},  // long options are spelt exactly
       {{"--init", "--name"}, "--name needs a value"},
       {{"--echo", "/x"}, "--name, --address, --netmail and --echo go with --init"},
+      {{"-c"}, "-c needs a directory"},
+      {{"-c", "-p"}, "-c needs a directory"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
   // "-", "/" and words without a dash stay ignored, not errors.

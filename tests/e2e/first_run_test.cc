@@ -35,13 +35,34 @@ TEST(FirstRun, SaysWhereItLookedAndHowToStart) {
   EXPECT_NE(run.err.find("  ket386 --init\n"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "the terminal was not taken";
 
-  // With -c the directory named is the only place, and --init is told to write there.
-  const CommandResult given = run_command(fresh_user(home) + KETLO_BINARY_DIR "/ket386 -c" +
-                                          shell_quote(cwd.path() + "/my cfg"));
-  EXPECT_EQ(given.status, 254);
-  EXPECT_NE(given.err.find("  ket386 --init '" + cwd.path() + "/my cfg'\n"), std::string::npos)
-      << given.err;
-  EXPECT_EQ(given.err.find("the current directory"), std::string::npos) << given.err;
+  // With -c (the directory behind it, or after a blank) the directory named is the only place,
+  // and --init is told to write there.
+  for (const char* option : {" -c", " -c "}) {
+    SCOPED_TRACE(option);
+    const CommandResult given = run_command(fresh_user(home) + KETLO_BINARY_DIR "/ket386" + option +
+                                            shell_quote(cwd.path() + "/my cfg"));
+    EXPECT_EQ(given.status, 254);
+    EXPECT_NE(given.err.find("  ket386 --init '" + cwd.path() + "/my cfg'\n"), std::string::npos)
+        << given.err;
+    EXPECT_EQ(given.err.find("the current directory"), std::string::npos) << given.err;
+  }
+}
+
+// A command line that is not understood ends as every error does, with 254: the codes 1 to 31
+// tell a script which kinds of areas were written in. The usage says so.
+TEST(FirstRun, CommandLineErrorsEndWith254) {
+  TempDir home;
+  for (const char* words : {"--bogus", "-c", "--init --name"}) {
+    SCOPED_TRACE(words);
+    const CommandResult run =
+        run_command(fresh_user(home) + KETLO_BINARY_DIR "/ket386 " + std::string(words));
+    EXPECT_EQ(run.status, 254);
+    EXPECT_EQ(run.err.rfind("ket386: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("usage: ket386"), std::string::npos) << run.err;
+  }
+  const CommandResult help = run_command(KETLO_BINARY_DIR "/ket386 --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("254 after an error"), std::string::npos) << help.out;
 }
 
 TEST(FirstRun, InitWritesAConfigurationTheInstalledProgramStartsWith) {
@@ -63,7 +84,7 @@ TEST(FirstRun, InitWritesAConfigurationTheInstalledProgramStartsWith) {
   ASSERT_EQ(init.status, 0) << init.err;
   EXPECT_NE(init.out.find("then start: ket386\n"), std::string::npos) << init.out;
   // A second --init leaves the first one's files alone.
-  EXPECT_EQ(run_command(program + " --init").status, 1);
+  EXPECT_EQ(run_command(program + " --init").status, 254);
 
   TmuxSession session(program, cwd.path());
   ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();

@@ -63,7 +63,9 @@ TEST_F(InstallTest, EveryProgramAnswersHelpVersionAndUnknownOptions) {
     TempDir empty;
     const CommandResult unknown =
         run_command("cd " + empty.path() + " && " + path + " --no-such-option");
-    EXPECT_EQ(unknown.status, 2) << program << unknown.out << unknown.err;
+    // ket386's codes 1 to 31 tell the kinds of areas written in: its errors all end with 254.
+    const int bad_usage = std::string(program) == "ket386" ? 254 : 2;
+    EXPECT_EQ(unknown.status, bad_usage) << program << unknown.out << unknown.err;
     EXPECT_EQ(unknown.out, "") << program;
     EXPECT_NE(unknown.err.find("usage: "), std::string::npos) << program << unknown.err;
   }

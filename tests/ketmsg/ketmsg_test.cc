@@ -1,7 +1,12 @@
 // The ketmsg program, run as users' scripts run it: its output, its errors, and that damaged
 // bases of every format end in an error, never in a crash or a hang.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "msgbase/jam.h"
 #include "peer_lock_util.h"
 #include "platform/process.h"
 #include "temp_dir.h"
@@ -22,11 +28,19 @@ struct Result {
   std::string out, err;
 };
 
+// The start of a command that runs ketmsg in dir, where the only configuration in the places
+// ketmsg looks is one in dir/.config/ketlo, so that the user's own never counts.
+std::string ketmsg_in(const std::string& dir) {
+  return "cd " + shell_quote(dir) +
+         " && env -u KETLO_CONFIG XDG_CONFIG_HOME=" + shell_quote(dir + "/.config") +
+         " timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
+}
+
 // Runs ketmsg with the words (each quoted) and standard input; bounded by timeout(1), whose
 // exit code 124 reveals a hang.
 Result ketmsg(const TempDir& dir, const std::vector<std::string>& words,
               const std::string& input = "") {
-  std::string command = "timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
+  std::string command = ketmsg_in(dir.path());
   for (const std::string& word : words) command += " " + shell_quote(word);
   const std::string in = dir.write(".stdin", input);
   command += " <" + shell_quote(in) + " >" + shell_quote(dir.file(".stdout")) + " 2>" +
@@ -36,6 +50,30 @@ Result ketmsg(const TempDir& dir, const std::vector<std::string>& words,
   run.out = read_file(dir.file(".stdout"));
   run.err = read_file(dir.file(".stderr"));
   return run;
+}
+
+// Runs ketmsg in the locale with standard output on a terminal (a pseudo-terminal in raw mode,
+// so that the bytes arrive as they were written) and gives what the terminal received.
+std::string on_terminal(const TempDir& dir, const std::vector<std::string>& words,
+                        const std::string& locale) {
+  int master = -1, terminal = -1;
+  if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
+  struct termios mode {};
+  tcgetattr(terminal, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(terminal, TCSANOW, &mode);
+  std::string command = "export LC_ALL=" + locale + " && " + ketmsg_in(dir.path());
+  for (const std::string& word : words) command += " " + shell_quote(word);
+  run_through_shell(command + " </dev/null >" + shell_quote(ttyname(terminal)));
+  std::string received;
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  struct pollfd ready = {master, POLLIN, 0};
+  char buffer[4096];
+  for (ssize_t got; poll(&ready, 1, 100) > 0 && (got = read(master, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<size_t>(got));
+  close(master);
+  close(terminal);
+  return received;
 }
 
 std::string fixture(const std::string& path) {
@@ -168,6 +206,70 @@ TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
 
   Result listed = ketmsg(dir, {"list", area});
   EXPECT_EQ(listed.out.rfind("2\t2\tMe\tYou\tHello\tpvt loc dir\t", 0), 0u) << listed.out;
+}
+
+// Every way of ending lines stores the same lines, empty ones included: each line end (LF,
+// CR LF or CR) becomes one CR, and a last line without an end gets one.
+TEST(KetmsgPost, EveryKindOfLineEndStoresTheSameLines) {
+  const char* const inputs[] = {
+      "para one\n\npara two\n",         "para one\r\n\r\npara two\r\n", "para one\r\rpara two\r",
+      "para one\n\npara two",           "para one\r\n\npara two\r",     "para one\n\r\npara two",
+      "para one\r\n\r\npara two\r\n\n",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(input)));
+    TempDir dir;
+    Result posted =
+        ketmsg(dir, {"post", "msg:" + dir.file("local"), "--from", "A", "--to", "B"}, input);
+    ASSERT_EQ(posted.code, 0) << posted.err;
+    std::string stored =
+        read_file(dir.file("local/" + posted.out.substr(0, posted.out.size() - 1) + ".msg"));
+    stored = stored.substr(stored.find("para one"));
+    stored.erase(stored.find_last_not_of('\0') + 1);
+    const bool extra_empty_line = std::string(input).ends_with("\n\n");
+    EXPECT_EQ(stored, std::string("para one\r\rpara two\r") + (extra_empty_line ? "\r" : ""));
+  }
+}
+
+// A message that tries to set the window title (OSC 0), the clipboard (OSC 52) and colours
+// through a C1 CSI, raw and in UTF-8: on a terminal the controls are shown as the reader's
+// pictures (or "?" where the terminal takes no UTF-8), into a pipe and with --raw they pass.
+TEST(KetmsgOutput, ControlCharactersReachATerminalOnlyWithRaw) {
+  TempDir dir;
+  const std::string area = "jam:" + dir.file("base");
+  const std::string title = "\x1b]0;pwned\x07";
+  const std::string body =
+      "\x1b]52;c;SGVsbG8=\x07 \xc2\x9b"
+      "31m \x9b"
+      "1m \xd0\x81\xc3\xa9\ttab\n";
+  ASSERT_EQ(ketmsg(dir, {"post", area, "--from", "A", "--to", "B", "--subject", title}, body).code,
+            0);
+  const std::vector<std::string> list = {"list", area}, show = {"show", area, "1"};
+
+  const std::string listed = on_terminal(dir, list, "C.UTF-8");
+  EXPECT_NE(listed.find("\t\u2190]0;pwned\u2022\t"), std::string::npos) << listed;
+  const std::string shown = on_terminal(dir, show, "C.UTF-8");
+  EXPECT_NE(shown.find("\u2190]52;c;SGVsbG8=\u2022 \u00a2"
+                       "31m \u00a2"
+                       "1m \u0401\u00e9\ttab\n"),
+            std::string::npos)
+      << shown;
+  const std::string plain = on_terminal(dir, show, "C");
+  EXPECT_NE(plain.find("?]52;c;SGVsbG8=? \xc2?31m ?1m \xd0?\xc3\xa9\ttab"), std::string::npos)
+      << plain;
+  for (const std::string& out : {listed, shown, plain}) {
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_EQ(out.find(" \x9b"), std::string::npos);
+  }
+
+  std::vector<std::string> raw = show;
+  raw.push_back("--raw");
+  EXPECT_NE(on_terminal(dir, raw, "C.UTF-8").find(body.substr(0, body.size() - 1)),
+            std::string::npos);
+  EXPECT_NE(ketmsg(dir, show).out.find(body), std::string::npos);
+  EXPECT_NE(ketmsg(dir, list).out.find("\t" + title + "\t"), std::string::npos);
 }
 
 TEST(KetmsgDelete, RemovesTheMessageAndReportsAMissingOne) {
@@ -453,6 +555,89 @@ TEST(KetmsgSearch, ListsTheMatchingMessagesOfEveryFormat) {
       EXPECT_EQ(run.code, 0) << run.err;
       EXPECT_EQ(listed_subjects(run.out), search.expected) << run.out;
     }
+  }
+}
+
+// A configuration directory holding ketlo.cfg with the lines and one area.
+std::string config_dir(const TempDir& dir, const std::string& name, const std::string& lines) {
+  std::filesystem::create_directories(dir.file(name));
+  dir.write(name + "/ketlo.cfg", lines + "NETAREA \"Netmail\" NETMAIL " + dir.file("net") + "\n");
+  return dir.file(name);
+}
+
+// --new-only reads the JAM record of the user: the name --user gives, else the first NAME of
+// the configuration (-c DIR, or where ket386 looks for it). Without a name it refuses, instead
+// of reading nobody's record and listing every match.
+TEST(KetmsgSearch, NewOnlyReadsTheUsersJamRecord) {
+  TempDir dir;
+  const std::string area = "jam:" + dir.file("base");
+  for (const char* subject : {"one", "two", "three"})
+    ASSERT_EQ(
+        ketmsg(dir, {"post", area, "--from", "A", "--to", "B", "--subject", subject}, "text\n")
+            .code,
+        0);
+  // Joe has read up to message 2, Ann up to message 1.
+  std::string records;
+  for (const auto& [name, last] : {std::pair{"Joe User", 2u}, std::pair{"Ann Other", 1u}}) {
+    const uint32_t crc = jam_crc(name);
+    for (uint32_t field : {crc, crc, last, last})
+      for (int shift = 0; shift < 32; shift += 8) records += static_cast<char>(field >> shift);
+  }
+  dir.write("base.jlr", records);
+  const std::string joe = config_dir(dir, "joe", "NAME \"Joe User\"\n");
+  const std::string nameless = config_dir(dir, "nameless", "");
+  const struct {
+    std::vector<std::string> options;
+    int code;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {{"-c", joe}, 0, {"three"}},
+      {{"--user", "Ann Other"}, 0, {"two", "three"}},
+      {{"-c" + joe, "--user", "Ann Other"}, 0, {"two", "three"}},
+      {{}, 2, {}},
+      {{"-c", nameless}, 2, {}},
+      {{"-c", dir.file("nowhere")}, 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> words = {"search", area, "--body", "text", "--new-only"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const Result run = ketmsg(dir, words);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(listed_subjects(run.out), c.listed) << run.out;
+    EXPECT_EQ(run.err.empty(), c.code == 0) << run.err;
+  }
+  // The configuration where ket386 looks for it.
+  std::filesystem::create_directories(dir.file(".config/ketlo"));
+  copy_writable(joe + "/ketlo.cfg", dir.file(".config/ketlo/ketlo.cfg"));
+  EXPECT_EQ(listed_subjects(ketmsg(dir, {"search", area, "--body", "text", "--new-only"}).out),
+            std::vector<std::string>{"three"});
+}
+
+// An address without a zone is in the zone of --zone, else of the configuration's first
+// address, else in zone 2.
+TEST(KetmsgPost, AnAddressWithoutAZoneTakesTheConfigurationsZone) {
+  TempDir dir;
+  const std::string zone3 = config_dir(dir, "zone3", "ADDRESS 3:633/1\n");
+  const std::string area = "msg:" + dir.file("net");
+  const struct {
+    std::vector<std::string> options;
+    const char* from;
+  } cases[] = {
+      {{}, "From: A, 2:633/2\n"},
+      {{"-c", zone3}, "From: A, 3:633/2\n"},
+      {{"-c", zone3, "--zone", "4"}, "From: A, 4:633/2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> words = {"post",  area,     "--kind", "netmail", "--orig",
+                                      "633/2", "--from", "A",      "--to",    "B"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const Result posted = ketmsg(dir, words, "text\n");
+    ASSERT_EQ(posted.code, 0) << posted.err;
+    const Result shown = ketmsg(
+        dir, {"show", area, posted.out.substr(0, posted.out.size() - 1), "--kind", "netmail"});
+    EXPECT_EQ(shown.out.rfind(c.from, 0), 0u) << shown.out;
   }
 }
 

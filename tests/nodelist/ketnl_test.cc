@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,12 @@ struct KetnlRun {
   std::string out, err;
 };
 
+// Runs ketnl in dir with no configuration in the usual places but dir/.config/ketlo.
 KetnlRun ketnl(const TempDir& dir, const std::vector<std::string>& words) {
-  std::string command = "timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketnl");
+  std::string command =
+      "cd " + shell_quote(dir.path()) +
+      " && env -u KETLO_CONFIG XDG_CONFIG_HOME=" + shell_quote(dir.file(".config")) +
+      " timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketnl");
   for (const std::string& word : words) command += " " + shell_quote(word);
   command += " >" + shell_quote(dir.file(".stdout")) + " 2>" + shell_quote(dir.file(".stderr"));
   KetnlRun run;
@@ -51,6 +56,41 @@ TEST(Ketnl, CompilesAndFindsByNameAndAddress) {
 
   EXPECT_EQ(ketnl(dir, {"find", dir.path(), "2:280/77"}).code, 1);
   EXPECT_EQ(ketnl(dir, {"find", dir.path(), "Nobody"}).out, "");
+}
+
+// An address without a zone is in the zone --zone gives, else in that of the configuration's
+// first address, else in zone 2 (the nodelist's entries are all in zone 2).
+TEST(Ketnl, FindTakesTheZoneOfAnAddressWithoutOne) {
+  TempDir dir;
+  const std::string raw = std::string(KETLO_TEST_DATA) + "/nodelist/NODELIST.359";
+  ASSERT_EQ(ketnl(dir, {"compile", raw, dir.path()}).code, 0);
+  const std::string areas = "NETAREA \"Netmail\" NETMAIL " + dir.file("net") + "\n";
+  std::filesystem::create_directories(dir.file("zone1"));
+  dir.write("zone1/ketlo.cfg", "ADDRESS 1:1/1\n" + areas);
+  const struct {
+    std::vector<std::string> options;
+    int code;
+  } cases[] = {
+      {{}, 0},
+      {{"--zone", "1"}, 1},
+      {{"-c", dir.file("zone1")}, 1},
+      {{"-c" + dir.file("zone1"), "--zone", "2"}, 0},
+      {{"-c", dir.file("nowhere")}, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"find"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    words.insert(words.end(), {dir.path(), "280/1"});
+    const KetnlRun run = ketnl(dir, words);
+    EXPECT_EQ(run.code, c.code) << ::testing::PrintToString(c.options) << run.err;
+    EXPECT_EQ(run.out, c.code == 0
+                           ? "2:280/1\tHeidi Hub\tHub One\tBonn DE\t49-228-555-0011\tCM,V32b\n"
+                           : "");
+  }
+  // The configuration where ket386 looks for it.
+  std::filesystem::create_directories(dir.file(".config/ketlo"));
+  dir.write(".config/ketlo/ketlo.cfg", "ADDRESS 1:1/1\n" + areas);
+  EXPECT_EQ(ketnl(dir, {"find", dir.path(), "280/1"}).code, 1);
 }
 
 TEST(Ketnl, ReportsMissingIndexesAndBadCommandLines) {
