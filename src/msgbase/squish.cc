@@ -498,6 +498,10 @@ bool SquishArea::load_index() {
     }
     done += count;
   }
+  // Messages are numbered 1 to num_msg, the last being high_msg: a header that claims another
+  // highest number is damaged (walks run to high_msg, and one far above the count would
+  // report every number up to it as unreadable).
+  high_msg = num_msg;
   uids_ = std::move(uids);
   frames_ = std::move(frames);
   frame_offsets_.clear();
@@ -562,6 +566,9 @@ bool SquishArea::open(const std::string& name, int mode) {
   take_header(head_);
   ref_ = head_;
   if (!load_index()) return false;
+  // A reader's close writes nothing; a write under the lock mends the count on disk too (the
+  // lock sees the header differ, and its merge carries the difference).
+  ref_.high_msg = high_msg;
   if (mode == kAreaOpenCreate) {
     uint8_t bytes[kSquishBaseHeaderSize];
     head_.encode(bytes);

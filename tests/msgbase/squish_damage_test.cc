@@ -202,6 +202,32 @@ TEST_F(SquishDamage, NoEndOfFramesMeansNoWrite) {
   EXPECT_EQ(read_file(base_ + ".sqd"), sqd);
 }
 
+// A header whose highest number lies far above its count: walks (searches) run to high_msg
+// and would report a million numbers as unreadable. Reading leaves the header as it is; the
+// first write under the lock mends it.
+TEST_F(SquishDamage, HighestNumberAboveTheCountIsTheCount) {
+  SquishBaseHeader h = header();
+  const uint32_t count = h.num_msg;
+  h.high_msg = 1000000;
+  write_base_header(base_, h);
+  const std::string sqd = read_file(base_ + ".sqd");
+  MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  EXPECT_EQ(area->high_msg, count);
+  area->cur_msg = count;
+  EXPECT_EQ(msg_open(area, kMsgRead, kMsgNext), nullptr);
+  EXPECT_EQ(area_close(area), 0);
+  EXPECT_EQ(read_file(base_ + ".sqd"), sqd);
+
+  area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+  ASSERT_TRUE(area);
+  ASSERT_EQ(area_lock(area), 0);
+  EXPECT_EQ(area->high_msg, count);
+  EXPECT_EQ(area_unlock(area), 0);
+  EXPECT_EQ(area_close(area), 0);
+  EXPECT_EQ(header().high_msg, count);
+  EXPECT_EQ(check_base(base_), "");
+}
 TEST(SquishFuzzFindings, ReplayWithoutHarm) {
   TempDir dir;
   open_layer_with_locks(dir.path());
