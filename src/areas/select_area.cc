@@ -19,6 +19,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "ui/status.h"
 #include "ui/window.h"
 #include "ui/writers.h"
 
@@ -91,9 +92,15 @@ bool widen_empty_listing() {
   }
 }
 
+// What a pick asks for, on the list's top border left of the speed search, and how to answer
+// on the bottom row, which the list leaves free in pick mode.
+constexpr int kPickTitleWidth = 36;
+constexpr const char* kPickHint =
+    " ~Enter~ pick   ~Esc~ cancel   type the start of a tag to go to it";
+
 // Keeps the highlight inside the listing and on the page.
 void keep_in_view(AreaScreen& s) {
-  s.rows = std::min(count(s), screen_rows() - 3);
+  s.rows = std::min(count(s), screen_rows() - (s.pick ? 4 : 3));
   AreaListPosition& p = s.pos;
   p.highlight = std::clamp(p.highlight, 0, count(s) - 1);
   if (p.highlight < p.top || p.highlight >= p.top + s.rows) p.top = p.highlight - s.rows / 2;
@@ -112,6 +119,12 @@ void draw_frame(AreaScreen& s) {
   window_open(frame);
   write_text(0, 0, colour(colour_area_header), kHeader);
   speed_search(0, nullptr, 0, s.pick);
+  if (s.pick) {
+    const std::string& title = area_pick_title();
+    if (!title.empty())
+      window_title(frame, kTitleLeft, " " + title.substr(0, kPickTitleWidth) + " ", 0);
+    status_line(kPickHint);
+  }
   s.drawn = {-1, -1};
 }
 

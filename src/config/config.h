@@ -155,7 +155,7 @@ struct Config {
   std::string print_file;   // path, never cut; config_dir + "/ketlo.prn" until WRITENAME names one
   std::string receipt_template;                  // path, never cut
   std::vector<std::string> output_files;         // paths, never cut
-  std::string printer_device = "PRN";            // 19
+  std::string printer_device = "PRN";            // the whole line
   uint8_t startup_lines = 0;                     // 25, 28 or 50; 0 keeps the terminal's size
   std::vector<V7FlagDef> v7_flags;               // at most kMaxV7Flags
   std::vector<std::string> charset_words;        // upper-cased

@@ -113,14 +113,22 @@ constexpr ConfigKeyword kKeywords[] = {
 };
 
 const StringSetting kStringSettings[] = {
-    {&Config::v7_nodelist_dir, 99, true},   {&Config::fd_nodelist_dir, 99, true},
-    {&Config::user_list_file, 99, true},    {&Config::echotoss_log, 99, true},
-    {&Config::jam_list_dir, 99, true},      {&Config::hudson_path, 99, true},
-    {&Config::editor, 99, false, true},     {&Config::printer_device, 19},
-    {&Config::lastread_name, 19},           {&Config::netmail_semaphore, 99, true},
-    {&Config::uucp_gate_name, 35},          {nullptr, 5},  // the area list keeps its own sort keys,
-    {&Config::receipt_template, 119, true}, {&Config::attach_copy_dir, 99, true},
-    {&Config::default_output_charset, 7},   {&Config::default_assume_charset, 7},
+    {&Config::v7_nodelist_dir, 99, true},
+    {&Config::fd_nodelist_dir, 99, true},
+    {&Config::user_list_file, 99, true},
+    {&Config::echotoss_log, 99, true},
+    {&Config::jam_list_dir, 99, true},
+    {&Config::hudson_path, 99, true},
+    {&Config::editor, 99, false, true},
+    {&Config::printer_device, std::string::npos, false, true},
+    {&Config::lastread_name, 19},
+    {&Config::netmail_semaphore, 99, true},
+    {&Config::uucp_gate_name, 35},
+    {nullptr, 5},  // the area list keeps its own sort keys,
+    {&Config::receipt_template, 119, true},
+    {&Config::attach_copy_dir, 99, true},
+    {&Config::default_output_charset, 7},
+    {&Config::default_assume_charset, 7},
 };
 
 const TextKeywordEntry kTextKeywords[] = {

@@ -93,6 +93,23 @@ uint64_t free_memory() {
   return static_cast<uint64_t>(info.freeram) * info.mem_unit;
 }
 
+std::string memory_size_text(uint64_t bytes) {
+  constexpr uint64_t kKilo = 1024;
+  constexpr uint64_t kMega = kKilo * kKilo;
+  constexpr uint64_t kGiga = kMega * kKilo;
+  char text[32];
+  if (bytes < kMega) {
+    std::snprintf(text, sizeof text, "%luK", static_cast<unsigned long>(bytes / kKilo));
+  } else {
+    const bool giga = bytes >= kGiga;
+    // Cut, not rounded: 1023.96M shows as "1023.9M", never as "1024.0M".
+    const uint64_t tenths = bytes * 10 / (giga ? kGiga : kMega);
+    std::snprintf(text, sizeof text, "%lu.%lu%c", static_cast<unsigned long>(tenths / 10),
+                  static_cast<unsigned long>(tenths % 10), giga ? 'G' : 'M');
+  }
+  return text;
+}
+
 void install_out_of_memory_handler() {
   std::set_new_handler(new_failed);
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace ketlo {
 
@@ -22,6 +23,10 @@ void mem_free(void* block);
 
 // Bytes of memory still available to the program.
 uint64_t free_memory();
+
+// An amount of memory as a status line shows it: kilobytes below a megabyte, else megabytes
+// or gigabytes with one decimal ("812K", "17.3M", "18.1G").
+std::string memory_size_text(uint64_t bytes);
 
 // Makes a failing `new` end the program with the out-of-memory report.
 void install_out_of_memory_handler();

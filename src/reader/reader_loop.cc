@@ -17,6 +17,7 @@
 #include "reader/link_text.h"
 #include "reader/marks.h"
 #include "reader/reader_commands.h"
+#include "reader/search_hit.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -60,9 +61,15 @@ void draw_message_frame(const MessageRecord& message, MsgArea* area, const AreaR
                   link_text(message, area, record).c_str());
   if (is_marked(record, message.uid)) draw_marked_flag(true);
   char text[160];
-  std::snprintf(text, sizeof text, "Area: %-31.31s 100%%  Current: %5ld, high: %5ld ",
-                record.description.c_str(), static_cast<long>(area->cur_msg),
-                static_cast<long>(record.high_msg));
+  // A hit of the search run says which one it is where the area's name stands; the name moves
+  // behind the percentage, in place of the numbers.
+  if (const std::optional<SearchHit> hit = search_hit())
+    std::snprintf(text, sizeof text, "%-37.37s 100%%  Area: %-22.22s ",
+                  search_hit_text(*hit).c_str(), record.description.c_str());
+  else
+    std::snprintf(text, sizeof text, "Area: %-31.31s 100%%  Current: %5ld, high: %5ld ",
+                  record.description.c_str(), static_cast<long>(area->cur_msg),
+                  static_cast<long>(record.high_msg));
   const int bottom = screen_rows() - 1;
   clock_row_drawn();
   if (ui_settings().clock) {

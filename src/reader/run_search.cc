@@ -198,7 +198,8 @@ void search_area(Run& run, MsgArea* area, AreaRecord& record) {
       show_number(run, kRowMessage, number);
       ++run.found;
       show_totals(run);
-      const AfterFound after = act_on_found(run.targets, area, record, number, lines);
+      const SearchHit hit{static_cast<size_t>(at) + 1, found.size()};
+      const AfterFound after = act_on_found(run.targets, area, record, number, lines, hit);
       if (after == AfterFound::abort) run.aborted = true;
       if (after != AfterFound::go_on) return;
     }

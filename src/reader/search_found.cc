@@ -10,6 +10,7 @@
 #include "output/write_message_text.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
+#include "reader/search_hit.h"
 #include "search/search_match.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -61,7 +62,8 @@ AfterFound after_view(int32_t result) {
 }
 
 AfterFound read_found(MsgArea* area, AreaRecord& record, uint32_t number,
-                      const std::vector<SearchLine>& lines) {
+                      const std::vector<SearchLine>& lines, SearchHit hit) {
+  const ReadingSearchHit reading(hit);
   screen_push();
   load_area_texts(record);
   charset_enter_area(record);
@@ -129,7 +131,7 @@ const char* action_word(uint16_t action) {
 }
 
 AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord& record,
-                        uint32_t number, const std::vector<SearchLine>& lines) {
+                        uint32_t number, const std::vector<SearchLine>& lines, SearchHit hit) {
   switch (search_settings().action) {
     case kActionMark:
       mark_found(area, record, number);
@@ -150,7 +152,7 @@ AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord&
       return stored == 1 ? AfterFound::go_on : AfterFound::abort;
     }
     default:
-      return read_found(area, record, number, lines);
+      return read_found(area, record, number, lines, hit);
   }
 }
 

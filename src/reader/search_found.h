@@ -7,6 +7,7 @@
 
 #include "core/area.h"
 #include "msgbase/msgbase.h"
+#include "reader/search_hit.h"
 #include "search/search.h"
 
 namespace ketlo {
@@ -27,9 +28,9 @@ const char* action_word(uint16_t action);
 
 // Does the action of search_settings() on message `number` of the open area. The read action
 // shows it with the lines that hold a body or kludge item highlighted and takes the new
-// direction from the view's answer (into search_settings().direction). `lines` are the
-// items prepared for this area.
+// direction from the view's answer (into search_settings().direction), its status line
+// telling which hit of the area it is. `lines` are the items prepared for this area.
 AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord& record,
-                        uint32_t number, const std::vector<SearchLine>& lines);
+                        uint32_t number, const std::vector<SearchLine>& lines, SearchHit hit);
 
 }  // namespace ketlo

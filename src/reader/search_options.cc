@@ -81,7 +81,8 @@ void choose_action(AreaRecord& record, MsgArea* area) {
   SearchSettings& s = search_settings();
   s.action = kActions[chosen];
   if (s.action == kActionCopy || s.action == kActionMove) {
-    s.target_area = pick_area(s.target_area ? s.target_area : &record);
+    s.target_area =
+        pick_area(s.target_area ? s.target_area : &record, "Found messages to which area?");
     if (!s.target_area) s.action = kActionRead;
   } else if (s.action == kActionWrite && !choose_write_file(record, area)) {
     s.action = kActionRead;

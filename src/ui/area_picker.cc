@@ -1,4 +1,4 @@
-// The slot the area picker is wired into.
+// The slot the area picker is wired into, and the title of the pick under way.
 #include "ui/area_picker.h"
 
 #include <utility>
@@ -11,14 +11,27 @@ AreaPicker& picker() {
   return wired;
 }
 
+std::string& title() {
+  static std::string shown;
+  return shown;
+}
+
 }  // namespace
 
 void set_area_picker(AreaPicker picker_function) {
   picker() = std::move(picker_function);
 }
 
-AreaRecord* pick_area(AreaRecord* current) {
-  return picker() ? picker()(current) : nullptr;
+AreaRecord* pick_area(AreaRecord* current, std::string_view pick_title) {
+  if (!picker()) return nullptr;
+  const std::string outer = std::exchange(title(), std::string(pick_title));
+  AreaRecord* picked = picker()(current);
+  title() = outer;
+  return picked;
+}
+
+const std::string& area_pick_title() {
+  return title();
 }
 
 }  // namespace ketlo

@@ -5,6 +5,8 @@
 // in a circle.
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "core/area.h"
 
@@ -16,6 +18,12 @@ using AreaPicker = std::function<AreaRecord*(AreaRecord* current)>;
 void set_area_picker(AreaPicker picker);
 
 // The area the user picks with the wired picker; none when cancelled or when none is wired.
-AreaRecord* pick_area(AreaRecord* current);
+// `title` says what the area is for ("Move to which area?"), so that the pick is not taken
+// for the area list coming back.
+AreaRecord* pick_area(AreaRecord* current, std::string_view title);
+
+// The title of the pick under way, for the picker to show; empty outside a pick. (A slot beside
+// the picker rather than a parameter of it: a picker is any function of the current area.)
+const std::string& area_pick_title();
 
 }  // namespace ketlo

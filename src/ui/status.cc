@@ -1,5 +1,8 @@
 #include "ui/status.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/clock.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -23,12 +26,33 @@ struct StatusState {
 
 StatusState g_status;
 
+// The text cut to `room` characters ('~' toggles not counted), its end replaced by "..." when
+// something had to go, so that a cut hint reads as one.
+std::string cut_with_ellipsis(std::string_view text, int room) {
+  if (display_length(text) <= room) return std::string(text);
+  constexpr std::string_view kEllipsis = "...";
+  const int keep = std::max(room - static_cast<int>(kEllipsis.size()), 0);
+  std::string cut;
+  int shown = 0;
+  for (char c : text) {
+    if (c != kHighlightToggle && shown++ == keep) break;
+    cut += c;
+  }
+  // The ellipsis is never highlighted, whatever toggle the cut left open.
+  if (std::count(cut.begin(), cut.end(), kHighlightToggle) % 2) cut += kHighlightToggle;
+  return cut + std::string(kEllipsis.substr(0, static_cast<size_t>(room - keep)));
+}
+
 }  // namespace
 
 void status_line(std::string_view text) {
   clock_row_drawn();
+  // The clock's cells are not the text's: a hint too long for the room left of the clock is
+  // cut there, visibly, instead of running on under the clock.
+  const bool clock_shown = g_status.clock_running && ui_settings().clock;
+  const int room = clock_shown ? std::max(screen_cols() - kClockWidth, 0) : screen_cols();
   write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot),
-                          text);
+                          cut_with_ellipsis(text, room));
 }
 
 void show_clock(bool force) {

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "ui/colours.h"
+#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/line_edit.h"
@@ -199,7 +200,9 @@ void edit_attach_list(MessageRecord& record, uint16_t area_type) {
     const int key = queued ? queued : get_key(true, kContextNone);
     queued = 0;
     if (cursor.move(key, count, pane_height())) continue;
-    if (key == kKeyEnter && count) {
+    if (key == kKeyF1) {
+      show_help(kHelpFileLists);
+    } else if (key == kKeyEnter && count) {
       std::string name = list[static_cast<size_t>(cursor.current)].text;
       if (ask_attach_name(name) && !name.empty()) {
         list[static_cast<size_t>(cursor.current)].text = name;

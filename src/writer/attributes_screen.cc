@@ -7,6 +7,7 @@
 #include "msgbase/attributes.h"
 #include "platform/key_codes.h"
 #include "ui/colours.h"
+#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
@@ -144,6 +145,10 @@ int edit_attributes(MessageRecord& record, uint16_t area_type, int embedded) {
   while (result == 1) {
     show_attributes(record, area_type, embedded);
     int key = get_key(true, kContextNone);
+    if (key == kKeyF1) {
+      show_help(kHelpAttributes);
+      continue;
+    }
     char letter = (key >= 'a' && key <= 'z') ? static_cast<char>(key - 32) : static_cast<char>(key);
     const Attribute* attribute = key > 0 && key < 256 ? by_key(letter) : nullptr;
     if (attribute) {

@@ -35,13 +35,13 @@ std::string trimmed(const std::string& text) {
 }
 
 // The kind of copy line that text starts with, none for any other text.
-std::optional<CopyLine> copy_line_kind(const std::string& text) {
+std::optional<CopyLine> copy_line_kind(std::string_view text) {
   static const struct {
     const char* prefix;
     CopyLine kind;
   } kinds[] = {{"cc:", CopyLine::carbon}, {"hc:", CopyLine::hidden}, {"xc:", CopyLine::crosspost}};
   for (const auto& k : kinds)
-    if (strncasecmp(text.c_str(), k.prefix, 3) == 0) return k.kind;
+    if (text.size() >= 3 && strncasecmp(text.data(), k.prefix, 3) == 0) return k.kind;
   return std::nullopt;
 }
 
@@ -50,7 +50,6 @@ std::optional<CopyLine> copy_line_kind(const std::string& text) {
 // recipients (a file may hold XC entries, as it may hold CC and HC ones).
 void add_entry(CopyLists& lists, const std::string& entry, CopyLine line,
                const MessageRecord& record, const AreaRecord& area_record) {
-  if (entry.empty()) return;  // "a,,b" or a trailing comma names nobody
   if (entry[0] == '<')
     read_cc_file(lists, entry.substr(1), line, record, area_record);
   else if (line == CopyLine::crosspost)
@@ -151,29 +150,68 @@ void read_cc_file(CopyLists& lists, const std::string& name, CopyLine line,
   text_close(file);
 }
 
+bool is_copy_line(std::string_view line) {
+  const size_t start = line.find_first_not_of(' ');
+  return start != std::string_view::npos && copy_line_kind(line.substr(start)).has_value();
+}
+
+std::vector<LeadingCopyLine> leading_copy_lines(const std::string& text, bool echomail) {
+  std::vector<LeadingCopyLine> lines;
+  size_t at = 0;
+  for (;;) {
+    const size_t end = text.find('\r', at);
+    if (end == std::string::npos) break;
+    std::string line = text.substr(at, std::min(end - at, kCopyLineMax));
+    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+    const std::optional<CopyLine> kind = copy_line_kind(line);
+    if (!kind || (echomail && *kind != CopyLine::crosspost)) break;
+    lines.push_back({*kind, std::move(line), end + 1});
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> copy_line_entries(const LeadingCopyLine& line) {
+  // Names hold blanks, so only commas part recipients; area tags hold none, so an XC line is
+  // also read as the list of tags a user types with blanks between them.
+  const char* separators = line.kind == CopyLine::crosspost ? ", " : ",";
+  std::vector<std::string> entries;
+  size_t start = 3;
+  while (start <= line.text.size()) {
+    size_t end = line.text.find_first_of(separators, start);
+    if (end == std::string::npos) end = line.text.size();
+    std::string entry = trimmed(line.text.substr(start, end - start));
+    if (!entry.empty()) entries.push_back(std::move(entry));  // "a,,b" or a trailing comma
+    start = end + 1;
+  }
+  return entries;
+}
+
+std::vector<std::string> unknown_crosspost_areas(const TextBlocks& body,
+                                                 const AreaRecord& area_record) {
+  std::vector<std::string> unknown;
+  if (body.blocks().empty()) return unknown;
+  const std::string& text = body.blocks().front().text;
+  for (const LeadingCopyLine& line : leading_copy_lines(text, area_record.kind == kKindEchomail)) {
+    if (line.kind != CopyLine::crosspost) continue;
+    for (const std::string& entry : copy_line_entries(line))
+      if (entry[0] != '<' && !find_area_by_tag(entry)) unknown.push_back(entry);
+  }
+  return unknown;
+}
+
 void process_copy_lines(AreaRecord& area_record, MsgArea* area, MessageRecord& record,
                         TextBlocks& body) {
   TxtBlock* first = body.first_block();
   if (!first) return;
+  const std::vector<LeadingCopyLine> lines =
+      leading_copy_lines(first->text, area_record.kind == kKindEchomail);
+  if (lines.empty()) return;
+  first->text.erase(0, lines.back().end);
   CopyLists lists;
-  const bool echomail = area_record.kind == kKindEchomail;
-  for (;;) {
-    std::string& text = first->text;
-    const size_t end = text.find('\r');
-    if (end == std::string::npos) break;
-    std::string line = text.substr(0, std::min(end, kCopyLineMax));
-    line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
-    const std::optional<CopyLine> kind = copy_line_kind(line);
-    if (!kind || (echomail && *kind != CopyLine::crosspost)) break;
-    text.erase(0, end + 1);
-    size_t start = 3;
-    while (start <= line.size()) {
-      size_t comma = line.find(',', start);
-      if (comma == std::string::npos) comma = line.size();
-      add_entry(lists, trimmed(line.substr(start, comma - start)), *kind, record, area_record);
-      start = comma + 1;
-    }
-  }
+  for (const LeadingCopyLine& line : lines)
+    for (const std::string& entry : copy_line_entries(line))
+      add_entry(lists, entry, line.kind, record, area_record);
   if (!lists.recipients.empty()) send_carbon_copies(area, area_record, body, record, lists);
   if (!lists.areas.empty()) send_crossposts(area_record, body, record, lists);
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/area.h"
@@ -32,9 +33,34 @@ struct CopyLists {
 
 enum class CopyLine { carbon, hidden, crosspost };
 
-// Reads the CC:, HC: and XC: lines (any letter case) off the top of the body's first block,
-// one after the other, until a line that is none of them (an empty line included); CC: and
-// HC: end the reading in echomail areas and stay in the text there. Then sends the carbon
+// One copy line at the top of a text: its kind, the line (leading blanks skipped, at most 255
+// characters) and the offset behind its line end.
+struct LeadingCopyLine {
+  CopyLine kind;
+  std::string text;
+  size_t end = 0;
+};
+
+// True for a line that starts (after blanks) with CC:, HC: or XC:, any letter case.
+bool is_copy_line(std::string_view line);
+
+// The CC:, HC: and XC: lines (any letter case) at the top of text, one after the other, until
+// a line that is none of them (an empty line included) or a text without a line end; CC: and
+// HC: end them in echomail areas.
+std::vector<LeadingCopyLine> leading_copy_lines(const std::string& text, bool echomail);
+
+// The entries of a copy line, blanks around them removed, empty ones left out: separated by
+// commas, on an XC line by blanks as well.
+std::vector<std::string> copy_line_entries(const LeadingCopyLine& line);
+
+// The tags on the XC lines at the top of the body (its first block, as process_copy_lines
+// reads it) that name no area; entries naming a file are not looked into. The editor goes back
+// to the text while there are any.
+std::vector<std::string> unknown_crosspost_areas(const TextBlocks& body,
+                                                 const AreaRecord& area_record);
+
+// Reads the copy lines (leading_copy_lines) off the top of the body's first block; CC: and
+// HC: lines stay in the text of echomail areas. Then sends the carbon
 // copies into `area` and the crossposts into their areas; the body gains the notes in front
 // (and, after crossposts, its own area's tear and origin lines again), and the caller stores
 // it as the message itself. A body without a line end is left alone.

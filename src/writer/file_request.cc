@@ -216,7 +216,7 @@ int pick_file_names(std::vector<FileCandidate>& list) {
 
 void write_file_request(const std::vector<FileCandidate>& list, AreaRecord& area_record,
                         MsgArea* area, const MessageRecord& message) {
-  AreaRecord* target = pick_area(area_list().head);
+  AreaRecord* target = pick_area(area_list().head, "Request the files in which area?");
   if (!target) return;
   MessageRecord request;
   MsgHeader& h = request.header;

@@ -13,6 +13,7 @@
 #include "platform/key_codes.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
+#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/line_edit.h"
 #include "ui/pick_list.h"
@@ -311,6 +312,10 @@ void special_panel(MessageRecord& record) {
 }
 
 int side_screen(Entry& e, int result) {
+  if (result == line_edit_f1) {
+    show_help(kHelpHeaderScreen);
+    return kStay;
+  }
   if (result == line_edit_alt_a) {
     edit_attach_list(e.record, e.type);
     return kStay;

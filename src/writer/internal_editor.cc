@@ -30,6 +30,7 @@
 #include "ui/status.h"
 #include "ui/writers.h"
 #include "writer/body_rescue.h"
+#include "writer/copy_lines.h"
 #include "writer/edit_history.h"
 #include "writer/editor_files.h"
 #include "writer/editor_text.h"
@@ -84,9 +85,9 @@ void draw_header_line(const Editor& editor) {
 
 void draw_status_line(const Editor& editor) {
   char tail[128];
-  std::snprintf(tail, sizeof tail, " Pos: %-3d Line: %-4d             %3luK           %s ",
+  std::snprintf(tail, sizeof tail, " Pos: %-3d Line: %-4d             %5s          %s ",
                 static_cast<int>(editor.text.column()) + 1, editor.text.line_number(),
-                static_cast<unsigned long>(free_memory() / 1024),
+                memory_size_text(free_memory()).c_str(),
                 editor.text.insert_mode() ? "Insert  " : "TypeOver");
   std::string status = std::string(" F1 = Help ") + static_cast<char>(179) + tail;
   int room = std::max(screen_cols() - 8, 0);
@@ -302,10 +303,6 @@ Outcome write_to_file(Editor& editor) {
   return Outcome::go_on;
 }
 
-void editor_help() {
-  show_help(5);
-}
-
 void toggle_paragraph_marks() {
   config().option_flags ^= opt_show_paragraph_marks;
 }
@@ -397,7 +394,13 @@ constexpr EditorCommand kEditorCommands[] = {
      edit<&EditorText::word_left>},
     {cmd_edit_delete_line, "EDITDELLINE", "delete the current line (kept for `EDITUNERASE`)",
      edit<&EditorText::delete_line>},
-    {cmd_edit_help, "EDITHELP", "show help page 5 (editor)", dialog_then_go_on<editor_help>},
+    {cmd_edit_help, "EDITHELP",
+     "show help page 5 (editor), or on a CC:, HC: or XC: line page 8 (copy lines)",
+     [](Editor& editor) {
+       // On a copy line the page that tells how to write one is the help wanted.
+       show_help(is_copy_line(editor.text.current()->text) ? kHelpCopyLines : kHelpEditor);
+       return Outcome::go_on;
+     }},
     {cmd_edit_show_returns, "EDITTOGGLEHCR",
      "switch the paragraph-end marker (character 20) on or off",
      dialog_then_go_on<toggle_paragraph_marks>},

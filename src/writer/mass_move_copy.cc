@@ -122,7 +122,8 @@ int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea
 
 int move_copy_marked(AreaRecord& record, MsgArea* area, bool move) {
   screen_push();
-  AreaRecord* target = pick_area(area_list().head);
+  AreaRecord* target =
+      pick_area(area_list().head, move ? "Move to which area?" : "Copy to which area?");
   screen_pop();
   if (!target) return -1;
   if (target == &record) {

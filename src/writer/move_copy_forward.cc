@@ -42,6 +42,13 @@ constexpr uint32_t kNoteBlockLimit = 64000;
 // Blocks of a loaded text shorter than this are merged before the text is stored again.
 constexpr uint32_t kCompactSize = 2048;
 
+// The title of the target pick for the action ask_action gave.
+const char* target_question(int action) {
+  if (action == 'M') return "Move to which area?";
+  if (action == 'C') return "Copy to which area?";
+  return "Forward to which area?";
+}
+
 // 'M', 'C' or 'F', or 0 for ESC.
 int ask_action() {
   Window window{.top = 10,
@@ -150,7 +157,7 @@ void move_copy_forward(MsgArea* area, AreaRecord& record, MessageRecord& message
     return;
   }
   screen_push();
-  AreaRecord* target = pick_area(area_list().head);
+  AreaRecord* target = pick_area(area_list().head, target_question(action));
   screen_pop();
   if (!target) return;
 

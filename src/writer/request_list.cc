@@ -7,6 +7,7 @@
 #include "core/strlist.h"
 #include "platform/key_codes.h"
 #include "ui/colours.h"
+#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/line_edit.h"
@@ -124,7 +125,9 @@ void edit_request_list(MessageRecord& record, uint16_t area_type) {
     const int key = queued ? queued : get_key(true, kContextNone);
     queued = 0;
     if (cursor.move(key, count, pane_height())) continue;
-    if (key == kKeyEnter && count) {
+    if (key == kKeyF1) {
+      show_help(kHelpFileLists);
+    } else if (key == kKeyEnter && count) {
       StringItem& item = list[static_cast<size_t>(cursor.current)];
       std::string name = item.text;
       std::string password = item.extra.value_or("");

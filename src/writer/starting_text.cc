@@ -171,7 +171,10 @@ std::string quote_initials(std::string_view name) {
 
 std::string origin_block(int index) {
   const OwnAddresses& own = own_addresses();
-  const NetAddress address = index >= 0 && index < kMaxAkas ? own.list[index] : NetAddress{};
+  return origin_block_for(index >= 0 && index < kMaxAkas ? own.list[index] : NetAddress{});
+}
+
+std::string origin_block_for(const NetAddress& address) {
   const std::string address_text = "(" + format_address(address) + ")";
   std::string& origin = area_texts().origin;
   const size_t room = address_text.size() < 67 ? 67 - address_text.size() : 0;

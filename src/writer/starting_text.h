@@ -44,6 +44,8 @@ std::string quote_initials(std::string_view name);
 // "\r--- tear\r * Origin: origin (address)\r" for own address `index`; the area's origin is cut
 // (for good) so that the origin line keeps within 79 characters.
 std::string origin_block(int index);
+// The same for any address (the sender's of a message being changed).
+std::string origin_block_for(const NetAddress& address);
 
 // The hello of a new message, and the reply or follow-up hello of an answer, expanded.
 std::string hello_text(const MsgHeader& current);

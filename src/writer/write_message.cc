@@ -125,7 +125,7 @@ int write_message(MessageRecord* original, AreaRecord& area_record, MsgArea* are
 
 void reply_in_other_area(MessageRecord& original, AreaRecord& area_record, MsgArea* area) {
   AreaRecord* preselect = find_area_by_tag(area_tag_of(original.control));
-  AreaRecord* target = pick_area(preselect ? preselect : area_list().head);
+  AreaRecord* target = pick_area(preselect ? preselect : area_list().head, "Reply in which area?");
   if (!target) return;
   if (writing_refused(*target, target == &area_record ? area : nullptr)) {
     read_only_notice();

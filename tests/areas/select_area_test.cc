@@ -285,16 +285,21 @@ TEST_F(SelectAreaTest, AltJStartsTheShellAndTheListComesBack) {
   EXPECT_TRUE(console().showed("Area"));
 }
 
-// The screens below the area selection reach pick mode through the wired picker.
-TEST_F(SelectAreaTest, WiredPickerIsPickMode) {
+// The screens below the area selection reach pick mode through the wired picker, which says
+// on the list's border what the area is for and on the bottom row how to answer.
+TEST_F(SelectAreaTest, WiredPickerIsPickModeWithItsTitleAndHint) {
   add_all({{"A"}, {"B"}, {"C"}});
   set_area_picker({});
-  EXPECT_EQ(pick_area(area("A")), nullptr);
+  EXPECT_EQ(pick_area(area("A"), "Move to which area?"), nullptr);
   install_area_picker();
   console().add_keys({kKeyDown, kKeyEnter});
-  EXPECT_EQ(pick_area(area("A")), area("B"));
+  EXPECT_EQ(pick_area(area("A"), "Move to which area?"), area("B"));
+  const ScreenImage& shown = console().at_key().at(0);
+  EXPECT_EQ(shown.line(1).substr(1, 23), "\xB4 Move to which area? \xC3") << shown.line(1);
+  EXPECT_EQ(shown.line(24).rfind(" Enter pick   Esc cancel", 0), 0u) << shown.line(24);
+  EXPECT_TRUE(area_pick_title().empty()) << "the title lives as long as the pick";
   console().add_keys({kKeyEsc});
-  EXPECT_EQ(pick_area(area("C")), nullptr);
+  EXPECT_EQ(pick_area(area("C"), "Copy to which area?"), nullptr);
   EXPECT_EQ(area_list_home().highlight, 0);
   set_area_picker({});
 }
@@ -306,6 +311,18 @@ TEST_F(SelectAreaTest, CommandsOfOtherScreensAreIgnored) {
   key_maps().at(kContextAreaSelection, kKeyF12) = cmd_read_help;
   EXPECT_EQ(select({kKeyF12, kKeyDown, kKeyEnter}), area("B"));
   EXPECT_FALSE(console().showed("help"));
+}
+
+// In pick mode a list longer than the screen leaves the bottom row to the hint.
+TEST_F(SelectAreaTest, ALongPickListEndsAboveTheHint) {
+  for (int i = 0; i < 40; ++i) add({"AREA" + std::to_string(i)});
+  install_area_picker();
+  console().add_keys({kKeyEsc});
+  EXPECT_EQ(pick_area(area("AREA0"), "Reply in which area?"), nullptr);
+  const ScreenImage& shown = console().at_key().at(0);
+  EXPECT_EQ(listed_at(0).size(), 21u);
+  EXPECT_EQ(shown.line(24).rfind(" Enter pick", 0), 0u) << shown.line(24);
+  set_area_picker({});
 }
 
 }  // namespace

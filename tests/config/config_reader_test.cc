@@ -258,21 +258,23 @@ TEST_F(ConfigLineTest, ColoursAreDecimalAttributes) {
   EXPECT_EQ(colour(colour_quote), 0x0E);
 }
 
-TEST_F(ConfigLineTest, StringSettingsTakeOneWordWithoutTrailingSeparator) {
+TEST_F(ConfigLineTest, StringSettingsTakeOneWordWithoutTrailingSeparatorOrTheWholeCommand) {
   line("HUDSONPATH /bbs/hudson/ ignored");
   line("FDNODELIST c:\\nodelist\\");
   line("AREALISTSORT tndga");
   line("AREALISTSORT TNDGAX");
-  line("PRINTER " + std::string(30, 'x'));
   line("EDITOR internal");
   EXPECT_EQ(config().hudson_path, "/bbs/hudson");
   EXPECT_EQ(config().fd_nodelist_dir, "c:\\nodelist");
   EXPECT_EQ(area_list().sort_keys, "TNDGA");
-  EXPECT_EQ(config().printer_device, std::string(19, 'x'));
   EXPECT_EQ(config().editor, "internal");
-  // The editor is a command line: its arguments stay, trailing blanks do not.
+  // The editor and the printer are command lines: their arguments stay, trailing blanks do
+  // not, and nothing is cut.
   line("EDITOR emacsclient -t  ");
   EXPECT_EQ(config().editor, "emacsclient -t");
+  const std::string printer = "|lpr -P office-printer-on-the-second-floor -o sides=two-sided";
+  line("PRINTER " + printer + " ");
+  EXPECT_EQ(config().printer_device, printer);
 }
 
 TEST_F(ConfigLineTest, TextKeywords) {

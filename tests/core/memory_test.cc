@@ -32,6 +32,19 @@ TEST(Memory, FillsAndResizes) {
   mem_free(zeroed);
 }
 
+TEST(Memory, SizeTextsUseTheLargestUnitWithOneDecimal) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "0K"},
+      {812 * 1024, "812K"},
+      {1024 * 1024, "1.0M"},
+      {(17ull * 1024 + 333) * 1024, "17.3M"},
+      {1024ull * 1024 * 1024 - 1, "1023.9M"},
+      {18118196ull * 1024, "17.2G"},
+      {3ull << 40, "3072.0G"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(memory_size_text(bytes), text) << bytes;
+}
+
 TEST(Memory, FreeingNullIsReported) {
   g_reports.clear();
   set_report_handler(capture);

@@ -33,6 +33,10 @@ TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
   session.resize(60, 20);
   ASSERT_TRUE(session.wait_for("Pos: ")) << session.capture();
   session.send_keys("F2");
+  // The paste went in behind the origin line: the text no longer ends with one.
+  ASSERT_TRUE(session.wait_for("Warning! No (valid) Origin line detected, adding one.."))
+      << session.capture();
+  session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for("From :")) << session.capture();
   EXPECT_EQ(leave_reader_and_ketlo(session), 0x02) << "written in an echomail area";
   EXPECT_EQ(session.stty_after(), session.stty_before());
@@ -40,7 +44,10 @@ TEST_F(EditorEndToEnd, ReplyWithAPasteAnUndoAndAResize) {
   ASSERT_EQ(general_count(), before + 1);
   std::optional<testing::StoredMessage> reply = general_last();
   ASSERT_TRUE(reply);
-  EXPECT_NE(reply->text.find("First pasted line\rsecond line stays\r"), std::string::npos)
+  EXPECT_NE(reply->text.find("First pasted line\rsecond line stays\r--- "), std::string::npos)
+      << reply->text;
+  EXPECT_NE(reply->text.find(" * Origin: Reader's Corner (2:5020/1234)\r", reply->text.size() - 60),
+            std::string::npos)
       << reply->text;
   EXPECT_EQ(reply->text.find("wrong"), std::string::npos) << reply->text;
 }

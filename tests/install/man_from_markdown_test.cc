@@ -27,7 +27,8 @@ TEST(ManFromMarkdown, Blocks) {
   const std::string roff = man_from_markdown(
       "# Title\n\nIntro line one\n.and a line with a dot\n\n## Section\n### Sub `x`\n"
       "- item\n  more of it\n  - nested\n- back\n\n"
-      "| keyword | value | meaning |\n|---|---|---|\n| `NAME` | quoted | your name |\n\n"
+      "| keyword | value | meaning |\n|---|---|---|\n| `NAME` | quoted | your name |\n"
+      "| `PIPE` | text | `\\|cmd` or a\\|b |\n\n"
       "```\n.code -x\n```\n");
   EXPECT_EQ(roff,
             ".PP\nIntro line one\n\\&.and a line with a dot\n"
@@ -35,6 +36,7 @@ TEST(ManFromMarkdown, Blocks) {
             ".IP \\(bu 2\nitem\nmore of it\n.RS 2\n.IP \\(bu 2\nnested\n.RE\n.IP \\(bu 2\nback\n"
             ".TP\n\\fIkeyword  value\\fR\n\\fImeaning\\fR\n"
             ".TP\n\\fBNAME\\fR  quoted\nyour name\n"
+            ".TP\n\\fBPIPE\\fR  text\n\\fB|cmd\\fR or a|b\n"
             ".PP\n.RS 4\n.nf\n\\&.code \\-x\n.fi\n.RE\n");
 }
 

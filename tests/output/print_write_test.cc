@@ -96,6 +96,41 @@ TEST_F(PrintWriteTest, ThePrintoutGoesToThePrinterCommandWithAFormFeed) {
   EXPECT_EQ(read_file(printed()).substr(0, 7), "Date : ");
 }
 
+// A program named without "|" runs as the printer, whether by its path or on PATH: it is
+// never appended to. After "|" the rest of the line is a shell command.
+TEST_F(PrintWriteTest, AnExecutableRunsAsThePrinterAndABarStartsAShellCommand) {
+  fake_printer("myprint");
+  const std::string program = bin_ + "/myprint";
+  const std::string before = read_file(program);
+  config().printer_device = program + " -P office";
+  EXPECT_EQ(printer_ready(nullptr), 1);
+  print_or_write(&message_, record_, nullptr, true, false, kOutputTextPlain);
+  EXPECT_EQ(read_file(printed()), "Hello there.\n> quoted\n\f");
+  fs::remove(printed());
+  config().printer_device = program;
+  print_or_write(&message_, record_, nullptr, true, false, kOutputTextPlain);
+  EXPECT_EQ(read_file(printed()), "Hello there.\n> quoted\n\f");
+  EXPECT_EQ(read_file(program), before) << "the program itself is left alone";
+
+  fs::remove(printed());
+  config().printer_device = "| tr a-z A-Z > '" + printed() + "'; exit 0";
+  EXPECT_EQ(printer_ready(nullptr), 1);
+  print_or_write(&message_, record_, nullptr, true, false, kOutputTextPlain);
+  EXPECT_EQ(read_file(printed()), "HELLO THERE.\n> QUOTED\n\f");
+  EXPECT_FALSE(console().showed("Printer not ready."));
+}
+
+// A printer command that ends without reading its input fails the printout with a box; it
+// does not end the program (by SIGPIPE).
+TEST_F(PrintWriteTest, ACommandThatStopsReadingFailsThePrintout) {
+  message_.lines.clear();
+  for (int i = 0; i < 20000; ++i) message_.lines.push_back({std::string(60, 'x'), kLineNormal});
+  config().printer_device = "|exit 0";
+  console().add_key(kKeyEnter);
+  print_or_write(&message_, record_, nullptr, true, false, kOutputTextPlain);
+  EXPECT_TRUE(console().showed("Error flushing output file!"));
+}
+
 TEST_F(PrintWriteTest, AMissingOrFailingPrinterCommandIsNotReady) {
   config().printer_device = "no-such-printer-command";
   EXPECT_EQ(printer_ready(nullptr), 0);

@@ -13,6 +13,7 @@
 #include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
+#include "config/key_names.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
 #include "core/memory.h"
@@ -291,6 +292,18 @@ TEST_F(ReadAreaTest, EmptyAreaShowsTheEmptyScreenUntilLeft) {
   EXPECT_EQ(shown.line(14).substr(20, 43), "Press ALT-E, E or <INS> to enter a message.");
   EXPECT_EQ(shown.attribute(12, 20), colour(colour_text));
   EXPECT_EQ(area_.msg_count, 0);
+}
+
+// Each key the empty-area screen names starts a new message (the writer's steps are not
+// installed here, so each one ends in the box that says so).
+TEST_F(ReadAreaTest, EachKeyTheEmptyScreenNamesEntersAMessage) {
+  make_area(kAreaJam, {});
+  for (int key : {key_code("@e"), key_code("e"), key_code("E"), kKeyIns}) {
+    console_ = std::make_unique<ScriptConsole>(80, 25);
+    set_active_console(console_.get());
+    EXPECT_EQ(read({key, kKeyEnter, kKeyEsc}), 0);
+    EXPECT_TRUE(console_->showed("Not available yet")) << key;
+  }
 }
 
 TEST_F(ReadAreaTest, MarksAreKeptOrErasedByTheAnswerAndNeverAskedWhenQuitting) {

@@ -425,8 +425,8 @@ TEST_F(SearchRunSquish, PrivateMessagesHiddenFromTheUserAreNotFound) {
   EXPECT_EQ(marked(), (std::set<std::string>{"Mine"}));
 }
 
-// Read: the view shows each message found with the matching line highlighted; the view's
-// "next" goes on to the next one, and Esc ends the search.
+// Read: the view shows each message found with the matching line highlighted and which hit it
+// is; the view's "next" goes on to the next one, and Esc ends the search.
 TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
   ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   post_three();
@@ -443,6 +443,10 @@ TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
   const ScreenImage& second = console().at_key().at(1);
   EXPECT_TRUE(second.contains("Dessert"));
   EXPECT_TRUE(console().showed("Search aborted"));
+  // The status line says which hit is shown and where Right and Left go.
+  EXPECT_EQ(first.line(24).rfind("Found 1 of 2 - Right: next hit", 0), 0u) << first.line(24);
+  EXPECT_EQ(second.line(24).rfind("Found 2 of 2 - Left: previous hit", 0), 0u) << second.line(24);
+  EXPECT_NE(second.line(24).find("Area: "), std::string::npos) << second.line(24);
 }
 
 // From the reader: the search command opens the manager on the profile "default", Ctrl-Enter

@@ -94,12 +94,13 @@ TEST_F(HelpTest, CompilerWrapsLongLinesAndEscapesAt) {
 TEST_F(HelpTest, ShippedHelpFileHasEveryPageInUse) {
   std::string file = read_file(std::string(KETLO_BINARY_DIR) + "/ketlo.hlp");
   ASSERT_GE(file.size(), kHelpTableSize);
-  for (int page : {0, 1, 2, 3, 5}) {
+  for (int page : {0, 1, 2, 3, kHelpEditor, kHelpHeaderScreen, kHelpAttributes, kHelpCopyLines,
+                   kHelpFileLists}) {
     HelpPageRef ref = help_page_ref(reinterpret_cast<const uint8_t*>(file.data()), page);
     EXPECT_GT(ref.length, 100u) << page;
     EXPECT_LE(ref.offset + ref.length, file.size()) << page;
   }
-  for (int page : {4, 6, 19}) {
+  for (int page : {4, 10, 19}) {
     EXPECT_EQ(help_page_ref(reinterpret_cast<const uint8_t*>(file.data()), page).length, 0u);
   }
 }

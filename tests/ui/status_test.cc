@@ -38,6 +38,30 @@ TEST_F(StatusTest, StatusLineIsHighlightedAndClearedOnTheBottomRow) {
   EXPECT_EQ(attribute_at(24, 79), 0x30);
 }
 
+// At 80 columns the clock takes the last 8 cells: a longer hint is cut before it with an
+// ellipsis, the hot keys' highlight closed; with the clock off the whole row is the hint's.
+TEST_F(StatusTest, AHintTooLongForTheRoomLeftOfTheClockEndsInAnEllipsis) {
+  colours()[colour_status] = 0x30;
+  colours()[colour_status_hot] = 0x3E;
+  const std::string hint = " ~Enter~ read, ~Space~ tag, ~TAB~ for a mark of the area, " +
+                           std::string(19, 'x') + " ~Esc~ back";
+  status_line(hint);
+  show_clock(true);
+  const std::string shown = row_text(24);
+  EXPECT_EQ(shown.substr(69, 3), "...") << shown;
+  EXPECT_EQ(shown.substr(0, 20), " Enter read, Space t");
+  EXPECT_EQ(static_cast<unsigned char>(shown[72]), 0xB3) << "the clock is there, whole";
+  EXPECT_EQ(attribute_at(24, 70), 0x30);
+
+  status_line(" ~Tab~");  // a short hint is not touched
+  EXPECT_EQ(row_text(24).substr(0, 5), " Tab ");
+  EXPECT_EQ(attribute_at(24, 2), 0x3E);
+
+  ui_settings().clock = false;
+  status_line(hint);
+  EXPECT_EQ(row_text(24).substr(52), std::string(19, 'x') + " Esc back");
+}
+
 TEST_F(StatusTest, SpinnerCyclesThroughItsFourCharacters) {
   std::string seen;
   for (int i = 0; i < 5; ++i) {

@@ -12,6 +12,7 @@
 #include "report_capture.h"
 #include "temp_dir.h"
 #include "ui/area_picker.h"
+#include "ui/ui_settings.h"
 #include "writer/attach_list.h"
 #include "writer/compose_steps.h"
 #include "writer/copy_file.h"
@@ -66,6 +67,24 @@ TEST_F(FileListScreens, RequestsAreTypedWithPasswordsAndRemoved) {
   EXPECT_FALSE(record.header.attr & kAttrFileRequest) << "no request left";
   EXPECT_NE(row_text(11).find("- none -"), std::string::npos) << row_text(11);
   EXPECT_TRUE(captured_reports().empty());
+}
+
+// F1 in either list shows the lists' help page; the list goes on after it.
+TEST_F(FileListScreens, F1ShowsTheHelpOfTheLists) {
+  ui_settings().config_dir = KETLO_BINARY_DIR;  // the help file the build compiled
+  strlist_add(record.header.request_list, "FOO.ZIP");
+  strlist_add(record.header.attach_list, "/tmp/x");
+  const uint16_t jam_netmail = kAreaJam | kAreaNetmail;
+  for (auto edit : {edit_request_list, edit_attach_list}) {
+    console().forget_frames();
+    add_steps(console(), {kKeyF1, kKeyEnter, kKeyDel, kKeyEsc});
+    edit(record, jam_netmail);
+    ASSERT_GE(console().at_key().size(), 2u);
+    EXPECT_TRUE(console().at_key()[1].contains("Attached and requested files"));
+    EXPECT_FALSE(console().at_key()[2].contains("Attached and requested files"));
+  }
+  EXPECT_TRUE(record.header.request_list.empty() && record.header.attach_list.empty())
+      << "Del after the help still works";
 }
 
 TEST_F(FileListScreens, ListsRefusedWhereTheyCannotBeSent) {

@@ -189,6 +189,7 @@ TEST_P(CopyLinesTest, TextsThatSendNoCopyOrNoNote) {
   EXPECT_TRUE(captured_reports().empty());
 }
 
+// Tags are parted by commas, blanks or both.
 TEST_P(CopyLinesTest, CrosspostsCarryEachAreasAddressAndOrigin) {
   // The broken area cannot be opened: its directory is a file.
   AreaRecord* broken = add_area(kKindEchomail, "BROKEN", 250, 0);
@@ -197,7 +198,7 @@ TEST_P(CopyLinesTest, CrosspostsCarryEachAreasAddressAndOrigin) {
   broken->base_type = static_cast<uint16_t>(kAreaSquish | kAreaEchomail);
   const std::string rest =
       process(*echo,
-              "XC: echo, OTHER, NOWHERE, BROKEN, NETMAIL\rText\r--- old\r * Origin: Old "
+              "XC: echo OTHER, NOWHERE  BROKEN,NETMAIL\rText\r--- old\r * Origin: Old "
               "(2:280/1)\r");
   const std::string note =
       "* Original message posted in: ECHO.\r"

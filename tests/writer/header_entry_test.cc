@@ -10,6 +10,8 @@
 #include "core/area_type.h"
 #include "editor_util.h"
 #include "platform/key_codes.h"
+#include "ui/help.h"
+#include "ui/ui_settings.h"
 #include "writer/match_aka.h"
 #include "writer/recipient_macros.h"
 
@@ -212,6 +214,29 @@ TEST_F(HeaderEntryTest, TheAttributeScreenHasTwoSizesAndEveryLetterToggles) {
     console().add_key(key);
     EXPECT_LT(edit_attributes(record_, kAreaSquish | kAreaNetmail, 1), 0) << key;
   }
+}
+
+// F1 shows the help page of the field or window it is pressed in, and the header screen goes
+// on after it.
+TEST_F(HeaderEntryTest, F1ShowsTheHelpOfTheHeaderScreenAndOfTheAttributes) {
+  ui_settings().config_dir = KETLO_BINARY_DIR;  // the help file the build compiled
+  EXPECT_EQ(enter(kKindNetmail, {kKeyF1, kKeyEnter, "Joe", kKeyEnter, "2:5030/99", kKeyEnter, "S",
+                                 kKeyEnter, kKeyF1, kKeyEnter, kKeyEnter}),
+            0);
+  EXPECT_EQ(record_.header.to, "Joe");
+  EXPECT_EQ(record_.header.subject, "S");
+  EXPECT_EQ(console().keys_left(), 0u);
+  // The frames in which each page was shown: while the key that closes it was read.
+  auto frames_with = [this](const std::string& text) {
+    std::vector<size_t> frames;
+    const std::vector<ScreenImage>& shown = console().at_key();
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i].contains(text)) frames.push_back(i);
+    return frames;
+  };
+  EXPECT_EQ(frames_with("Header screen"), std::vector<size_t>{1});
+  EXPECT_EQ(frames_with("Message attributes"), std::vector<size_t>{console().at_key().size() - 2});
+  EXPECT_FALSE(frames_with("P private").empty());
 }
 
 TEST_F(HeaderEntryTest, TheRequestBitWithoutFilesWarnsWhenTheHeaderIsLeft) {

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/memory.h"
 #include "editor_util.h"
 #include "platform/key_codes.h"
 #include "ui/screen.h"
+#include "ui/ui_settings.h"
 #include "writer/editor_text.h"
 
 namespace ketlo::testing {
@@ -234,12 +236,28 @@ TEST_F(EditorTest, TheScreenShowsHeaderStatusAndTheCursorOnItsLine) {
   EXPECT_EQ(shown.line(0).substr(0, 48), "Area: LOCAL.TEST      To: Joe User (Greetings)  ");
   EXPECT_NE(shown.line(24).find("Pos: 9   Line: 100"), std::string::npos) << shown.line(24);
   EXPECT_NE(shown.line(24).find("Insert"), std::string::npos);
+  EXPECT_NE(shown.line(24).find(" " + memory_size_text(free_memory()) + " "), std::string::npos)
+      << shown.line(24);
   // Line 100 is on the last text row, the cursor behind its text, the paragraph mark there.
   EXPECT_EQ(shown.cursor.row, 23);
   EXPECT_EQ(shown.line(23).substr(0, 8), "line 100");
   EXPECT_EQ(shown.cursor.column, 8);
   EXPECT_EQ(shown.character(23, 8), 20);
   EXPECT_NE(shown.cursor.shape, kCursorHidden);
+}
+
+// F1 shows the editor's page, and on a CC:, HC: or XC: line the page on copy lines.
+TEST_F(EditorTest, F1OnACopyLineShowsHowToWriteOne) {
+  ui_settings().config_dir = KETLO_BINARY_DIR;  // the help file the build compiled
+  ASSERT_TRUE(
+      edit("  xc: OTHER.AREA\rText\r", {kKeyF1, kKeyEnter, kKeyDown, kKeyF1, kKeyEnter, kSave})
+          .has_value());
+  const std::vector<ScreenImage>& shown = console().at_key();
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(shown[1].contains("Carbon copies and crossposts"));
+  EXPECT_TRUE(shown[1].contains("CC: Joe Bloggs, Jane Doe#2:280/100"));
+  EXPECT_TRUE(shown[4].contains("Internal editor"));
+  EXPECT_FALSE(shown[4].contains("Carbon copies and crossposts"));
 }
 
 TEST_F(EditorTest, AResizeKeepsTheCursorOnItsLineAndColumn) {

@@ -91,7 +91,10 @@ class MoveCommandTest : public EditorTest {
     target_ = area_open(target_record_->path, kAreaOpenOrCreate, target_record_->base_type);
     ASSERT_NE(source_, nullptr);
     ASSERT_NE(target_, nullptr);
-    set_area_picker([this](AreaRecord*) { return target_record_; });
+    set_area_picker([this](AreaRecord*) {
+      asked_.push_back(area_pick_title());
+      return target_record_;
+    });
   }
   AreaRecord* add(uint16_t format, uint16_t kind, const std::string& tag, int board) {
     std::unique_ptr<AreaRecord> record = area_new();
@@ -138,6 +141,7 @@ class MoveCommandTest : public EditorTest {
   TempDir dir_;
   AreaRecord* source_record_ = nullptr;
   AreaRecord* target_record_ = nullptr;
+  std::vector<std::string> asked_;  // the titles of the target picks
   MsgArea* source_ = nullptr;
   MsgArea* target_ = nullptr;
 };
@@ -152,6 +156,7 @@ TEST_P(MoveCopyForward, CopyKeepsOnlyTheFileBitsAndDropsLinksAndTails) {
   config().option_flags |= opt_move_note;
   const uint32_t number = post("LUNCH.TXT", "Hello there\r", true);
   run(number, {'c'});
+  EXPECT_EQ(asked_, std::vector<std::string>{"Copy to which area?"});
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   EXPECT_EQ(source_->num_msg, 1u);
   std::vector<StoredMessage> copied = all_messages(target_);
@@ -183,6 +188,7 @@ TEST_P(MoveCopyForward, MoveStoresTheCopyThenDeletesTheOriginal) {
   source_record_->marks->add(number_to_uid(source_, number));
   // With marks, the question for all of them is answered no: the message shown goes alone.
   run(number, {'M', 'n'});
+  EXPECT_EQ(asked_, std::vector<std::string>{"Move to which area?"});
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   std::vector<StoredMessage> left = all_messages(source_);
   ASSERT_EQ(left.size(), 1u);
@@ -216,6 +222,7 @@ TEST_P(MoveCopyForward, ForwardCarriesTheOldTextUnderANote) {
   config().origin = "Test origin";
   const uint32_t number = post("Lunch", "Hello\r--- Tosser 1.0\r * Origin: Far away (2:280/5)\r");
   run(number, {'f', kKeyF2});
+  EXPECT_EQ(asked_, std::vector<std::string>{"Forward to which area?"});
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   EXPECT_EQ(source_->num_msg, 1u);
   std::vector<StoredMessage> forwarded = all_messages(target_);

@@ -88,8 +88,8 @@ TEST_F(OutsideEditorTest, ASavedFileComesBackAndIsDeleted) {
 }
 
 // What an outside editor gives back for an echomail area ends with a valid origin line: text
-// behind its closing bracket is cut; without one, the user's own tear and origin are added
-// after a warning.
+// behind its closing bracket is cut; without one, a tear and an origin of the message's sender
+// address (the user's own one here) are added after a warning.
 TEST_F(OutsideEditorTest, EchomailComesBackWithAValidOriginLine) {
   own_addresses().list[0] = {2, 280, 1, 0};
   own_addresses().count = 1;
@@ -99,6 +99,7 @@ TEST_F(OutsideEditorTest, EchomailComesBackWithAValidOriginLine) {
   echo.kind = kKindEchomail;
   echo.tag = "ECHO";
   MessageRecord record;
+  record.header.orig = own_addresses().list[0];
   config().editor =
       editor("junk.sh", "printf 'Hi\\n * Origin: Home (2:280/5) junk  \\n' > \"$last\"");
   std::optional<TextBlocks> body = run_editor({}, echo, nullptr, record, 0);

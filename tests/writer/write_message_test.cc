@@ -198,17 +198,86 @@ TEST_P(WriteMessageTest, ChangingHeaderAndTextReplacesTheStoredMessage) {
     r.header.subject = "New subject";
     return 0;
   };
-  add_steps(console(), {"Edited: ", kSave});
+  add_steps(console(), {"Edited: ", kSave, kKeyEnter});
   ASSERT_EQ(change_message(*record, echo, base, kChangeAll), 0);
   EXPECT_EQ(base->num_msg, 1u);
   std::optional<StoredMessage> back = load(base, number);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->header.subject, "New subject");
-  EXPECT_EQ(back->text, "Edited: First line\rSecond line\r");
+  // The echomail text had no origin: it gets one of its sender's address, not the user's.
+  EXPECT_EQ(back->text,
+            "Edited: First line\rSecond line\r--- Ketlo/386 1.12+\r"
+            " * Origin: Test origin (2:280/5)\r");
   // A new MSGID of the message's own sender address.
   const std::string msgid = ctrl_get(back->control, "MSGID").value_or("");
   EXPECT_EQ(msgid.rfind("MSGID: 2:280/5.0 ", 0), 0u) << msgid;
   area_close(base);
+}
+
+// The internal editor lets the user delete the tear and origin lines; echomail is never stored
+// without them. A changed message keeps the origin it has, and one it lacks names its sender.
+TEST_P(WriteMessageTest, EchomailFromTheInternalEditorEndsWithAnOriginLine) {
+  MsgArea* base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
+  ASSERT_NE(base, nullptr);
+  add_steps(console(), {kKeyCtrlEnd, kKeyCtrlY, kKeyCtrlY, kKeyCtrlY, kKeyCtrlY, kSave, kKeyEnter});
+  ASSERT_EQ(write_message(nullptr, echo, base, kWriteNew, 0, nullptr), 0);
+  EXPECT_TRUE(console().showed("Warning! No (valid) Origin line detected, adding one.."));
+  std::optional<StoredMessage> written = load(base, base->high_msg);
+  ASSERT_TRUE(written);
+  const std::string origin = "--- Ketlo/386 1.12+\r * Origin: Test origin (2:280/1)\r";
+  EXPECT_EQ(written->text.find("Origin"), written->text.rfind("Origin")) << written->text;
+  EXPECT_EQ(written->text.substr(written->text.size() - origin.size()), origin) << written->text;
+
+  // John's message has its own origin; a change of its text keeps it, once.
+  const std::string johns = "First line\r--- Other/1\r * Origin: John's place (2:280/5)\r";
+  const uint32_t number = store(base, from_john("Old", kAttrLocal), johns);
+  ASSERT_NE(number, 0u);
+  std::unique_ptr<MessageRecord> record =
+      message_load(static_cast<int32_t>(number), base, echo, 80);
+  ASSERT_TRUE(record);
+  add_steps(console(), {"Edited: ", kSave});
+  ASSERT_EQ(change_message(*record, echo, base, kChangeAll), 0);
+  std::optional<StoredMessage> changed = load(base, number);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->text, "Edited: " + johns);
+  area_close(base);
+}
+
+// A crosspost line naming an area that does not exist brings the text back into the editor
+// with the line as typed; once mended, the message and its copy are stored.
+TEST_P(WriteMessageTest, ACrosspostToAnUnknownAreaGoesBackToTheEditor) {
+  AreaRecord local = area(kKindLocal, "LOCAL");
+  std::unique_ptr<AreaRecord> lead = area_new();
+  *lead = area(kKindLocal, "LEAD.JAM");
+  if (GetParam().type & kAreaHudson) lead->path = "3";
+  AreaRecord* known = area_insert(std::move(lead));
+  typed_to = "John Doe";
+  MsgArea* base = area_open(local.path, kAreaOpenOrCreate, local.base_type);
+  ASSERT_NE(base, nullptr);
+  // The box is captured here: it takes no key.
+  add_steps(console(),
+            {kKeyCtrlHome, "XC: LEAD.JAM LEAD.MSG", kKeyEnter, kSave,
+             // Back in the editor, on the line: the unknown tag is taken out.
+             kKeyCtrlHome, kKeyEnd, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace,
+             kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kSave});
+  ASSERT_EQ(write_message(nullptr, local, base, kWriteNew, 0, nullptr), 0);
+  ASSERT_FALSE(captured_reports().empty());
+  EXPECT_EQ(captured_reports()[0], "Can't find area: LEAD.MSG!");
+  bool line_kept = false;
+  for (const ScreenImage& shown : console().at_key())
+    line_kept |= shown.line(1).rfind("XC: LEAD.JAM LEAD.MSG", 0) == 0;
+  EXPECT_TRUE(line_kept) << "the editor shows the crosspost line again";
+  ASSERT_EQ(base->num_msg, 1u);
+  std::optional<StoredMessage> written = load(base, 1);
+  ASSERT_TRUE(written);
+  const std::string note = "* Original message posted in: LOCAL.\r* Crossposted in: LEAD.JAM.\r";
+  EXPECT_EQ(written->text.rfind(note + "Hello John Doe,\r", 0), 0u) << written->text;
+  area_close(base);
+  MsgArea* copy_base = area_open(known->path, kAreaOpenOrCreate, known->base_type);
+  ASSERT_NE(copy_base, nullptr);
+  EXPECT_EQ(copy_base->num_msg, 1u);
+  area_close(copy_base);
+  area_list_reset();
 }
 
 TEST_P(WriteMessageTest, ReceiptConfirmationOnMarkingReceived) {

@@ -99,13 +99,18 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(begin, end - begin + 1));
 }
 
-// The cells of a table row "| a | b |"; a "|" inside `code` belongs to the cell.
+// The cells of a table row "| a | b |"; a "|" inside `code` belongs to the cell, and so does
+// "\|", the bar escaped as GitHub's tables need it (in code too), which is written as a bar.
 std::vector<std::string> table_cells(std::string_view row) {
   std::vector<std::string> cells;
   std::string cell;
   bool in_code = false;
   for (size_t i = row.find('|') + 1; i < row.size(); ++i) {
     const char c = row[i];
+    if (c == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+      cell += row[++i];
+      continue;
+    }
     if (c == '`') in_code = !in_code;
     if (c == '|' && !in_code) {
       cells.push_back(trimmed(cell));

@@ -120,7 +120,8 @@ class FidoconfigReader {
   std::string variable(std::string_view name) const;
   bool variable_defined(std::string_view name) const;
   void set_variable(std::string_view definition);
-  void area_line(const std::vector<std::string>& words, uint16_t kind, const std::string& file);
+  void area_line(const std::vector<std::string>& words, uint16_t kind, uint16_t format,
+                 const std::string& file);
 
   ImportProgress& progress_;
   std::string label_;
@@ -138,6 +139,9 @@ class FidoconfigReader {
   };
   std::vector<Branch> branches_;
   std::vector<std::string> echo_defaults_;
+  // The format of an EchoArea without -b. The tossers' library starts with Squish and sets
+  // *.MSG on every EchoAreaDefaults line ("off" too) before its own -b, if any, is read.
+  uint16_t echo_format_ = kAreaSquish;
   std::vector<NetAddress> addresses_;
   std::string sysop_;
   std::vector<ImportedArea> areas_;
@@ -226,13 +230,14 @@ void FidoconfigReader::line(std::string_view text, const std::string& file) {
                                            words.begin() + std::min<size_t>(3, words.size()));
     with_defaults.insert(with_defaults.end(), echo_defaults_.begin(), echo_defaults_.end());
     if (words.size() > 3) with_defaults.insert(with_defaults.end(), words.begin() + 3, words.end());
-    area_line(with_defaults, kKindEchomail, file);
+    area_line(with_defaults, kKindEchomail, echo_format_, file);
   } else if (equals_nocase(keyword, "NetmailArea")) {
-    area_line(words, kKindNetmail, file);
+    area_line(words, kKindNetmail, kAreaSquish, file);
   } else if (equals_nocase(keyword, "LocalArea") || equals_nocase(keyword, "BadArea") ||
              equals_nocase(keyword, "DupeArea")) {
-    area_line(words, kKindLocal, file);
+    area_line(words, kKindLocal, kAreaSquish, file);
   } else if (equals_nocase(keyword, "EchoAreaDefaults")) {
+    echo_format_ = kAreaMsg;
     echo_defaults_.assign(words.begin() + 1, words.end());
     if (echo_defaults_.size() == 1 && equals_nocase(echo_defaults_[0], "off"))
       echo_defaults_.clear();
@@ -306,19 +311,19 @@ bool FidoconfigReader::condition(std::string_view expression) const {
 }
 
 // KEYWORD TAG PATH options... links...: the tag and path are the first two words; of the
-// options -b gives the format (Squish when absent), -d the description, -g the group, -a the
+// options -b gives the format (`format` when absent), -d the description, -g the group, -a the
 // own address; -pass or the path "passthrough" mean no base, and such an area adds nothing.
 // A relative path is taken from the directory of the file that holds the line, as an include
 // is, so that the areas are found wherever the program was started.
 void FidoconfigReader::area_line(const std::vector<std::string>& words, uint16_t kind,
-                                 const std::string& file) {
+                                 uint16_t format, const std::string& file) {
   if (words.size() < 3 || equals_nocase(words[2], "passthrough")) return;
   ImportedArea area;
   area.tag = words[1];
   area.path = import_file_name(words[2], directory_of(file));
   area.kind = kind;
   area.private_mail = kind == kKindNetmail;
-  area.format = kAreaSquish;
+  area.format = format;
   for (size_t i = 3; i < words.size(); ++i) {
     const std::string& option = words[i];
     const bool has_value = i + 1 < words.size();

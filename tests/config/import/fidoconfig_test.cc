@@ -87,6 +87,29 @@ TEST_F(FidoconfigTest, TheAreasTheTossersCheckerListed) {
   EXPECT_EQ(config().names[0].name, "Sysop Test");
 }
 
+// An echo area without -b is Squish until the first EchoAreaDefaults line and *.MSG after any
+// of them, unless the defaults name a format; netmail areas keep Squish.
+TEST_F(FidoconfigTest, EchoAreaDefaultsResetTheFormatOfAreasWithoutB) {
+  take_all_kinds();
+  import(fixture("echo-defaults"));
+  EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
+  const std::pair<const char*, uint16_t> kFormats[] = {
+      {"BEFORE.DEFAULTS", kAreaSquish | kAreaEchomail},
+      {"AFTER.GROUP", kAreaMsg | kAreaEchomail},
+      {"OWN.B", kAreaSquish | kAreaEchomail},
+      {"AFTER.JAM", kAreaJam | kAreaEchomail},
+      {"OWN.MSG", kAreaMsg | kAreaEchomail},
+      {"AFTER.OFF", kAreaMsg | kAreaEchomail},
+      {"NETMAIL", kAreaSquish | kAreaNetmail},
+  };
+  ASSERT_EQ(tags().size(), std::size(kFormats));
+  for (const auto& [tag, base_type] : kFormats) {
+    ASSERT_NE(area(tag), nullptr) << tag;
+    EXPECT_EQ(area(tag)->base_type, base_type) << tag;
+  }
+  EXPECT_EQ(area("AFTER.GROUP")->group, 'B');
+}
+
 TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
   setenv("KETLO_TEST_SPOOL", "/srv/env", 1);
   unsetenv("KETLO_TEST_UNSET");
@@ -141,8 +164,9 @@ TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
       {"DEEP.ECHO", "/srv/fido/deep", kAreaSquish, "DEEP.ECHO", 0},
       {"DEFAULTED", "/srv/defaulted", kAreaJam, "DEFAULTED", 'B'},
       {"OVERRIDDEN", "/srv/overridden", kAreaMsg, "OVERRIDDEN", 7},
-      {"AFTER.DEFAULTS", "/srv/after", kAreaSquish, "AFTER.DEFAULTS", 0},
-      {"SEMICOLON", "/srv/semi", kAreaSquish, "SEMICOLON", 0},
+      // After any EchoAreaDefaults line, "off" too, an area without -b is *.MSG.
+      {"AFTER.DEFAULTS", "/srv/after", kAreaMsg, "AFTER.DEFAULTS", 0},
+      {"SEMICOLON", "/srv/semi", kAreaMsg, "SEMICOLON", 0},
   };
   std::vector<std::string> want;
   for (const Case& c : kCases) want.push_back(c.tag);
