@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_util.h"
 #include "msgbase/jam.h"
 #include "msgbase/msgbase.h"
 
@@ -17,11 +18,7 @@ namespace {
 constexpr uint16_t kType = kAreaJam | kAreaEchomail;
 
 std::string scratch_dir() {
-  static std::string dir = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ketlo-jam-bench-XXXXXX").string();
-    return std::string(::mkdtemp(pattern.data()) ? pattern : "/tmp");
-  }();
+  static const std::string dir = make_scratch_dir("ketlo-jam-bench");
   return dir;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_util.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "core/area.h"
@@ -99,8 +100,7 @@ class CountingArea final : public MsgArea {
 class Bench {
  public:
   Bench() : console_(80, 25) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string(".");
+    dir_ = make_scratch_dir("ketlo-bench");
     config_reset();
     MsgBaseInit init;
     init.default_zone = 2;

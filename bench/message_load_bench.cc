@@ -21,8 +21,7 @@ constexpr size_t kBodyBytes = 1 << 20;
 class TempArea {
  public:
   explicit TempArea(uint16_t format) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    dir_ = make_scratch_dir("ketlo-bench");
     MsgBaseInit init;
     init.default_zone = 2;
     msgbase_open(init, dir_, 0, "");

@@ -66,8 +66,7 @@ void fill(MsgArea* area, int count, std::vector<uint32_t>* uids) {
 class TwoAreas {
  public:
   TwoAreas(uint16_t from, uint16_t to, int others) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    dir_ = make_scratch_dir("ketlo-bench");
     MsgBaseInit init;
     init.default_zone = 2;
     msgbase_open(init, dir_, 0, dir_);

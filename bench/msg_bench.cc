@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_util.h"
 #include "msgbase/msgbase.h"
 
 namespace {
@@ -15,12 +16,6 @@ using namespace ketlo;
 
 constexpr uint16_t kEcho = kAreaMsg | kAreaEchomail;
 constexpr int kMessages = 10000;
-
-std::string make_temp_dir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "ketlo-msg-bench-XXXXXX").string();
-  return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 void open_layer(const std::string& dir) {
   MsgBaseInit init;
@@ -66,7 +61,7 @@ bool fill(const std::string& dir, int count) {
 // The area listed by the benchmarks below, written once.
 const std::string& listed_area() {
   static const std::string dir = [] {
-    std::string made = make_temp_dir();
+    std::string made = make_scratch_dir("ketlo-msg-bench");
     open_layer(made);
     fill(made + "/area", kMessages);
     return made + "/area";
@@ -109,7 +104,7 @@ BENCHMARK(BM_MsgListHeadersWithKludges)->Unit(benchmark::kMillisecond);
 void BM_MsgWrite(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string dir = make_temp_dir();
+    const std::string dir = make_scratch_dir("ketlo-msg-bench");
     open_layer(dir);
     state.ResumeTiming();
     if (!fill(dir + "/area", kMessages)) state.SkipWithError("a write failed");

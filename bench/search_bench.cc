@@ -35,9 +35,7 @@ struct Area {
 class Bases {
  public:
   Bases() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ketlo-search-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string(".");
+    dir_ = make_scratch_dir("ketlo-search-bench");
     MsgBaseInit init;
     init.default_zone = 2;
     msgbase_open(init, dir_, 0, "");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "msgbase/msgbase.h"
 #include "msgbase/squish.h"
 
@@ -21,8 +22,7 @@ constexpr uint16_t kEcho = kAreaSquish | kAreaEchomail;
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string(".");
+    path_ = make_scratch_dir("ketlo-bench");
     MsgBaseInit init;
     init.default_zone = 2;
     msgbase_open(init, path_, 0, "");

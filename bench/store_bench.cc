@@ -22,8 +22,7 @@ namespace {
 class FilledArea {
  public:
   FilledArea(uint16_t format, int messages) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    dir_ = make_scratch_dir("ketlo-bench");
     MsgBaseInit init;
     init.default_zone = 2;
     msgbase_open(init, dir_, 0, dir_);

@@ -1,5 +1,5 @@
-// The local clock, as the message dates use it (local time, no time-zone shift), and a
-// monotonic clock for timers.
+// The local clock, as the message dates use it (local time, no time-zone shift), a monotonic
+// clock for timers, and the stand-in that tests put in place of the clock.
 #pragma once
 #include <cstdint>
 
@@ -23,5 +23,22 @@ uint64_t monotonic_ms();
 
 // Sleeps for the given milliseconds.
 void sleep_ms(int milliseconds);
+
+// Seconds since 1970 (UTC), as the file system stamps its changes.
+int64_t wall_clock_seconds();
+
+// Tests that check what a wait or a timer decides, not how long it takes, set a stand-in:
+// while it is set, monotonic_ms() and wall_clock_seconds() read its time and sleep_ms() asks
+// it to sleep, so that no real time passes.
+class ClockStandIn {
+ public:
+  virtual ~ClockStandIn() = default;
+  virtual uint64_t monotonic_ms() = 0;
+  virtual int64_t wall_clock_seconds() = 0;
+  virtual void sleep_ms(int milliseconds) = 0;
+};
+
+// Sets the stand-in (null: the real clock again); returns the one set before.
+ClockStandIn* set_clock_stand_in(ClockStandIn* clock);
 
 }  // namespace ketlo

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace ketlo {
 namespace {
 
@@ -68,15 +70,14 @@ bool current(const Listing& listing, const struct stat& st) {
 
 // Reads dir into listing; false when it cannot be read.
 bool read_listing(const std::string& dir, const struct stat& st, Listing& listing) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t now = wall_clock_seconds();
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   listing = Listing{};
   listing.device = st.st_dev;
   listing.inode = st.st_ino;
   listing.changed = st.st_ctim;
-  listing.trusted = st.st_ctim.tv_sec + kSettle < now.tv_sec;
+  listing.trusted = st.st_ctim.tv_sec + kSettle < now;
   listing.filter.assign(kFilterBits, false);
   while (dirent* entry = readdir(d)) {
     const std::string name = entry->d_name;

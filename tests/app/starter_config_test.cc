@@ -3,7 +3,6 @@
 #include "app/starter_config.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "config/keyfile.h"
 #include "core/area.h"
 #include "core/report.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace ketlo {
@@ -29,19 +29,6 @@ StarterOptions into(const std::string& dir) {
 
 class StarterConfigTest : public testing::ConfigFixture {
  protected:
-  void SetUp() override {
-    ConfigFixture::SetUp();
-    // No fidoconfig of the machine may slip into a test that does not ask for one.
-    const char* fidoconfig = getenv("FIDOCONFIG");
-    saved_fidoconfig_ = fidoconfig ? fidoconfig : "";
-    had_fidoconfig_ = fidoconfig != nullptr;
-    unsetenv("FIDOCONFIG");
-  }
-  void TearDown() override {
-    if (had_fidoconfig_) setenv("FIDOCONFIG", saved_fidoconfig_.c_str(), 1);
-    ConfigFixture::TearDown();
-  }
-
   // Writes the starter and reads it back as ket386 would; the exit code of --init.
   int write_and_read(const StarterOptions& options) {
     const int code = write_starter_config(options, out_, out_);
@@ -63,8 +50,8 @@ class StarterConfigTest : public testing::ConfigFixture {
 
   TempDir dir_;
   std::FILE* out_ = std::tmpfile();
-  std::string saved_fidoconfig_;
-  bool had_fidoconfig_ = false;
+  // No fidoconfig of the machine may slip into a test that does not ask for one.
+  testing::ScopedEnv fidoconfig_{"FIDOCONFIG", std::nullopt};
 };
 
 TEST_F(StarterConfigTest, GivenAreasAreTakenInTheFormOfTheirBases) {
@@ -115,7 +102,7 @@ TEST_F(StarterConfigTest, FoundFidoconfigGivesTheAreas) {
                  " -b Msg\n"
                  "EchoArea FIDO.TEST " +
                  dir_.file("fido/test") + " -b Jam\n");
-  setenv("FIDOCONFIG", dir_.file("fido/config").c_str(), 1);
+  fidoconfig_.set(dir_.file("fido/config"));
   StarterOptions options = into(dir_.file("cfg"));
   options.address = "2:280/5";  // given: it stays the main address, the tosser's joins
   ASSERT_EQ(write_and_read(options), 0);

@@ -18,6 +18,7 @@
 #include "config/keyfile.h"
 #include "config/user_menu.h"
 #include "platform/key_codes.h"
+#include "scoped_env.h"
 #include "screen_test_util.h"
 #include "temp_dir.h"
 #include "ui/area_picker.h"
@@ -274,12 +275,11 @@ TEST_F(SelectAreaTest, AltJStartsTheShellAndTheListComesBack) {
   const std::string ran = dir.file("ran");
   const std::string shell = dir.write("shell", "#!/bin/sh\necho $KETLO > " + ran + "\n");
   ::chmod(shell.c_str(), 0755);
-  ::setenv("SHELL", shell.c_str(), 1);
+  testing::ScopedEnv user_shell("SHELL", shell);
   // The shell drops the keys typed ahead: the resize keeps the next key for after it.
   console().add_key(alt_key('j'));
   console().add_resize(80, 25);
   EXPECT_EQ(select({alt_key('x')}), nullptr);
-  ::unsetenv("SHELL");
   EXPECT_EQ(testing::read_file(ran), "1\n");
   EXPECT_FALSE(console().suspended());
   EXPECT_TRUE(console().showed("Area"));

@@ -573,15 +573,26 @@ TEST_F(ReadConfigTest, ChecklistTicks) {
   EXPECT_EQ(checklist.calls, expected);
 }
 
-TEST_F(ReadConfigTest, MissingFileIsFatal) {
-  EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
-              "Darn! I can't open .*ketlo.cfg! ");
-}
-
-TEST_F(ReadConfigTest, MissingIncludeIsFatal) {
-  dir.write("ketlo.cfg", "ECHOAREA \"a\" A /m\nINCLUDE nothere.cfg\n");
-  EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
-              "Darn! I can't open .*nothere.cfg! ");
+// Configurations the program cannot start with end it with the fatal exit code and message.
+TEST_F(ReadConfigTest, FatalConfigurations) {
+  struct Case {
+    const char* name;
+    const char* config;  // ketlo.cfg, or null for none
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"missing file", nullptr, "Darn! I can't open .*ketlo.cfg! "},
+      {"missing include", "ECHOAREA \"a\" A /m\nINCLUDE nothere.cfg\n",
+       "Darn! I can't open .*nothere.cfg! "},
+      {"no areas", "NAME \"Joe\"\n", "No areas defined!"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir config_dir;
+    if (c.config) config_dir.write("ketlo.cfg", c.config);
+    EXPECT_EXIT(read_config(config_dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
+                c.message);
+  }
 }
 
 // What is not a plain file never ends (/dev/zero) or waits for a writer at the open (a FIFO, a
@@ -604,12 +615,6 @@ TEST_F(ReadConfigTest, AnIncludeThatIsNoPlainFileIsFatal) {
   }
   close(master);
   close(terminal);
-}
-
-TEST_F(ReadConfigTest, NoAreasIsFatal) {
-  dir.write("ketlo.cfg", "NAME \"Joe\"\n");
-  EXPECT_EXIT(read_config(dir.path(), nullptr), ::testing::ExitedWithCode(kFatalExitCode),
-              "No areas defined!");
 }
 
 }  // namespace

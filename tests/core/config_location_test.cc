@@ -1,12 +1,11 @@
 #include "core/config_location.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace ketlo {
@@ -23,19 +22,8 @@ class ConfigLocationTest : public ::testing::Test {
       std::filesystem::create_directories(root_.file(dir));
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(root_.file("cwd"));
-    for (const char* name : {"HOME", "KETLO_CONFIG", "XDG_CONFIG_HOME"}) {
-      const char* value = getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-    }
-    setenv("HOME", root_.file("home").c_str(), 1);
-    unsetenv("KETLO_CONFIG");
-    unsetenv("XDG_CONFIG_HOME");
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    for (const auto& [name, value] : saved_)
-      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-  }
+  void TearDown() override { std::filesystem::current_path(old_cwd_); }
 
   std::string path(const std::string& name) const { return root_.file(name); }
   void config_in(const std::string& dir, const char* file_name = "ketlo.cfg") const {
@@ -45,13 +33,16 @@ class ConfigLocationTest : public ::testing::Test {
 
   TempDir root_;
   std::filesystem::path old_cwd_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  // The cases change them further; each comes back as it was.
+  testing::ScopedEnv home_{"HOME", root_.file("home")};
+  testing::ScopedEnv ketlo_config_{"KETLO_CONFIG", std::nullopt};
+  testing::ScopedEnv xdg_config_home_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 TEST_F(ConfigLocationTest, CurrentDirectoryWithAConfigurationComesFirst) {
   config_in("cwd", "KETLO.CFG");  // found in any case
   config_in("env");
-  setenv("KETLO_CONFIG", path("env").c_str(), 1);
+  ketlo_config_.set(path("env"));
   ConfigLocation location = locate_config_dir("");
   EXPECT_EQ(location.dir, std::filesystem::canonical(path("cwd")).string());
   EXPECT_TRUE(location.found);
@@ -73,10 +64,10 @@ TEST_F(ConfigLocationTest, WithoutOneTheEnvironmentDecides) {
   };
   for (const auto& c : cases) {
     if (!c.ketlo_config)
-      unsetenv("KETLO_CONFIG");
+      ketlo_config_.set(std::nullopt);
     else
-      setenv("KETLO_CONFIG", *c.ketlo_config ? path(c.ketlo_config).c_str() : "", 1);
-    c.xdg ? setenv("XDG_CONFIG_HOME", path(c.xdg).c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+      ketlo_config_.set(*c.ketlo_config ? path(c.ketlo_config) : "");
+    xdg_config_home_.set(c.xdg ? std::optional<std::string>(path(c.xdg)) : std::nullopt);
     ConfigLocation location = locate_config_dir("");
     EXPECT_EQ(location.dir, path(c.expected)) << c.why;
     EXPECT_FALSE(location.found);
@@ -88,7 +79,7 @@ TEST_F(ConfigLocationTest, WithoutOneTheEnvironmentDecides) {
 
 // A relative XDG_CONFIG_HOME is not a base directory by its own rules: ~/.config is used.
 TEST_F(ConfigLocationTest, RelativeXdgConfigHomeIsPassedOver) {
-  setenv("XDG_CONFIG_HOME", "relative/dir", 1);
+  xdg_config_home_.set("relative/dir");
   config_in("home/.config/ketlo");
   ConfigLocation location = locate_config_dir("");
   EXPECT_EQ(location.dir, path("home/.config/ketlo"));

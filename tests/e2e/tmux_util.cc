@@ -39,21 +39,20 @@ bool TmuxSession::available() {
 }
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int width,
-                         int height) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-tmux-XXXXXX").string();
-  scratch_ = ::mkdtemp(pattern.data()) ? pattern : "/tmp";
+                         int height)
+    : scratch_("ketlo-tmux") {
   name_ = "ketlo-e2e-" + std::to_string(getpid()) + "-" +
-          std::filesystem::path(scratch_).filename().string();
-  const std::string script = scratch_ + "/run.sh";
+          std::filesystem::path(scratch_.path()).filename().string();
+  const std::string script = scratch_.file("run.sh");
   {
     std::ofstream out(script);
-    out << "stty -g > " << shell_quote(scratch_ + "/stty.before") << "\n"
+    out << "stty -g > " << shell_quote(scratch_.file("stty.before")) << "\n"
         << "cd " << shell_quote(directory) << " || exit 99\n"
         << command << "\n"
-        << "echo $? > " << shell_quote(scratch_ + "/status.tmp") << "\n"
-        << "stty -g > " << shell_quote(scratch_ + "/stty.after") << "\n"
-        << "mv " << shell_quote(scratch_ + "/status.tmp") << " "
-        << shell_quote(scratch_ + "/status") << "\n"
+        << "echo $? > " << shell_quote(scratch_.file("status.tmp")) << "\n"
+        << "stty -g > " << shell_quote(scratch_.file("stty.after")) << "\n"
+        << "mv " << shell_quote(scratch_.file("status.tmp")) << " "
+        << shell_quote(scratch_.file("status")) << "\n"
         << "sleep 600\n";
   }
   run_through_shell("tmux -L " + shell_quote(name_) + " -f /dev/null new-session -d -s main -x " +
@@ -63,8 +62,6 @@ TmuxSession::TmuxSession(const std::string& command, const std::string& director
 
 TmuxSession::~TmuxSession() {
   run_through_shell("tmux -L " + shell_quote(name_) + " kill-server >/dev/null 2>&1");
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch_, ignored);
 }
 
 void TmuxSession::send_keys(const std::string& keys) {
@@ -100,7 +97,7 @@ bool TmuxSession::wait_for(const std::string& text, int timeout_ms) const {
 
 int TmuxSession::wait_exit(int timeout_ms) const {
   for (int waited = 0; waited <= timeout_ms; waited += 50) {
-    std::string status = read_trimmed(scratch_ + "/status");
+    std::string status = read_trimmed(scratch_.file("status"));
     if (!status.empty()) return std::atoi(status.c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -108,10 +105,10 @@ int TmuxSession::wait_exit(int timeout_ms) const {
 }
 
 std::string TmuxSession::stty_before() const {
-  return read_trimmed(scratch_ + "/stty.before");
+  return read_trimmed(scratch_.file("stty.before"));
 }
 std::string TmuxSession::stty_after() const {
-  return read_trimmed(scratch_ + "/stty.after");
+  return read_trimmed(scratch_.file("stty.after"));
 }
 
 void DemoCopyTest::SetUp() {

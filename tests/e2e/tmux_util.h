@@ -43,8 +43,8 @@ class TmuxSession {
   std::string stty_after() const;
 
  private:
+  TempDir scratch_;  // the script, the exit status and the terminal settings
   std::string name_;
-  std::string scratch_;
 };
 
 // One of the demo's areas as the tests find it on the screen and on disk.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,28 +31,95 @@ struct Result {
 };
 
 // The start of a command that runs ketmsg in dir, where the only configuration in the places
-// ketmsg looks is one in dir/.config/ketlo, so that the user's own never counts.
-std::string ketmsg_in(const std::string& dir) {
+// ketmsg looks is one in dir/.config/ketlo, so that the user's own never counts. `runner` comes
+// before the program (timeout(1), whose exit code 124 reveals a hang); the shell hands its
+// process over, so that without a runner the shell's process is ketmsg's.
+std::string ketmsg_in(const std::string& dir, const std::string& runner = "timeout 30 ") {
   return "cd " + shell_quote(dir) +
-         " && env -u KETLO_CONFIG XDG_CONFIG_HOME=" + shell_quote(dir + "/.config") +
-         " timeout 30 " + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
+         " && exec env -u KETLO_CONFIG XDG_CONFIG_HOME=" + shell_quote(dir + "/.config") + " " +
+         runner + shell_quote(std::string(KETLO_BINARY_DIR) + "/ketmsg");
 }
 
-// Runs ketmsg with the words (each quoted) and standard input; bounded by timeout(1), whose
-// exit code 124 reveals a hang.
-Result ketmsg(const TempDir& dir, const std::vector<std::string>& words,
-              const std::string& input = "") {
-  std::string command = ketmsg_in(dir.path());
+// The command line that runs ketmsg with the words (each quoted), standard input from a file
+// of the directory, the output and errors into files there.
+std::string ketmsg_command(const TempDir& dir, const std::vector<std::string>& words,
+                           const std::string& input, const std::string& runner = "timeout 30 ") {
+  std::string command = ketmsg_in(dir.path(), runner);
   for (const std::string& word : words) command += " " + shell_quote(word);
   const std::string in = dir.write(".stdin", input);
-  command += " <" + shell_quote(in) + " >" + shell_quote(dir.file(".stdout")) + " 2>" +
-             shell_quote(dir.file(".stderr"));
-  Result run;
-  run.code = run_through_shell(command);
-  run.out = read_file(dir.file(".stdout"));
-  run.err = read_file(dir.file(".stderr"));
-  return run;
+  return command + " <" + shell_quote(in) + " >" + shell_quote(dir.file(".stdout")) + " 2>" +
+         shell_quote(dir.file(".stderr"));
 }
+
+Result result_of(const TempDir& dir, int code) {
+  return {code, read_file(dir.file(".stdout")), read_file(dir.file(".stderr"))};
+}
+
+// Runs ketmsg, bounded by timeout(1).
+Result ketmsg(const TempDir& dir, const std::vector<std::string>& words,
+              const std::string& input = "") {
+  return result_of(dir, run_through_shell(ketmsg_command(dir, words, input)));
+}
+
+// ketmsg started in the background without a runner, watched while it runs; killed when it is
+// still running after 30 seconds.
+class BackgroundKetmsg {
+ public:
+  BackgroundKetmsg(const TempDir& dir, const std::vector<std::string>& words,
+                   const std::string& input)
+      : dir_(dir) {
+    const std::string command = ketmsg_command(dir, words, input, "");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~BackgroundKetmsg() { finish(); }
+  BackgroundKetmsg(const BackgroundKetmsg&) = delete;
+  BackgroundKetmsg& operator=(const BackgroundKetmsg&) = delete;
+
+  // Waits until ketmsg sleeps between two tries of a lock; false when it ended first. Its only
+  // sleep is that one, and it sleeps only after a refusal.
+  bool seen_waiting() {
+    for (int i = 0; i < 30000 && !ended(); ++i) {
+      if (sleeping()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  Result finish() {
+    for (int i = 0; i < 30000 && !ended(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!ended()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status_, 0);
+      pid_ = -1;
+    }
+    return result_of(dir_, WIFEXITED(status_) ? WEXITSTATUS(status_) : -1);
+  }
+
+ private:
+  bool ended() {
+    if (pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
+    return pid_ <= 0;
+  }
+  // In a sleep call now, as the kernel shows the process's current system call.
+  bool sleeping() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+    long call = -1;
+    if (!(in >> call)) return false;
+#ifdef SYS_nanosleep
+    if (call == SYS_nanosleep) return true;
+#endif
+    return call == SYS_clock_nanosleep;
+  }
+
+  const TempDir& dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
 
 // Runs ketmsg in the locale with standard output on a terminal (a pseudo-terminal in raw mode,
 // so that the bytes arrive as they were written) and gives what the terminal received.
@@ -311,13 +380,12 @@ TEST(KetmsgLockWait, PostAndDeleteWaitForALockHeldElsewhere) {
     EXPECT_EQ(kept.code, 1);
     EXPECT_NE(kept.err.find("Can't lock file"), std::string::npos) << kept.err;
 
-    std::thread let_go([&holder] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      holder.release();
-    });
+    // The lock is let go only once ketmsg is seen waiting for it.
     words.back() = "30";
-    Result waited = ketmsg(dir, words, "three\n");
-    let_go.join();
+    BackgroundKetmsg waiting(dir, words, "three\n");
+    EXPECT_TRUE(waiting.seen_waiting());
+    holder.release();
+    Result waited = waiting.finish();
     EXPECT_EQ(waited.code, 0) << waited.err;
     Result listed = ketmsg(dir, {"list", area});
     EXPECT_EQ(listed_numbers(listed.out), (std::vector<std::string>{"1", "2"}));

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "manual_clock.h"
 #include "msgbase/hudson.h"
 #include "msgbase/hudson_util.h"
 #include "msgbase/jam_util.h"
@@ -19,8 +21,6 @@
 
 namespace ketlo::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Another program holding the base lock, in a child process. It reports on `events`:
 // 'L' once it holds the byte, 'S' once it sees mbunlock.now, 'U' when it let go (only when
@@ -98,6 +98,8 @@ class HudsonLock : public ::testing::Test {
   TempDir dir_;
 };
 
+// The retries run on a manual clock: the count of the waits and what was on disk during them
+// show the decisions without twelve seconds of waiting.
 TEST_F(HudsonLock, ForeignLockRefusesTheWriteAfterRetries) {
   auto before = snapshot(dir_);
   ForeignHolder holder(dir_.path(), false);
@@ -105,12 +107,17 @@ TEST_F(HudsonLock, ForeignLockRefusesTheWriteAfterRetries) {
   MsgArea* area = area_open("1", kAreaOpenOrCreate, kHudsonEchoArea);
   ASSERT_NE(area, nullptr);  // reading needs no lock
 
-  auto start = Clock::now();
+  ManualClock clock;
+  size_t asked_to_let_go = 0;  // waits with the signal file there
+  clock.on_sleep = [&](int) {
+    asked_to_let_go += std::filesystem::exists(dir_.file("mbunlock.now"));
+  };
   EXPECT_EQ(store(area, simple_header("A", "B", "refused"), "text"), 0u);
   EXPECT_EQ(msgbase_error(), kErrCantLock);
   EXPECT_STREQ(msgbase_error_text(msgbase_error()), "Can't lock file");
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(11500));  // 12 tries a second apart
-  EXPECT_EQ(holder.next_event(0), 'S');  // the holder was asked to let go
+  // 12 tries of a second each, the byte tried again every 20 ms, the holder asked throughout.
+  EXPECT_EQ(clock.sleeps(), std::vector<int>(12 * 50, 20));
+  EXPECT_EQ(asked_to_let_go, clock.sleeps().size());
   EXPECT_EQ(area->locked, 0);
   EXPECT_EQ(area->num_msg, 1u);
   EXPECT_EQ(area_close(area), 0);
@@ -123,11 +130,16 @@ TEST_F(HudsonLock, HolderThatLetsGoOnTheSignalMakesRoom) {
   ASSERT_EQ(holder.next_event(5000), 'L');
   MsgArea* area = area_open("1", kAreaOpenOrCreate, kHudsonEchoArea);
   ASSERT_NE(area, nullptr);
-  auto start = Clock::now();
+  // The first wait lasts until the holder has seen the signal and let go: the next try must
+  // take the byte.
+  ManualClock clock;
+  std::string events;
+  clock.on_sleep = [&](int) {
+    if (events.empty()) events = {holder.next_event(5000), holder.next_event(5000)};
+  };
   EXPECT_EQ(msg_delete(area, 1), 0) << msgbase_error_text(msgbase_error());
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(holder.next_event(1000), 'S');
-  EXPECT_EQ(holder.next_event(1000), 'U');
+  EXPECT_EQ(events, "SU");
+  EXPECT_EQ(clock.sleeps(), std::vector<int>{20});
   EXPECT_EQ(area->num_msg, 0u);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("mbunlock.now")));
   EXPECT_EQ(area_close(area), 0);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "msgbase/dates.h"
+#include "msgbase/fixture_echo.h"
 #include "msgbase/jam.h"
 #include "msgbase/jam_util.h"
 #include "msgbase/squish_util.h"
@@ -14,32 +16,20 @@ namespace {
 
 struct Expected {
   uint32_t number;
-  const char* from;
-  const char* to;
-  const char* subject;
+  PacketMessage message;  // the packet's, or another program's; SEEN-BY and PATH as below
   uint32_t attr;
-  uint32_t written, received, processed;
+  uint32_t received, processed;
   uint32_t reply_to, first_reply, reply_next;
-  const char* control;
   std::vector<std::string> seenby;
   std::vector<std::string> path;
   NetAddress orig;
   NetAddress dest;
   uint32_t text_length;
   size_t lines;
-  const char* first_line;
   const char* tearline;
   uint32_t times_read;
 };
 
-const char kLongSubject[] =
-    "This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM";
-const char kCp866Line[] =
-    "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
-    "\xa2 \xaa\xae\xa4\xa8\xe0\xae\xa2\xaa\xa5 CP866.";
-const std::vector<std::string> kBigSeenByHpt = {
-    "5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28",
-    "5020/9999 5030/100 200"};
 const std::vector<std::string> kBigSeenByCrashmail = {
     "5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24",
     "5020/25 26 27 28 9999 5030/100 200"};
@@ -48,132 +38,109 @@ const std::vector<std::string> kBigSeenByCrashmail = {
 // one deletion (message 4) by GoldED+.
 const std::vector<Expected> kHptEcho = {
     {1,
-     "Alice Anders",
-     "All",
-     "Welcome to the fixture echo",
+     fixture_echo(kAlice),
      0,
-     1796116500,
      0,
      1797940820,
      0,
      3,
      0,
-     "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
      {"5020/1 9999"},
      {"5020/1"},
      {},
      {},
      157,
      7,
-     "Hello everybody,",
      "--- mkshared 1.0",
      0},
     {2,
-     "Boris Petrov",
-     "Sysop Test",
-     "Question for the sysop",
+     fixture_echo(kBoris),
      0,
-     1796221812,
      0,
      1797940820,
      0,
      0,
      0,
-     "\x01MSGID: 2:5030/100 12ab0002\x01"
-     "CHRS: CP866 2\x01TZUTC: 0300",
      {"5020/1 9999 5030/100"},
      {"5030/100 5020/1"},
      {},
      {},
      185,
      7,
-     kCp866Line,
      "--- mkshared 1.0",
      0},
     {3,
-     "Carol Chen",
-     "Alice Anders",
-     "Re: Welcome to the fixture echo",
+     fixture_echo(kCarol),
      0,
-     1796284830,
      0,
      1797940820,
      1,
      0,
      0,
-     "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
      {"5020/1 9999"},
      {"5020/1"},
      {},
      {},
      140,
      6,
-     " AA> this is the first message of the fixture echo.",
      "--- mkshared 1.0",
      0},
     {5,
-     "Eve Example",
-     "All",
-     kLongSubject,
+     fixture_echo(kEve),
      0,
-     1796472000,
      0,
      1797940820,
      0,
      7,
      0,
-     "\x01MSGID: 2:5020/1 6d3e0005",
      {"5020/1 9999"},
      {"5020/1"},
      {},
      {},
      109,
      4,
-     "The subject of this message is 71 characters long in the packet.",
      "--- mkshared 1.0",
      0},
     {6,
-     "Frank Fischer",
-     "All",
-     "Big message over 8 KB",
+     fixture_echo(kFrank),
      0,
-     1796582702,
      0,
      1797940820,
      0,
      0,
      0,
-     "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
-     kBigSeenByHpt,
+     fixture_echo(kFrank).seenby,
      {"5030/200 5020/1"},
      {},
      {},
      8260,
      124,
-     "This message has a body longer than 8 KB.",
      "--- mkshared 1.0",
      0},
     {7,
-     "Sysop Test",
-     "Eve Example",
-     "Re: This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM",
+     {"Sysop Test",
+      "Eve Example",
+      "Re: This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM",
+      "2026-12-22 12:04:29",
+      "\x01REPLY: 2:5020/1 6d3e0005\x01MSGID: 2:5020/9999 6b2a6750\x01"
+      "CHRS: UTF-8 2"
+      "\x01TZUTC: 0000",
+      "Hello Eve!",
+      " * Origin: Fixture Station (2:5020/9999)",
+      {},
+      {}},
      kAttrLocal,
-     1797941069,
      1797941069,
      1797941069,
      5,
      0,
      0,
-     "\x01REPLY: 2:5020/1 6d3e0005\x01MSGID: 2:5020/9999 6b2a6750\x01"
-     "CHRS: UTF-8 2"
-     "\x01TZUTC: 0000",
      {},
      {},
      {2, 5020, 9999, 0},
      {2, 5020, 1, 0},
      239,
      13,
-     "Hello Eve!",
      "--- GoldED+/LNX 1.1.5-b20250401",
      1},
 };
@@ -181,130 +148,99 @@ const std::vector<Expected> kHptEcho = {
 // jam/echo_cm: tossed by crashmail (origin address subfield, TZUTC as a plain kludge, sent).
 const std::vector<Expected> kCrashmailEcho = {
     {1,
-     "Alice Anders",
-     "All",
-     "Welcome to the fixture echo",
+     fixture_echo(kAlice),
      kAttrSent,
-     1796116500,
      0,
      1797940851,
      0,
      0,
      0,
-     "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
      {"5020/1 9999"},
      {"5020/1 9999"},
      {2, 5020, 1, 0},
      {},
      157,
      7,
-     "Hello everybody,",
      "--- mkshared 1.0",
      0},
     {2,
-     "Boris Petrov",
-     "Sysop Test",
-     "Question for the sysop",
+     fixture_echo(kBoris),
      kAttrSent,
-     1796221812,
      0,
      1797940851,
      0,
      0,
      0,
-     "\x01MSGID: 2:5030/100 12ab0002\x01"
-     "CHRS: CP866 2\x01TZUTC: 0300",
      {"5020/1 9999 5030/100"},
      {"5030/100 5020/1 9999"},
      {2, 5030, 100, 0},
      {},
      185,
      7,
-     kCp866Line,
      "--- mkshared 1.0",
      0},
     {3,
-     "Carol Chen",
-     "Alice Anders",
-     "Re: Welcome to the fixture echo",
+     fixture_echo(kCarol),
      kAttrSent,
-     1796284830,
      0,
      1797940851,
      0,
      0,
      0,
-     "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
      {"5020/1 9999"},
      {"5020/1 9999"},
      {2, 5020, 1, 5},
      {},
      140,
      6,
-     " AA> this is the first message of the fixture echo.",
      "--- mkshared 1.0",
      0},
     {4,
-     "Dmitri Ivanov",
-     "All",
-     "Short note",
+     fixture_echo(kDmitri),
      kAttrSent,
-     1796428798,
      0,
      1797940851,
      0,
      0,
      0,
-     "\x01MSGID: 2:5020/1 6d3e0004",
      {"5020/1 9999"},
      {"5020/1 9999"},
      {2, 5020, 1, 0},
      {},
      66,
      4,
-     "Just a short note.",
      "--- mkshared 1.0",
      0},
     {5,
-     "Eve Example",
-     "All",
-     kLongSubject,
+     fixture_echo(kEve),
      kAttrSent,
-     1796472000,
      0,
      1797940851,
      0,
      0,
      0,
-     "\x01MSGID: 2:5020/1 6d3e0005",
      {"5020/1 9999"},
      {"5020/1 9999"},
      {2, 5020, 1, 0},
      {},
      109,
      4,
-     "The subject of this message is 71 characters long in the packet.",
      "--- mkshared 1.0",
      0},
     {6,
-     "Frank Fischer",
-     "All",
-     "Big message over 8 KB",
+     fixture_echo(kFrank),
      kAttrSent,
-     1796582702,
      0,
      1797940851,
      0,
      0,
      0,
-     "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
      kBigSeenByCrashmail,
      {"5030/200 5020/1 9999"},
      {2, 5030, 200, 0},
      {},
      8260,
      124,
-     "This message has a body longer than 8 KB.",
      "--- mkshared 1.0",
      0},
 };
@@ -315,17 +251,17 @@ void expect_message(MsgArea* area, const Expected& e) {
   ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
   const MsgHeader& h = m->header;
   EXPECT_EQ(h.msg_number, e.number);
-  EXPECT_EQ(h.from, e.from);
-  EXPECT_EQ(h.to, e.to);
-  EXPECT_EQ(h.subject, e.subject);
+  EXPECT_EQ(h.from, e.message.from);
+  EXPECT_EQ(h.to, e.message.to);
+  EXPECT_EQ(h.subject, e.message.subject);
   EXPECT_EQ(h.attr, e.attr);
-  EXPECT_EQ(h.date_written, e.written);
+  EXPECT_EQ(iso_date_text(h.date_written), e.message.written);
   EXPECT_EQ(h.date_received, e.received);
   EXPECT_EQ(h.date_arrived, e.processed);
   EXPECT_EQ(h.reply_to, e.reply_to);
   EXPECT_EQ(h.replies[0], e.first_reply);
   EXPECT_EQ(h.reply_next, e.reply_next);
-  EXPECT_EQ(m->control, e.control);
+  EXPECT_EQ(m->control, e.message.control);
   EXPECT_EQ(list_texts(h.seenby_list), e.seenby);
   EXPECT_EQ(list_texts(h.path_list), e.path);
   EXPECT_EQ(h.orig, e.orig);
@@ -336,9 +272,9 @@ void expect_message(MsgArea* area, const Expected& e) {
   EXPECT_EQ(h.area_type, area->type);
   EXPECT_EQ(m->text.size(), e.text_length);
   EXPECT_EQ(count_lines(m->text), e.lines);
-  EXPECT_EQ(first_text_line(m->text), e.first_line);
+  EXPECT_EQ(first_text_line(m->text), e.message.first_line);
   EXPECT_NE(m->text.find(std::string("\r") + e.tearline + "\r"), std::string::npos);
-  EXPECT_NE(m->text.find("\r * Origin: "), std::string::npos);
+  EXPECT_NE(m->text.find(std::string("\r") + e.message.last_line + "\r"), std::string::npos);
   // The text holds no kludges and no SEEN-BY/PATH lines: JAM keeps them in subfields.
   EXPECT_EQ(m->text.find('\x01'), std::string::npos);
   EXPECT_EQ(m->text.find("SEEN-BY"), std::string::npos);

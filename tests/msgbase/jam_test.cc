@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "manual_clock.h"
 #include "msgbase/dates.h"
 #include "msgbase/jam_scan.h"
 #include "msgbase/jam_util.h"
 #include "msgbase/squish_util.h"
-#include "platform/clock.h"
 #include "platform/file.h"
 
 namespace ketlo::testing {
@@ -535,15 +535,17 @@ TEST_F(JamTest, ModificationCounterFollowsEveryWriteSession) {
 TEST_F(JamTest, IndexCacheSeesOtherProgramsWithinFiveSeconds) {
   ASSERT_NE(open(), nullptr);
   post_many(3);
+  ManualClock clock;
   ASSERT_TRUE(load(area_, 2));
   uint64_t loads = jam_index_stats(area_).loads;
   // Another program deletes message 2 and points its index record elsewhere (as a packer
   // would): the header it pointed to is still valid, so only the index tells.
   patch_u32(base_ + ".jdx", 8, 0xFFFFFFFF);
   patch_u32(base_ + ".jdx", 12, 0xFFFFFFFF);
+  clock.advance(4999);
   ASSERT_TRUE(load(area_, 2));  // the cached record, within its lifetime
   EXPECT_EQ(jam_index_stats(area_).loads, loads);
-  sleep_ms(5100);
+  clock.advance(1);
   EXPECT_FALSE(load(area_, 2));
   EXPECT_EQ(msgbase_error(), kErrNoMessage);
   EXPECT_EQ(jam_index_stats(area_).loads, loads + 1);

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/bytes.h"
+#include "layer_util.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
 #include "msgbase/dates_util.h"
+#include "msgbase/fixture_echo.h"
 #include "msgbase/msgbase.h"
 #include "temp_dir.h"
 
@@ -81,107 +84,16 @@ uint32_t write_message(MsgArea* area, const MsgHeader& header, const std::string
   return written;
 }
 
-struct FixtureMessage {
-  uint32_t number;
-  const char* from;
-  const char* to;
-  const char* subject;
-  NetAddress orig, dest;
-  uint32_t attr;
-  uint32_t written;
-  const char* control;
-  const char* first_line;
-  const char* last_line;
-  std::vector<std::string> seenby;
-  const char* path;
-};
-
 TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
   open_layer(2);
   const uint32_t arrived = calendar_seconds(2026, 12, 22, 12, 0, 20);
-  const std::vector<FixtureMessage> expected = {
-      {1,
-       "Alice Anders",
-       "All",
-       "Welcome to the fixture echo",
-       {2, 5020, 1, 0},
-       {2, 5020, 9999, 0},
-       0,
-       calendar_seconds(2026, 12, 1, 9, 15, 0),
-       "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
-       "Hello everybody,",
-       " * Origin: Alice's node (2:5020/1)",
-       {"5020/1 9999"},
-       "5020/1"},
-      {3,
-       "Boris Petrov",
-       "Sysop Test",
-       "Question for the sysop",
-       {2, 5030, 100, 0},
-       {2, 5020, 9999, 0},
-       0,
-       calendar_seconds(2026, 12, 2, 14, 30, 12),
-       "\x01MSGID: 2:5030/100 12ab0002\x01"
-       "CHRS: CP866 2\x01TZUTC: 0300",
-       "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
-       "\xa2 \xaa\xae\xa4\xa8\xe0\xae\xa2\xaa\xa5 CP866.",
-       " * Origin: Boris station (2:5030/100)",
-       {"5020/1 9999 5030/100"},
-       "5030/100 5020/1"},
-      {4,
-       "Carol Chen",
-       "Alice Anders",
-       "Re: Welcome to the fixture echo",
-       {2, 5020, 1, 0},
-       {2, 5020, 9999, 0},
-       0,
-       calendar_seconds(2026, 12, 3, 8, 0, 30),
-       "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
-       " AA> this is the first message of the fixture echo.",
-       " * Origin: Carol's point (2:5020/1.5)",
-       {"5020/1 9999"},
-       "5020/1"},
-      {5,
-       "Dmitri Ivanov",
-       "All",
-       "Short note",
-       {2, 5020, 1, 0},
-       {2, 5020, 9999, 0},
-       0,
-       calendar_seconds(2026, 12, 4, 23, 59, 58),
-       "\x01MSGID: 2:5020/1 6d3e0004",
-       "Just a short note.",
-       " * Origin: Dmitri (2:5020/1)",
-       {"5020/1 9999"},
-       "5020/1"},
-      {6,
-       "Eve Example",
-       "All",
-       "This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM",
-       {2, 5020, 1, 0},
-       {2, 5020, 9999, 0},
-       0,
-       calendar_seconds(2026, 12, 5, 12, 0, 0),
-       "\x01MSGID: 2:5020/1 6d3e0005",
-       "The subject of this message is 71 characters long in the packet.",
-       " * Origin: Eve (2:5020/1)",
-       {"5020/1 9999"},
-       "5020/1"},
-      {7,
-       "Frank Fischer",
-       "All",
-       "Big message over 8 KB",
-       {2, 5030, 200, 0},
-       {2, 5020, 9999, 0},
-       0,
-       calendar_seconds(2026, 12, 6, 18, 45, 2),
-       "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
-       "This message has a body longer than 8 KB.",
-       " * Origin: Frank's big box (2:5030/200)",
-       {"5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28",
-        "5020/9999 5030/100 200"},
-       "5030/200 5020/1"},
-  };
+  const struct {
+    uint32_t number;
+    testing::FixtureEchoSender sender;
+    NetAddress orig;
+  } expected[] = {{1, testing::kAlice, {2, 5020, 1, 0}}, {3, testing::kBoris, {2, 5030, 100, 0}},
+                  {4, testing::kCarol, {2, 5020, 1, 0}}, {5, testing::kDmitri, {2, 5020, 1, 0}},
+                  {6, testing::kEve, {2, 5020, 1, 0}},   {7, testing::kFrank, {2, 5030, 200, 0}}};
   MsgArea* area = area_open(std::string(KETLO_TEST_DATA) + "/msg/echo", kAreaOpenExisting, kEcho);
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->num_msg, 6u);
@@ -189,26 +101,25 @@ TEST(MsgFixtures, EchoAreaWrittenByAnotherTosserReadsBackFieldByField) {
   EXPECT_EQ(*msg_numbers(area), (std::vector<uint32_t>{1, 3, 4, 5, 6, 7}));
   // 1.msg is a real message here, not a high-water mark.
   EXPECT_EQ(high_water_get(area), 0u);
-  for (const FixtureMessage& e : expected) {
-    SCOPED_TRACE(e.number);
-    Message m = read_message(area, static_cast<int32_t>(e.number));
+  for (const auto& [number, sender, orig] : expected) {
+    SCOPED_TRACE(number);
+    const testing::PacketMessage& e = testing::fixture_echo(sender);
+    Message m = read_message(area, static_cast<int32_t>(number));
     const MsgHeader& h = m.header;
     EXPECT_EQ(h.from, e.from);
     EXPECT_EQ(h.to, e.to);
     EXPECT_EQ(h.subject, e.subject);
-    EXPECT_EQ(h.orig, e.orig);
-    EXPECT_EQ(h.dest, e.dest);
-    EXPECT_EQ(h.attr, e.attr);
-    EXPECT_EQ(h.date_written, e.written);
+    EXPECT_EQ(h.orig, orig);
+    EXPECT_EQ(h.dest, (NetAddress{2, 5020, 9999, 0}));
+    EXPECT_EQ(h.attr, 0u);
+    EXPECT_EQ(iso_date_text(h.date_written), e.written);
     EXPECT_EQ(h.date_arrived, arrived);
-    EXPECT_EQ(h.msg_number, e.number);
+    EXPECT_EQ(h.msg_number, number);
     EXPECT_EQ(m.control, e.control);
     EXPECT_EQ(m.text.substr(0, m.text.find('\r')), e.first_line);
     EXPECT_EQ(m.text.substr(m.text.rfind('\r') + 1), e.last_line);
-    ASSERT_EQ(h.seenby_list.size(), e.seenby.size());
-    for (size_t i = 0; i < e.seenby.size(); ++i) EXPECT_EQ(h.seenby_list[i].text, e.seenby[i]);
-    ASSERT_EQ(h.path_list.size(), 1u);
-    EXPECT_EQ(h.path_list[0].text, e.path);
+    EXPECT_EQ(testing::list_texts(h.seenby_list), e.seenby);
+    EXPECT_EQ(testing::list_texts(h.path_list), e.path);
   }
   Message first = read_message(area, 1);
   EXPECT_EQ(first.header.replies[0], 4u);

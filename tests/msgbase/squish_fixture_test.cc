@@ -6,6 +6,7 @@
 
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/fixture_echo.h"
 #include "msgbase/squish.h"
 #include "msgbase/squish_util.h"
 
@@ -15,147 +16,96 @@ namespace {
 struct Expected {
   uint32_t uid;
   uint32_t frame;
-  const char* from;
-  const char* to;
-  const char* subject;
+  PacketMessage message;  // the packet's, or another program's
   NetAddress orig;
   NetAddress dest;
   uint32_t attr;
-  const char* written;
   const char* arrived;
   const char* ftsc_date;
   uint32_t reply_to;
   uint32_t first_reply;
-  const char* control;
-  const char* first_line;
-  const char* last_line;
   uint32_t stored_text;  // text bytes in the frame, trailing lines included
-  std::vector<std::string> seenby;
-  std::vector<std::string> path;
 };
 
 const std::vector<Expected>& echo_messages() {
   static const std::vector<Expected> messages = {
       {1,
        256,
-       "Alice Anders",
-       "All",
-       "Welcome to the fixture echo",
+       fixture_echo(kAlice),
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0x20000,
-       "2026-12-01 09:15:00",
        "2026-12-22 12:00:04",
        "01 Dec 26  09:15:00",
        0,
        3,
-       "\x01MSGID: 2:5020/1 6d3e0001\x01PID: mkshared 1.0\x01TZUTC: 0300",
-       "Hello everybody,",
-       " * Origin: Alice's node (2:5020/1)",
-       192,
-       {"5020/1 9999"},
-       {"5020/1"}},
+       192},
       {2,
        769,
-       "Boris Petrov",
-       "Sysop Test",
-       "Question for the sysop",
+       fixture_echo(kBoris),
        {2, 5030, 100, 0},
        {2, 5020, 9999, 0},
        0x20000,
-       "2026-12-02 14:30:12",
        "2026-12-22 12:00:04",
        "02 Dec 26  14:30:12",
        0,
        0,
-       "\x01MSGID: 2:5030/100 12ab0002\x01"
-       "CHRS: CP866 2\x01TZUTC: 0300",
-       "\x8f\xe0\xa8\xa2\xa5\xe2, \xe1\xa8\xe1\xae\xaf! \x9d\xe2\xae \xaf\xa8\xe1\xec\xac\xae "
-       "\xa2 \xaa\xae\xa4\xa8\xe0\xae\xa2\xaa\xa5 CP866.",
-       " * Origin: Boris station (2:5030/100)",
-       238,
-       {"5020/1 9999 5030/100"},
-       {"5030/100 5020/1"}},
+       238},
       {3,
        1326,
-       "Carol Chen",
-       "Alice Anders",
-       "Re: Welcome to the fixture echo",
+       fixture_echo(kCarol),
        {2, 5020, 1, 5},
        {2, 5020, 9999, 0},
        0x20000,
-       "2026-12-03 08:00:30",
        "2026-12-22 12:00:04",
        "03 Dec 26  08:00:30",
        1,
        0,
-       "\x01MSGID: 2:5020/1.5 00c0ffee\x01REPLY: 2:5020/1 6d3e0001",
-       " AA> this is the first message of the fixture echo.",
-       " * Origin: Carol's point (2:5020/1.5)",
-       175,
-       {"5020/1 9999"},
-       {"5020/1"}},
+       175},
       {5,
        2211,
-       "Eve Example",
-       "All",
-       "This subject line is exactly seventy-one characters long: ABCDEFGHIJKLM",
+       fixture_echo(kEve),
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0x20000,
-       "2026-12-05 12:00:00",
        "2026-12-22 12:00:04",
        "05 Dec 26  12:00:00",
        0,
        7,
-       "\x01MSGID: 2:5020/1 6d3e0005",
-       "The subject of this message is 71 characters long in the packet.",
-       " * Origin: Eve (2:5020/1)",
-       144,
-       {"5020/1 9999"},
-       {"5020/1"}},
+       144},
       {6,
        2646,
-       "Frank Fischer",
-       "All",
-       "Big message over 8 KB",
+       fixture_echo(kFrank),
        {2, 5030, 200, 0},
        {2, 5020, 9999, 0},
        0x20000,
-       "2026-12-06 18:45:02",
        "2026-12-22 12:00:04",
        "06 Dec 26  18:45:02",
        0,
        0,
-       "\x01MSGID: 2:5030/200 77770006\x01TZUTC: 0100",
-       "This message has a body longer than 8 KB.",
-       " * Origin: Frank's big box (2:5030/200)",
-       8404,
-       {"5020/1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28",
-        "5020/9999 5030/100 200"},
-       {"5030/200 5020/1"}},
+       8404},
       // Written by the other reader: a 72-byte subject without NUL, control information and
       // text with a NUL, its own "seen" bit 0x80000 (not one of the format's bits).
       {7,
        11355,
-       "Sysop Test",
-       "Eve Example",
-       "Re: This subject line is exactly seventy-one characters long: ABCDEFGHIJ",
+       {"Sysop Test",
+        "Eve Example",
+        "Re: This subject line is exactly seventy-one characters long: ABCDEFGHIJ",
+        "2026-12-22 12:04:22",
+        "\x01REPLY: 2:5020/1 6d3e0005\x01MSGID: 2:5020/9999 6b2a6749\x01"
+        "CHRS: UTF-8 2\x01TZUTC: 0000",
+        "Hello Eve!",
+        " * Origin: Fixture Station (2:5020/9999)",
+        {},
+        {}},
        {2, 5020, 9999, 0},
        {2, 5020, 1, 0},
        0x20100,
        "2026-12-22 12:04:22",
-       "2026-12-22 12:04:22",
        "22 Dec 26  12:04:22",
        5,
        0,
-       "\x01REPLY: 2:5020/1 6d3e0005\x01MSGID: 2:5020/9999 6b2a6749\x01"
-       "CHRS: UTF-8 2\x01TZUTC: 0000",
-       "Hello Eve!",
-       " * Origin: Fixture Station (2:5020/9999)",
-       264,
-       {},
-       {}},
+       264},
   };
   return messages;
 }
@@ -165,43 +115,43 @@ const std::vector<Expected>& netmail_messages() {
       // Zones and points as the INTL, FMPT and TOPT kludges give them.
       {1,
        256,
-       "Point Six",
-       "Point Seven",
-       "Inter-zone point to point",
+       {"Point Six",
+        "Point Seven",
+        "Inter-zone point to point",
+        "2026-12-06 07:07:06",
+        "\x01INTL 2:345/6 1:234/5\x01"
+        "FMPT 6\x01TOPT 7\x01MSGID: 1:234/5.6 4e6d0001",
+        "Hello Point Seven,",
+        "--- mkshared 1.0",
+        {},
+        {}},
        {1, 234, 5, 6},
        {2, 345, 6, 7},
        0x20021,
-       "2026-12-06 07:07:06",
        "2026-12-22 12:00:04",
        "06 Dec 26  07:07:07",
        0,
        0,
-       "\x01INTL 2:345/6 1:234/5\x01"
-       "FMPT 6\x01TOPT 7\x01MSGID: 1:234/5.6 4e6d0001",
-       "Hello Point Seven,",
-       "--- mkshared 1.0",
-       95,
-       {},
-       {}},
+       95},
       {2,
        679,
-       "Uplink Sysop",
-       "Sysop Test",
-       "Intra-zone hello",
+       {"Uplink Sysop",
+        "Sysop Test",
+        "Intra-zone hello",
+        "2026-12-06 08:08:08",
+        "\x01INTL 2:5020/9999 2:5020/1\x01MSGID: 2:5020/1 6d3e0100",
+        "Hi Sysop,",
+        "--- mkshared 1.0",
+        {},
+        {}},
        {2, 5020, 1, 0},
        {2, 5020, 9999, 0},
        0x20001,
-       "2026-12-06 08:08:08",
        "2026-12-22 12:00:04",
        "06 Dec 26  08:08:08",
        0,
        0,
-       "\x01INTL 2:5020/9999 2:5020/1\x01MSGID: 2:5020/1 6d3e0100",
-       "Hi Sysop,",
-       "--- mkshared 1.0",
-       65,
-       {},
-       {}},
+       65},
   };
   return messages;
 }
@@ -229,20 +179,20 @@ std::string stored_text(const std::string& base, uint32_t frame) {
 // Reads message `number` of an open area and compares every listed field.
 void expect_message(MsgArea* area, const std::string& base, uint32_t number, const Expected& e,
                     uint16_t type) {
-  SCOPED_TRACE("message " + std::to_string(number) + " from " + e.from);
+  SCOPED_TRACE("message " + std::to_string(number) + " from " + e.message.from);
   EXPECT_EQ(number_to_uid(area, number), e.uid);
   EXPECT_EQ(uid_to_number(area, e.uid, kUidExact), number);
   std::optional<StoredMessage> m = load(area, number);
   ASSERT_TRUE(m) << msgbase_error_text(msgbase_error());
   const MsgHeader& h = m->header;
-  EXPECT_EQ(h.from, e.from);
-  EXPECT_EQ(h.to, e.to);
-  EXPECT_EQ(h.subject, e.subject);
+  EXPECT_EQ(h.from, e.message.from);
+  EXPECT_EQ(h.to, e.message.to);
+  EXPECT_EQ(h.subject, e.message.subject);
   EXPECT_EQ(h.orig, e.orig);
   EXPECT_EQ(h.dest, e.dest);
   EXPECT_EQ(h.attr, e.attr);
   EXPECT_EQ(h.attr2, 0u);
-  EXPECT_EQ(iso_date_text(h.date_written), e.written);
+  EXPECT_EQ(iso_date_text(h.date_written), e.message.written);
   EXPECT_EQ(iso_date_text(h.date_arrived), e.arrived);
   EXPECT_EQ(h.ftsc_date, e.ftsc_date);
   EXPECT_EQ(h.utc_offset, 0);
@@ -250,27 +200,27 @@ void expect_message(MsgArea* area, const std::string& base, uint32_t number, con
   EXPECT_EQ(h.replies[0], e.first_reply);
   EXPECT_EQ(h.msg_number, e.uid);
   EXPECT_EQ(h.area_type, type);
-  EXPECT_EQ(m->control, e.control);
-  EXPECT_EQ(list_texts(h.seenby_list), e.seenby);
-  EXPECT_EQ(list_texts(h.path_list), e.path);
+  EXPECT_EQ(m->control, e.message.control);
+  EXPECT_EQ(list_texts(h.seenby_list), e.message.seenby);
+  EXPECT_EQ(list_texts(h.path_list), e.message.path);
   EXPECT_TRUE(h.via_list.empty());
 
   // The text is the stored text without the trailing lines the header lists took.
   const std::string stored = stored_text(base, e.frame);
   EXPECT_EQ(stored.size(), e.stored_text);
   EXPECT_EQ(m->text, stored.substr(0, m->text.size()));
-  if (!e.seenby.empty()) {
+  if (!e.message.seenby.empty()) {
     EXPECT_EQ(stored.substr(m->text.size(), 10), "\rSEEN-BY: ");
   }
   std::vector<std::string> text_lines = lines(m->text.substr(0, m->text.find('\0')));
   auto first = std::find_if(text_lines.begin(), text_lines.end(),
                             [](const std::string& line) { return !line.empty(); });
   ASSERT_NE(first, text_lines.end());
-  EXPECT_EQ(*first, e.first_line);
+  EXPECT_EQ(*first, e.message.first_line);
   size_t last = text_lines.size();
   while (last > 0 && text_lines[last - 1].empty()) --last;
   ASSERT_GT(last, 0u);
-  EXPECT_EQ(text_lines[last - 1], e.last_line);
+  EXPECT_EQ(text_lines[last - 1], e.message.last_line);
 
   // Netmail: the stored addresses are the ones INTL, FMPT and TOPT carry.
   if (ctrl_get(m->control, "INTL")) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "config/config.h"
@@ -15,6 +16,7 @@
 #include "output/printer.h"
 #include "output/write_message_text.h"
 #include "platform/key_codes.h"
+#include "scoped_env.h"
 #include "screen_test_util.h"
 #include "temp_dir.h"
 #include "ui/ui_hooks.h"
@@ -30,10 +32,10 @@ class PrintWriteTest : public ScreenTest {
     ScreenTest::SetUp();
     install_screen_handlers();
     config_reset();
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     bin_ = dir_.file("bin");
     fs::create_directory(bin_);
-    ::setenv("PATH", (bin_ + ":" + old_path_).c_str(), 1);
+    const char* path = std::getenv("PATH");
+    path_.emplace("PATH", bin_ + ":" + (path ? path : ""));
     record_.description = "Test echo";
     record_.tag = "TEST";
     record_.kind = kKindEchomail;
@@ -51,7 +53,6 @@ class PrintWriteTest : public ScreenTest {
                       {"SEEN-BY: 234/5", kLineControl}};
   }
   void TearDown() override {
-    ::setenv("PATH", old_path_.c_str(), 1);
     set_report_handler(nullptr);
     set_fatal_handler(nullptr);
     set_out_of_memory_screen({});
@@ -78,7 +79,7 @@ class PrintWriteTest : public ScreenTest {
 
   TempDir dir_;
   std::string bin_;
-  std::string old_path_;
+  std::optional<ScopedEnv> path_;  // the test's bin first
   AreaRecord record_;
   MessageRecord message_;
 };
@@ -163,11 +164,12 @@ TEST_F(PrintWriteTest, ADevicePathIsWrittenAsAFileAndNeverCreated) {
 TEST_F(PrintWriteTest, TheFourModesWriteTheirParts) {
   const std::string rule(80, '\xC4');
   const std::string header_start = "Date : ";
-  // "%-36.36s%29.29s": the name padded to 36 columns, the address right-aligned in 29.
+  // The name in 36 columns, the address at the end of the next 29.
   const std::string from_line =
-      "From : Jane Doe" + std::string(28, ' ') + std::string(22, ' ') + "1:234/5\n";
-  const std::string to_line = "To   : All" + std::string(33, ' ') + "\n";
-  const std::string subject_line = "Subj : Greetings" + std::string(61, ' ') + "\n";
+      "From : Jane Doe                                                  1:234/5\n";
+  const std::string to_line = "To   : All                                 \n";
+  const std::string subject_line =
+      "Subj : Greetings                                                             \n";
   const std::string body = "Hello there.\n> quoted\n";
   const std::string tear_origin = "--- Tosser 1.0\n * Origin: Somewhere (1:234/5)\n";
 
@@ -208,7 +210,7 @@ TEST_F(PrintWriteTest, NetmailAndNewsHeadersShowTheirOwnSecondLine) {
   record_.kind = kKindNews;
   message_.organization = "The Org";
   write_to(dir_.file("news"), kOutputHeader);
-  EXPECT_NE(read_file(dir_.file("news")).find("Org  : The Org" + std::string(29, ' ') + "\n"),
+  EXPECT_NE(read_file(dir_.file("news")).find("Org  : The Org                             \n"),
             std::string::npos);
 }
 

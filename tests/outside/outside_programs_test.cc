@@ -16,6 +16,7 @@
 #include "outside/os_shell.h"
 #include "outside/run_program.h"
 #include "platform/key_codes.h"
+#include "scoped_env.h"
 #include "screen_test_util.h"
 #include "temp_dir.h"
 #include "ui/screen_stack.h"
@@ -150,8 +151,8 @@ TEST_F(OutsideProgramsTest, TheShellGetsKetloInItsEnvironmentAndThePromptHintOnc
   const std::string out = dir_.file("env");
   const std::string shell =
       script(dir_, "shell", "printf '%s|%s\\n' \"$KETLO\" \"$PS1\" >> " + out + "\n");
-  ::setenv("SHELL", shell.c_str(), 1);
-  ::setenv("PS1", "$ ", 1);
+  ScopedEnv user_shell("SHELL", shell);
+  ScopedEnv prompt("PS1", "$ ");
   paint_background();
   os_shell();
   os_shell();
@@ -159,8 +160,6 @@ TEST_F(OutsideProgramsTest, TheShellGetsKetloInItsEnvironmentAndThePromptHintOnc
             "1|[Type EXIT to return to Ketlo]\n$ \n1|[Type EXIT to return to Ketlo]\n$ \n");
   EXPECT_TRUE(background_intact());
   EXPECT_FALSE(console().suspended());
-  ::unsetenv("SHELL");
-  ::unsetenv("PS1");
 }
 
 TEST_F(OutsideProgramsTest, DeleteRemovesTheNamedFileOrTheLinkButNotItsTarget) {

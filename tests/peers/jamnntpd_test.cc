@@ -1,16 +1,19 @@
 // Debian's jamnntpd (an NNTP server over JAM bases) serves a JAM area that Ketlo wrote, and
 // what a newsreader posts through it is read back by Ketlo.
 //
-// jamnntpd listens on every interface and has no option to bind one, so the test moves its own
-// process into a private network namespace (only the loopback device, brought up here) before
-// it starts the server; the server is bounded by timeout(1) and stopped by its process id.
+// jamnntpd listens on every interface and has no option to bind one, so it runs in a private
+// network namespace (only the loopback device, brought up there) that a child process makes;
+// the test process itself stays in its own network, and only its client's socket is made in
+// the private one. The server is bounded by timeout(1) and stopped by its process id.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +57,7 @@ std::string jamnntpd_root() {
 }
 
 // Moves this process into a network namespace of its own with the loopback device up.
-bool enter_private_network() {
+bool enter_new_network() {
   if (::unshare(CLONE_NEWNET) != 0) return false;
   int s = ::socket(AF_INET, SOCK_DGRAM, 0);
   if (s < 0) return false;
@@ -67,10 +70,74 @@ bool enter_private_network() {
   return up;
 }
 
-// jamnntpd under timeout(1), started from a configuration file; stopped when it goes.
+// The inode of the network namespace the test process is in.
+ino_t own_network() {
+  struct stat st {};
+  return ::stat("/proc/self/ns/net", &st) == 0 ? st.st_ino : 0;
+}
+
+// A private network namespace, made by a child process and kept open here after it ends.
+class PrivateNetwork {
+ public:
+  PrivateNetwork() {
+    int made[2], keep[2];
+    if (::pipe2(made, O_CLOEXEC) != 0) return;
+    if (::pipe2(keep, O_CLOEXEC) != 0) {
+      ::close(made[0]);
+      ::close(made[1]);
+      return;
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+      char ok = enter_new_network() ? 1 : 0;
+      (void)!::write(made[1], &ok, 1);
+      char byte;
+      ::close(keep[1]);
+      while (::read(keep[0], &byte, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(made[1]);
+    ::close(keep[0]);
+    char ok = 0;
+    if (child > 0 && ::read(made[0], &ok, 1) == 1 && ok == 1) {
+      network_ =
+          ::open(("/proc/" + std::to_string(child) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+      own_ = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    }
+    ::close(made[0]);
+    ::close(keep[1]);  // the child ends; the namespace lives on in network_
+    if (child > 0) ::waitpid(child, nullptr, 0);
+  }
+  ~PrivateNetwork() {
+    if (network_ >= 0) ::close(network_);
+    if (own_ >= 0) ::close(own_);
+  }
+  PrivateNetwork(const PrivateNetwork&) = delete;
+  PrivateNetwork& operator=(const PrivateNetwork&) = delete;
+
+  bool ready() const { return network_ >= 0 && own_ >= 0; }
+  // Moves the calling process (a child about to start the server) into the namespace.
+  bool enter() const { return ::setns(network_, CLONE_NEWNET) == 0; }
+  // A socket of the namespace: the calling thread enters it only while the socket is made.
+  int socket(int type) const {
+    if (!enter()) return -1;
+    int fd = ::socket(AF_INET, type, 0);
+    if (::setns(own_, CLONE_NEWNET) != 0) ::abort();  // never go on in the wrong network
+    return fd;
+  }
+
+ private:
+  int network_ = -1;
+  int own_ = -1;
+};
+
+// jamnntpd under timeout(1), started from a configuration file in the private network;
+// stopped when it goes.
 class Server {
  public:
-  Server(const std::string& root, const std::string& config, const std::string& log) {
+  Server(const PrivateNetwork& network, const std::string& root, const std::string& config,
+         const std::string& log) {
     std::vector<std::string> args = {"timeout",
                                      "60",
                                      root + "/lib/ld-linux.so.2",
@@ -81,6 +148,7 @@ class Server {
                                      config};
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (!network.enter()) ::_exit(126);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -106,10 +174,10 @@ class NntpClient {
   ~NntpClient() {
     if (fd_ >= 0) ::close(fd_);
   }
-  // Connects, retrying while the server starts.
-  bool connect(int port, int seconds) {
+  // Connects within the network, retrying while the server starts.
+  bool connect(const PrivateNetwork& network, int port, int seconds) {
     for (uint64_t end = monotonic_ms() + seconds * 1000u; monotonic_ms() < end; sleep_ms(100)) {
-      fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      fd_ = network.socket(SOCK_STREAM);
       struct timeval tv {
         10, 0
       };
@@ -204,7 +272,9 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
                     "where it is unpacked";
   if (!file_exists(std::string(KETLO_BINARY_DIR) + "/ketmsg"))
     GTEST_SKIP() << "ketmsg was not built";
-  if (!enter_private_network())
+  const ino_t own = own_network();
+  PrivateNetwork network;
+  if (!network.ready())
     GTEST_SKIP() << "no private network namespace (needs root): jamnntpd would listen on "
                     "every interface";
 
@@ -217,9 +287,9 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
       "1\n");
   std::string config = write_config(dir, root, base);
   {
-    Server server(root, config, dir.file("server.out"));
+    Server server(network, root, config, dir.file("server.out"));
     NntpClient nntp;
-    ASSERT_TRUE(nntp.connect(kPort, 15)) << read_file(dir.file("server.out"));
+    ASSERT_TRUE(nntp.connect(network, kPort, 15)) << read_file(dir.file("server.out"));
     EXPECT_EQ(nntp.line().substr(0, 1), "2");
     EXPECT_EQ(
         nntp.command(std::string("GROUP ") + kGroup).rfind(std::string("211 1 1 1 ") + kGroup, 0),
@@ -258,6 +328,7 @@ TEST(JamNntpd, ServesKetloAreaAndKetloReadsWhatWasPosted) {
   EXPECT_NE(kludges.find("\x01MSGID: "), std::string::npos) << kludges;
   EXPECT_NE(kludges.find("\x01PID: "), std::string::npos) << kludges;
   EXPECT_NE(kludges.find("\x01TZUTC: "), std::string::npos) << kludges;
+  EXPECT_EQ(own_network(), own);  // the later tests keep the network
 }
 
 }  // namespace
@@ -273,7 +344,9 @@ TEST(JamNntpd, ServesAReplyKetloWrote) {
   if (root.empty())
     GTEST_SKIP() << "peer program jamnntpd missing: run make peers, or point KETLO_PEERS at "
                     "where it is unpacked";
-  if (!enter_private_network())
+  const ino_t own = own_network();
+  PrivateNetwork network;
+  if (!network.ready())
     GTEST_SKIP() << "no private network namespace (needs root): jamnntpd would listen on "
                     "every interface";
   TempDir dir;
@@ -310,9 +383,9 @@ TEST(JamNntpd, ServesAReplyKetloWrote) {
   reset_compose_steps();
 
   std::string config_file = write_config(dir, root, area.path);
-  Server server(root, config_file, dir.file("server.out"));
+  Server server(network, root, config_file, dir.file("server.out"));
   NntpClient nntp;
-  ASSERT_TRUE(nntp.connect(kPort, 15)) << read_file(dir.file("server.out"));
+  ASSERT_TRUE(nntp.connect(network, kPort, 15)) << read_file(dir.file("server.out"));
   EXPECT_EQ(nntp.line().substr(0, 1), "2");
   EXPECT_EQ(
       nntp.command(std::string("GROUP ") + kGroup).rfind(std::string("211 2 1 2 ") + kGroup, 0),
@@ -328,6 +401,7 @@ TEST(JamNntpd, ServesAReplyKetloWrote) {
   EXPECT_TRUE(has_line(article, " * Origin: Ketlo test origin (2:5020/9999)")) << shown;
   nntp.command("QUIT");
   config_reset();
+  EXPECT_EQ(own_network(), own);
 }
 
 }  // namespace

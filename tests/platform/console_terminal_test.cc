@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console_vt_util.h"
+#include "manual_clock.h"
 #include "platform/clock.h"
 #include "platform/key_codes.h"
 
@@ -60,6 +61,12 @@ class Pty {
       out.append(buffer, static_cast<size_t>(n));
     }
     return out;
+  }
+
+  // Waits until what was typed can be read on the console's side.
+  bool arrived() const {
+    struct pollfd fd = {slave_, POLLIN, 0};
+    return ::poll(&fd, 1, 2000) == 1;
   }
 
   bool canonical() const {
@@ -121,11 +128,25 @@ TEST(ConsoleTerminal, DecodesKeysAndTellsALoneEscByItsPause) {
   EXPECT_EQ(console->read_key(), 0x84);
   EXPECT_EQ(console->read_key(), kKeyCtrlLeft);
 
-  pty.type("\x1b");
-  uint64_t start = monotonic_ms();
-  EXPECT_FALSE(console->key_waiting());  // could still become a sequence
-  EXPECT_EQ(console->read_key(), kKeyEsc);
-  EXPECT_GE(monotonic_ms() - start, static_cast<uint64_t>(kEscapeTimeoutMs) - 5);
+  {
+    // On a manual clock: what came within the pause joins the sequence, the pause over makes
+    // the Esc a key of its own.
+    ManualClock clock;
+    pty.type("\x1b");
+    ASSERT_TRUE(pty.arrived());
+    EXPECT_FALSE(console->key_waiting());  // could still become a sequence
+    clock.advance(kEscapeTimeoutMs - 1);
+    EXPECT_FALSE(console->key_waiting());
+    pty.type("[B");
+    EXPECT_EQ(console->read_key(), kKeyDown);
+
+    pty.type("\x1b");
+    ASSERT_TRUE(pty.arrived());
+    EXPECT_FALSE(console->key_waiting());
+    clock.advance(kEscapeTimeoutMs);
+    EXPECT_TRUE(console->key_waiting());
+    EXPECT_EQ(console->read_key(), kKeyEsc);
+  }
 
   pty.type("\x1bx");
   EXPECT_EQ(console->read_key(), alt_key('x'));

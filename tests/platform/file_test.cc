@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "manual_clock.h"
 #include "platform/directory.h"
 #include "temp_dir.h"
 
@@ -77,9 +79,13 @@ TEST(File, CaseLookupsSeeEveryChangeOfTheDirectory) {
     SCOPED_TRACE(settled ? "settled directory" : "fresh directory");
     TempDir dir;
     dir.write("AREA.SQD", "");
-    if (settled) sleep(3);
-    EXPECT_EQ(resolve_name(dir.file("area.sql")), dir.file("area.sql"));  // missing
-    EXPECT_EQ(resolve_name(dir.file("area.sqd")), dir.file("AREA.SQD"));
+    {
+      // The settled directory's look-ups happen three seconds later on a manual clock.
+      std::optional<testing::ManualClock> clock;
+      if (settled) clock.emplace().advance(3000);
+      EXPECT_EQ(resolve_name(dir.file("area.sql")), dir.file("area.sql"));  // missing
+      EXPECT_EQ(resolve_name(dir.file("area.sqd")), dir.file("AREA.SQD"));
+    }
     dir.write("AREA.SQL", "x");
     EXPECT_EQ(resolve_name(dir.file("area.sql")), dir.file("AREA.SQL"));
     ASSERT_EQ(file_rename(dir.file("AREA.SQL"), dir.file("Area.Sql")), 0);

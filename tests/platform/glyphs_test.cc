@@ -2,7 +2,6 @@
 #include "platform/glyphs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +10,7 @@
 #include "platform/input_charset.h"
 #include "platform/screen_renderer.h"
 #include "platform/terminfo.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -87,16 +87,13 @@ TEST(Terminfo, LookupSearchesTerminfoInBothLayouts) {
   std::filesystem::create_directories(dir.file("6d"));
   dir.write("k/ketlo-test", compiled_entry({{kCup, "x"}}));
   dir.write("6d/mac-style", compiled_entry({}));
-  const char* saved = std::getenv("TERMINFO");
-  const std::string kept = saved ? saved : "";
-  setenv("TERMINFO", dir.path().c_str(), 1);
+  testing::ScopedEnv terminfo("TERMINFO", dir.path());
   EXPECT_TRUE(terminfo_lookup("ketlo-test").cursor_addressing);
   const TerminalCaps mac = terminfo_lookup("mac-style");
   EXPECT_TRUE(mac.found);
   EXPECT_FALSE(mac.cursor_addressing);
   EXPECT_FALSE(terminfo_lookup("no-such-terminal-here").found);
   EXPECT_FALSE(terminfo_lookup("../k/ketlo-test").found);  // a name is no path
-  saved ? setenv("TERMINFO", kept.c_str(), 1) : unsetenv("TERMINFO");
 }
 
 TEST(Terminfo, OnlyTerminalsThatPlaceTheCursorAreDrawnOn) {

@@ -19,6 +19,7 @@
 #include "platform/key_codes.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
+#include "scoped_env.h"
 #include "ui/area_picker.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -348,13 +349,12 @@ TEST_F(MessageList, AltJStartsTheShellAndTheListComesBack) {
   const std::string ran = dir_.file("ran");
   const std::string shell = dir_.write("shell", "#!/bin/sh\necho $KETLO > " + ran + "\n");
   ::chmod(shell.c_str(), 0755);
-  ::setenv("SHELL", shell.c_str(), 1);
+  ScopedEnv user_shell("SHELL", shell);
   // The shell drops the keys typed ahead: the resize keeps the next key for after it.
   console().add_key(alt_key('j'));
   console().add_resize(80, 25);
   console().add_key(kKeyEsc);
   EXPECT_EQ(list(1), 1);
-  ::unsetenv("SHELL");
   EXPECT_EQ(read_file(ran), "1\n");
   EXPECT_FALSE(console().suspended());
 }

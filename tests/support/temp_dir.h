@@ -2,10 +2,14 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,9 +17,14 @@ namespace ketlo::testing {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ketlo-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+  // A directory that cannot be made (a full or read-only temporary directory) fails the test
+  // with the exception; no object is made then, so nothing is removed that was not created.
+  explicit TempDir(const std::string& prefix = "ketlo-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a temporary directory " + pattern + ": " +
+                               std::strerror(errno));
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ignored;

@@ -11,6 +11,7 @@
 #include "config/import/importers.h"
 #include "config/import/tosser_import.h"
 #include "import_test_util.h"
+#include "scoped_env.h"
 
 namespace ketlo {
 namespace {
@@ -111,8 +112,8 @@ TEST_F(FidoconfigTest, EchoAreaDefaultsResetTheFormatOfAreasWithoutB) {
 }
 
 TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
-  setenv("KETLO_TEST_SPOOL", "/srv/env", 1);
-  unsetenv("KETLO_TEST_UNSET");
+  testing::ScopedEnv spool("KETLO_TEST_SPOOL", "/srv/env");
+  testing::ScopedEnv unset("KETLO_TEST_UNSET", std::nullopt);
   std::filesystem::create_directories(dir.file("sub"));
   dir.write("sub/echoes.cfg",
             "# relative includes are taken from the including file\n"
@@ -180,13 +181,12 @@ TEST_F(FidoconfigTest, IncludesVariablesCommentsAndOptions) {
     EXPECT_EQ(a.description, c.description) << c.tag;
     EXPECT_EQ(a.group, c.group) << c.tag;
   }
-  unsetenv("KETLO_TEST_SPOOL");
 }
 
 // One branch of each if is read; the others are passed over with their includes and
 // variables, nested ifs too.
 TEST_F(FidoconfigTest, ConditionsChooseOneBranch) {
-  unsetenv("KETLO_TEST_UNDEFINED");
+  testing::ScopedEnv undefined("KETLO_TEST_UNDEFINED", std::nullopt);
   import(
       "set WHERE=home\n"
       "if \"[WHERE]\" == \"HOME\"\n"
@@ -293,7 +293,7 @@ TEST_F(FidoconfigTest, MissingFilesAreReportedAndReadingGoesOn) {
 // the check list says where the name came from.
 TEST_F(FidoconfigTest, TheEnvironmentVariable) {
   const std::string path = dir.write("fidoconfig", "EchoArea FROM.ENV /srv/env\n");
-  setenv("FIDOCONFIG", path.c_str(), 1);
+  fidoconfig.set(path);
   RecordingChecklist checklist;
   run_tosser_imports(&checklist);
   EXPECT_EQ(tags(), std::vector<std::string>{"FROM.ENV"});
@@ -312,7 +312,6 @@ TEST_F(FidoconfigTest, TheEnvironmentVariable) {
   config().import_paths[slot_fidoconfig] = dir.write("named", "EchoArea NAMED /srv/named\n");
   run_tosser_imports(nullptr);
   EXPECT_EQ(tags(), std::vector<std::string>{"NAMED"});
-  unsetenv("FIDOCONFIG");
 }
 
 }  // namespace

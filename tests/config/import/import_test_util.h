@@ -11,6 +11,7 @@
 #include "config/config_test_util.h"
 #include "core/area.h"
 #include "core/bytes.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -19,7 +20,6 @@ class ImportTest : public ConfigFixture {
  protected:
   void SetUp() override {
     ConfigFixture::SetUp();
-    unsetenv("FIDOCONFIG");
     config().config_dir = dir.path();
   }
 
@@ -42,6 +42,8 @@ class ImportTest : public ConfigFixture {
   static void take_all_kinds() { config().option_flags |= opt_import_netmail | opt_import_local; }
 
   TempDir dir;
+  // The user's own tosser configuration must not stand in for the test's.
+  ScopedEnv fidoconfig{"FIDOCONFIG", std::nullopt};
 };
 
 // A binary record of a fixed size, filled at the offsets of its layout.

@@ -11,6 +11,7 @@
 #include "config/import/importers.h"
 #include "config/import/tosser_import.h"
 #include "import_test_util.h"
+#include "scoped_env.h"
 
 namespace ketlo {
 namespace {
@@ -22,8 +23,8 @@ class ExpandPathTest : public testing::ImportTest {};
 
 TEST_F(ExpandPathTest, DrivesVariablesAndSeparators) {
   config().drive_replace['d' - 'a'] = 'e';
-  setenv("KETLO_TEST_BASE", "/srv/fido", 1);
-  unsetenv("KETLO_TEST_UNSET");
+  testing::ScopedEnv base("KETLO_TEST_BASE", "/srv/fido");
+  testing::ScopedEnv unset("KETLO_TEST_UNSET", std::nullopt);
   struct Case {
     const char* text;
     const char* expanded;
@@ -46,9 +47,8 @@ TEST_F(ExpandPathTest, DrivesVariablesAndSeparators) {
   };
   for (const Case& c : kCases) EXPECT_EQ(expand_path(c.text), c.expanded) << c.text;
   // The drive is replaced in the text as written, not in a variable's value.
-  setenv("KETLO_TEST_BASE", "D:\\X", 1);
+  base.set("D:\\X");
   EXPECT_EQ(expand_path("$[KETLO_TEST_BASE]"), "D:/X");
-  unsetenv("KETLO_TEST_BASE");
 }
 
 class SquishCfgTest : public testing::ImportTest {
