@@ -168,7 +168,7 @@ const Bench& bench() {
     b.dir = pattern;
     std::atexit([] { fs::remove_all(bench().dir); });
     config_reset();
-    config().names = {NameEntry{kUser, squish_hash(kUser), jam_crc(kUser)}};
+    config().names = {NameEntry{kUser, jam_crc(kUser)}};
     MsgBaseInit init;
     msgbase_open(init, b.dir, 0, b.dir);
     build_squish_and_jam(b.dir);

@@ -28,7 +28,7 @@
 #include "app/startup.h"
 #include "areas/listing_mode.h"
 #include "areas/scan.h"
-#include "areas/scan_jam.h"
+#include "areas/scan_index.h"
 #include "config/commands.h"
 #include "core/area.h"
 #include "core/command_line.h"

@@ -17,6 +17,7 @@
 #include "msgbase/attributes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
 #include "search/area_search.h"
@@ -214,7 +215,7 @@ int command_search(const Options& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   // Without a name the JAM record of nobody would be read, and every match listed as new.
-  if (options.new_only && area_format(options.type) == AreaFormat::jam && !tool_user_known()) {
+  if (options.new_only && format_ops(options.type).lastread_by_name && !tool_user_known()) {
     err << "search --new-only in a JAM area needs the user's name: --user NAME, or a "
            "configuration with NAME (-c DIR)\n";
     return 2;

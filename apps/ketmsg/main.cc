@@ -11,6 +11,7 @@
 #include "config/tool_config.h"
 #include "core/version.h"
 #include "error_prefix.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
 #include "options.h"
 #include "platform/glyphs.h"
@@ -33,7 +34,7 @@ bool open_layer(const ketlo::ketmsg::Options& options) {
 
 // The base as the errors name it: its path, or the Hudson directory and board.
 std::string base_name(const ketlo::ketmsg::Options& options) {
-  if (!(options.type & ketlo::kAreaHudson)) return options.area;
+  if (!ketlo::format_ops(options.type).path_is_board) return options.area;
   return (options.hudson.empty() ? std::string(".") : options.hudson) + " board " + options.area;
 }
 

@@ -7,6 +7,7 @@
 
 #include "msgbase/attributes.h"
 #include "msgbase/control.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
 
 namespace ketlo::ketmsg {
@@ -60,13 +61,11 @@ std::optional<uint32_t> number_of(const std::string& text) {
 }
 
 std::optional<std::string> parse_area(const std::string& word, Options& options) {
-  static const std::map<std::string, uint16_t> formats = {
-      {"msg", kAreaMsg}, {"squish", kAreaSquish}, {"jam", kAreaJam}, {"hudson", kAreaHudson}};
   size_t colon = word.find(':');
   if (colon == std::string::npos) return "missing FORMAT: in \"" + word + "\"";
-  auto format = formats.find(word.substr(0, colon));
-  if (format == formats.end()) return "unknown format \"" + word.substr(0, colon) + "\"";
-  options.type |= format->second;
+  const FormatOps* format = format_by_keyword(word.substr(0, colon));
+  if (!format) return "unknown format \"" + word.substr(0, colon) + "\"";
+  options.type |= format->type_bit;
   options.area = word.substr(colon + 1);
   if (options.area.empty()) return "missing PATH in \"" + word + "\"";
   return std::nullopt;

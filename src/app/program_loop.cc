@@ -3,7 +3,7 @@
 #include "areas/listing_mode.h"
 #include "areas/open_and_count.h"
 #include "areas/scan.h"
-#include "areas/scan_squish.h"
+#include "areas/scan_index.h"
 #include "areas/select_area.h"
 #include "core/area.h"
 #include "core/main_loop.h"
@@ -16,13 +16,11 @@
 namespace ketlo {
 namespace {
 
-// A Squish area is counted from its index; when that shows unread messages it is opened as
-// well, so that the last-read position is exact. Other formats are opened and counted.
+// An area whose format can be counted from its index is counted so; when that shows unread
+// messages it is opened as well, so that the last-read position is exact. Other areas are
+// opened and counted.
 void count_area(AreaRecord& area) {
-  if (area_format(area.base_type) == AreaFormat::squish) {
-    scan_squish_index(area, 0);
-    if (area.unread == 0) return;
-  }
+  if (scan_from_index(area, 0) != IndexScan::open_it && area.unread == 0) return;
   open_and_count(area);
 }
 

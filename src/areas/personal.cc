@@ -2,30 +2,22 @@
 #include "areas/personal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "config/config.h"
 #include "config/line_scan.h"
 #include "config/user_names.h"
-#include "core/bytes.h"
 #include "core/reader_results.h"
 #include "core/report.h"
 #include "message/message_lookup.h"
-#include "msgbase/jam.h"
-#include "msgbase/jam_records.h"
-#include "msgbase/squish.h"
-#include "platform/file.h"
+#include "msgbase/format_ops.h"
 #include "reader/personal_view.h"
 #include "ui/keyboard.h"
 #include "ui/window.h"
 
 namespace ketlo {
 namespace {
-
-// The JAM index is read in pieces of this many bytes (2000 records of 8 bytes).
-constexpr size_t kJamPieceBytes = 16000;
 
 // True when test(name) holds for one of the user's names.
 template <typename Test>
@@ -43,21 +35,11 @@ std::string formatted(const char* format, Args... args) {
 
 }  // namespace
 
-bool squish_hash_is_user(uint32_t hash) {
-  return any_user_name([hash](const NameEntry& e) {
-    return hash == e.squish_hash || hash == (e.squish_hash | kSquishHashReceived);
-  });
-}
-
-bool jam_crc_is_user(uint32_t crc) {
-  return any_user_name([crc](const NameEntry& e) { return crc == e.jam_crc; });
-}
-
 bool name_begins_with_user(std::string_view stored) {
   return any_user_name([stored](const NameEntry& e) { return starts_with_nocase(stored, e.name); });
 }
 
-bool personal_search_msg(MsgArea* handle, AreaRecord& area) {
+bool personal_search_headers(MsgArea* handle, AreaRecord& area) {
   Window progress{.top = 17,
                   .left = 5,
                   .bottom = 19,
@@ -85,50 +67,47 @@ bool personal_search_msg(MsgArea* handle, AreaRecord& area) {
   return stopped;
 }
 
-std::vector<uint32_t> jam_personal_hits(MsgArea* handle, const AreaRecord& area) {
-  std::vector<uint32_t> hits;
-  if (area.lastread >= area.high_msg) return hits;
-  const int fd = jam_index_fd(handle);
-  if (fd < 0) {
-    report_box(formatted("Indexhandle: %d", fd));
-    return hits;
-  }
-  const uint32_t base = jam_base_number(handle);
-  // The first record after the last-read message; record d belongs to message base + d.
-  int64_t record = std::max<int64_t>(int64_t{area.lastread} + 1 - base, 0);
-  const int64_t length = file_length(fd);
-  if (length < 0) {
-    report_box(formatted("Error seeking JAM index (%s, errno %d)!", area.tag.c_str(), errno));
-    return hits;
-  }
-  if (record * int64_t{kJamIndexRecordSize} >= length) {
-    report_box(formatted("Seek too high - go away! (seek: %ld - len: %ld)",
-                         static_cast<long>(record * kJamIndexRecordSize),
-                         static_cast<long>(length)));
-    report_box(formatted("Indexhandle: %d", fd));
-    return hits;
-  }
-  std::vector<uint8_t> piece(kJamPieceBytes);
-  for (;;) {
-    const long got = file_read_at(fd, record * kJamIndexRecordSize, piece.data(), piece.size());
-    if (got < 0) {
-      report_box(formatted("Error reading JAM index (%s, errno: %d)!", area.tag.c_str(), errno));
+namespace {
+
+// The index search's failures, said as the area's index was found.
+void report_index_failure(const AddresseeHits& found, const AreaRecord& area) {
+  using Failure = AddresseeHits::Failure;
+  switch (found.failure) {
+    case Failure::none:
+      return;
+    case Failure::no_index:
       break;
-    }
-    const size_t records = static_cast<size_t>(got) / kJamIndexRecordSize;
-    if (records == 0) break;
-    for (size_t i = 0; i < records; ++i, ++record) {
-      const auto uid = static_cast<uint32_t>(base + record);
-      if (jam_crc_is_user(get_u32(&piece[i * kJamIndexRecordSize])) &&
-          uid_to_number(handle, uid, kUidExact) != 0)
-        hits.push_back(uid);
-    }
+    case Failure::cant_size:
+      report_box(formatted("Error seeking JAM index (%s, errno %d)!", area.tag.c_str(),
+                           found.error_number));
+      return;
+    case Failure::beyond_end:
+      report_box(formatted("Seek too high - go away! (seek: %ld - len: %ld)",
+                           static_cast<long>(found.seek), static_cast<long>(found.length)));
+      break;
+    case Failure::read_error:
+      report_box(formatted("Error reading JAM index (%s, errno: %d)!", area.tag.c_str(),
+                           found.error_number));
+      return;
   }
-  return hits;
+  report_box(formatted("Indexhandle: %d", found.index_handle));
 }
 
-bool personal_search_jam(MsgArea* handle, AreaRecord& area) {
-  return show_personal_hits(handle, area, jam_personal_hits(handle, area));
+}  // namespace
+
+std::vector<uint32_t> user_addressee_keys(const FormatOps& format) {
+  std::vector<uint32_t> keys;
+  if (!format.addressee_key) return keys;
+  for (const NameEntry& name : user_names()) keys.push_back(format.addressee_key(name.name));
+  return keys;
+}
+
+bool personal_search_index(MsgArea* handle, AreaRecord& area) {
+  const FormatOps& format = format_ops(area.base_type);
+  const AddresseeHits found =
+      format.addressee_hits(handle, area.lastread, area.high_msg, user_addressee_keys(format));
+  report_index_failure(found, area);
+  return show_personal_hits(handle, area, found.uids);
 }
 
 }  // namespace ketlo

@@ -9,11 +9,10 @@
 #include "areas/open_and_count.h"
 #include "areas/personal.h"
 #include "areas/scan_hudson.h"
-#include "areas/scan_jam.h"
-#include "areas/scan_squish.h"
+#include "areas/scan_index.h"
 #include "config/commands.h"
 #include "config/config.h"
-#include "message/visibility.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
 #include "platform/clock.h"
 #include "reader/personal_view.h"
@@ -59,26 +58,24 @@ bool show_hudson_hits(AreaRecord& area, const std::vector<HudsonHit>& hits) {
 }
 
 // Counts one area (and searches it with personal); true when the user stopped the scan.
+// A board of the shared base was counted with all the others.
 bool scan_one(AreaRecord& area, int personal, const std::vector<HudsonHit>& hudson_hits) {
-  const AreaFormat format = area_format(area.base_type);
-  switch (format) {
-    case AreaFormat::squish:
-      return scan_squish_index(area, personal) == 1;
-    case AreaFormat::hudson:
-      return show_hudson_hits(area, hudson_hits);
-    case AreaFormat::jam:
-      // The header alone cannot tell which messages the user may see, nor where his are.
-      if (!personal && !hiding_applies(area) && scan_jam_header(area) == 1) return false;
-      break;
-    case AreaFormat::msg:
+  const FormatOps& format = format_ops(area.base_type);
+  if (format.path_is_board) return show_hudson_hits(area, hudson_hits);
+  switch (scan_from_index(area, personal)) {
+    case IndexScan::counted:
+      return false;
+    case IndexScan::stopped:
+      return true;
+    case IndexScan::open_it:
       break;
   }
   MsgArea* handle = open_for_count(area);
   if (!handle) return false;
   bool stopped = false;
   if (personal)
-    stopped = format == AreaFormat::jam ? personal_search_jam(handle, area)
-                                        : personal_search_msg(handle, area);
+    stopped = format.addressee_hits ? personal_search_index(handle, area)
+                                    : personal_search_headers(handle, area);
   close_counted(area, handle);
   return stopped;
 }
@@ -127,7 +124,7 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
       stopped = true;
       break;
     }
-    if (!personal && area_format(area->base_type) == AreaFormat::hudson) continue;
+    if (!personal && format_ops(area->base_type).path_is_board) continue;
     if (const uint64_t now = monotonic_ms(); !shown || now - shown_at >= kShowAreaEveryMs) {
       show_area(window, *area);
       shown = true;

@@ -3,8 +3,7 @@
 //
 // Files of this room:
 //   scan.h/.cc            the walk over the list (scan_areas) and the scan commands
-//   scan_squish.h/.cc     Squish areas counted from their index file
-//   scan_jam.h/.cc        JAM areas counted from their header start and index size
+//   scan_index.h/.cc      areas counted from their index files, where their format can
 //   scan_hudson.h/.cc     every Hudson board counted in one pass; the Hudson personal hits
 //   open_and_count.h/.cc  areas counted by opening them through the layer
 //   personal.h/.cc        the personal searches (the view they show each hit in is the

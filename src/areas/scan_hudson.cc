@@ -8,10 +8,13 @@
 #include "areas/open_and_count.h"
 #include "areas/personal.h"
 #include "areas/scan.h"
+#include "config/config.h"
 #include "core/report.h"
 #include "message/lastread.h"
 #include "message/visibility.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/hudson.h"
+#include "msgbase/lastread_records.h"
 #include "platform/file.h"
 
 namespace ketlo {
@@ -84,7 +87,10 @@ void analyse_hudson(AreaRecord* head) {
     return;
   }
   if (size < static_cast<int64_t>(kHudsonIndexSize)) return;
-  hudson_lastread_load();  // a record that cannot be read counts as nothing read
+  // A record that cannot be read counts as nothing read.
+  LastreadFailure failure = LastreadFailure::none;
+  hudson_lastread_load(config().hudson_lastread_offset, failure);
+  if (failure != LastreadFailure::none) report_box(lastread_failure_text(failure));
   std::vector<HudsonIndex> index;
   if (hudson_read_index(index) != HudsonRead::ok) {
     report_box("Error reading HMB index!");
@@ -92,7 +98,7 @@ void analyse_hudson(AreaRecord* head) {
   }
   const HudsonBoardTable table = hudson_board_table(index, hudson_lastread_cache());
   for (AreaRecord* area = head; area; area = area->next) {
-    if (area_format(area->base_type) != AreaFormat::hudson) continue;
+    if (!format_ops(area->base_type).path_is_board) continue;
     const int board = hudson_area_board(*area);
     if (board == 0) continue;
     set_counts(*area, table[board - 1]);

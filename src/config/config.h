@@ -66,12 +66,11 @@ inline constexpr uint32_t kDefaultOptionFlags = 0x0480ED90;
 inline constexpr size_t kMaxNames = 20;
 inline constexpr size_t kMaxV7Flags = 50;
 
-// One of the user's own names. The two hashes let the scanners find personal mail in Squish
-// and JAM indexes without reading headers.
+// One of the user's own names. The CRC of the first finds the user's JAM last-read record;
+// the keys the indexes keep for addressees come from each format's table (addressee_key).
 struct NameEntry {
-  std::string name;          // at most 39 characters
-  uint32_t squish_hash = 0;  // squish_hash of the name
-  uint32_t jam_crc = 0;      // crc32_block of the name with A-Z lower-cased, start 0xFFFFFFFF
+  std::string name;      // at most 39 characters
+  uint32_t jam_crc = 0;  // crc32_block of the name with A-Z lower-cased, start 0xFFFFFFFF
 };
 
 // An address macro: typing the key in the header fills name, address and subject.

@@ -3,6 +3,7 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -16,7 +17,7 @@
 #include "core/crc32.h"
 #include "core/report.h"
 #include "core/textfile.h"
-#include "msgbase/squish.h"
+#include "msgbase/format_ops.h"
 #include "platform/file.h"
 #include "ui/colours.h"
 #include "ui/keys.h"
@@ -87,13 +88,19 @@ NetAddress parse_address(std::string_view text) {
 
 // ---- Area lines ----------------------------------------------------------------------------
 
+// The first format (in the order the type bits are weighed) whose letter is an option of the
+// line, either case; the format without a letter otherwise.
 uint16_t format_from_options(std::string_view options) {
-  if (options.find("-$") != std::string_view::npos) return kAreaSquish;
-  if (options.find("-J") != std::string_view::npos || options.find("-j") != std::string_view::npos)
-    return kAreaJam;
-  if (options.find("-H") != std::string_view::npos || options.find("-h") != std::string_view::npos)
-    return kAreaHudson;
-  return kAreaMsg;
+  const FormatOps* plain = nullptr;
+  for (const FormatOps* format : all_formats()) {
+    if (!format->option) plain = format;
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(format->option)));
+    const char spellings[][3] = {{'-', format->option, '\0'}, {'-', lower, '\0'}};
+    for (const char* spelling : spellings)
+      if (format->option && options.find(spelling) != std::string_view::npos)
+        return format->type_bit;
+  }
+  return plain->type_bit;
 }
 
 // The text behind the first of two spellings of an option, or none.
@@ -183,11 +190,11 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
                      g_reader.line_number);
     return;
   }
-  uint16_t format = options.empty() ? uint16_t{kAreaMsg} : format_from_options(options);
+  const uint16_t format = format_from_options(options);
   // A Hudson area's "path" is its board number.
   if (!path_fits(path)) return;
   const std::string area_path = without_trailing_separator(path);
-  area->path = format == kAreaHudson ? area_path : from_config_dir(area_path);
+  area->path = format_ops(format).path_is_board ? area_path : from_config_dir(area_path);
   area_attribute_options(*area, options);
   area_option_string(*area, options);
   area->kind = kind;
@@ -563,7 +570,6 @@ void add_own_name(std::string_view text) {
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   NameEntry entry;
-  entry.squish_hash = squish_hash(name);
   entry.jam_crc = crc32_block(lower.data(), lower.size(), 0xFFFFFFFFu);
   entry.name = std::move(name);
   settings.names.push_back(std::move(entry));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/key_names.h"
+#include "msgbase/format_ops.h"
 #include "ui/keys.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -16,18 +17,9 @@ std::vector<MenuEntry> g_entries;
 constexpr int kMenuTop = 5;
 constexpr int kMenuBottom = 23;
 
+// The entries for an area's format are those of the menu word its format has.
 int16_t menu_kind_of(const AreaRecord& area) {
-  switch (area_format(area.base_type)) {
-    case AreaFormat::jam:
-      return kMenuJam;
-    case AreaFormat::squish:
-      return kMenuSquish;
-    case AreaFormat::hudson:
-      return kMenuHudson;
-    case AreaFormat::msg:
-      return kMenuMsg;
-  }
-  return kMenuMsg;
+  return static_cast<int16_t>(key_code(std::string("menu") + format_ops(area.base_type).word));
 }
 
 }  // namespace

@@ -92,9 +92,7 @@ AreaRecord* area_insert(std::unique_ptr<AreaRecord> record) {
   const std::string key = tag_key(record->tag);
   if (auto found = list.by_tag.find(key); found != list.by_tag.end()) {
     AreaRecord* existing = found->second;
-    if (area_format(existing->base_type) == AreaFormat::msg &&
-        area_format(record->base_type) == AreaFormat::squish)
-      existing->base_type = static_cast<uint16_t>((existing->base_type & 0xFF00) | kAreaSquish);
+    existing->base_type = area_type_defined_again(existing->base_type, record->base_type);
     return existing;
   }
   AreaRecord* added = record.release();

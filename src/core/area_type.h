@@ -31,6 +31,14 @@ constexpr AreaFormat area_format(uint16_t type) {
   return AreaFormat::msg;
 }
 
+// The type of an area whose tag is defined again with type `again`: the first definition holds,
+// except that a *.MSG area defined again as Squish becomes Squish (its kind bits stay).
+constexpr uint16_t area_type_defined_again(uint16_t first, uint16_t again) {
+  if (area_format(first) != AreaFormat::msg || area_format(again) != AreaFormat::squish)
+    return first;
+  return static_cast<uint16_t>((first & 0xFF00) | kAreaSquish);
+}
+
 inline bool area_is_echo_like(uint16_t type) {
   return type & (kAreaEchomail | kAreaNews);
 }

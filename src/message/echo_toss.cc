@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "core/report.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
 #include "platform/file.h"
 #include "platform/lock.h"
@@ -91,9 +92,9 @@ void note_written_area(AreaRecord& area, MsgArea* handle) {
   if (area.kind == kKindLocal) return;
   const Config& c = config();
   if (area.kind == kKindNetmail && !c.netmail_semaphore.empty()) file_touch(c.netmail_semaphore);
-  const AreaFormat format = area_format(area.base_type);
-  if (format != AreaFormat::jam || c.jam_list_dir.empty()) {
-    if ((area.kind == kKindEchomail || area.kind == kKindNews) && format != AreaFormat::hudson)
+  const FormatOps& format = format_ops(area.base_type);
+  if (!format.written_list || c.jam_list_dir.empty()) {
+    if ((area.kind == kKindEchomail || area.kind == kKindNews) && format.echo_tag_logged)
       log_echo_tag(area.tag);
     return;
   }

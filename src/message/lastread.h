@@ -1,21 +1,12 @@
 // Last-read pointers: where the user stopped reading in an area, kept in each format's own
-// file so that the tosser and other readers of the same base share it.
-//
-//   Squish   "<path>.sql"            u32 identifiers; entry squish_lastread_offset is the user's
-//   *.MSG    "<path>/<lastread_name>" one u16 message (file) number
-//   JAM      "<path>.jlr"            16-byte records {user CRC, user id, last read, highest
-//                                    read}; the user's record is found by the JAM CRC of the
-//                                    first user name (done by the JAM unit on its open file)
-//   Hudson   "<hudson_path>/lastread.bbs"  400 bytes per user, u16 message numbers for boards
-//                                    1-200; record hudson_lastread_offset is the user's
-//
-// All numbers little-endian. The value stored is always a unique identifier (the *.MSG file
-// number, the Hudson message number), never a position; the reader turns it into a message
-// number with uid_to_number. Failures are shown with report_box and give 0 ("nothing read").
+// file so that the tosser and other readers of the same base share it (the layouts:
+// msgbase/lastread_records.h). The value stored is always a unique identifier, never a
+// position; the reader turns it into a message number with uid_to_number. Failures are shown
+// with report_box and give 0 ("nothing read").
 #pragma once
 #include <cstdint>
 
-#include "msgbase/hudson_records.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 
@@ -26,7 +17,7 @@ struct AreaRecord;
 // hudson_lastread_offset, the first of the user's names (its JAM CRC finds the JAM record)
 // and opt_jam_lastread_field.
 
-// Forgets the cached Hudson record and puts the plain lock back (start-up and tests).
+// Forgets the kept Hudson record and puts the plain lock back (start-up and tests).
 void lastread_reset();
 
 // Takes the area lock for the JAM record write, retrying as the user wishes; 0 once locked,
@@ -58,12 +49,7 @@ enum : int {
 //    the next one below it.
 int32_t lastread_position(MsgArea* handle, uint32_t uid, int scan_mode);
 
-// The Hudson record of the user, read fresh (the file is created or grown to hold the record
-// when it is shorter). 0, or -1 when it cannot be read.
-int hudson_lastread_load();
-// Writes the cached record back over the user's record. 0, or -1.
-int hudson_lastread_store();
-// The cached record as hudson_lastread_load left it (all zero when it failed).
-const HudsonLastread& hudson_lastread_cache();
+// The box text of a failure ("" for none).
+const char* lastread_failure_text(LastreadFailure failure);
 
 }  // namespace ketlo

@@ -18,6 +18,7 @@
 #include "message/wrap.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 namespace {
@@ -287,7 +288,7 @@ void append_tail_lines(TextLines& body, const StringList& list, std::string_view
 // JAM keeps only the first reply in a header and chains the others through each reply's
 // next-reply link: collect up to nine, stopping at a 0 or repeated link.
 void follow_reply_chain(MsgArea* area, MsgHeader& header, int32_t loaded) {
-  if (area_format(area->type) != AreaFormat::jam || header.replies[0] == 0) return;
+  if (!format_ops(area->type).replies_chained || header.replies[0] == 0) return;
   size_t count = 1;
   while (count < kMaxReplies) {
     // A reply deleted since ends the chain without a word: the links of the others stay as

@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "msgbase/addressee_keys.h"
+
 namespace ketlo {
 
 class MsgArea;
 
-// CRC-32 (start 0xFFFFFFFF, no final inversion) of text with A-Z lowered to a-z: the value JAM
-// keeps for addressee names, MSGID and REPLY values and last-read users. "All" gives
-// 0xC4E78E22.
-uint32_t jam_crc(std::string_view text);
+// jam_crc, the CRC of names and MSGIDs: msgbase/addressee_keys.h.
 
 // The user's last-read record: reads .jlr from its start for the first record whose user CRC
 // is user_crc and remembers it for jam_lastread_set. Returns its last-read message when which

@@ -2,6 +2,7 @@
 #include "msgbase/jam_scan.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "msgbase/jam_records.h"
 #include "platform/file.h"
@@ -50,6 +51,34 @@ uint32_t jam_scan_lastread(const std::string& path, uint32_t user_crc, int which
   }
   file_close(fd);
   return found;
+}
+
+IndexCountResult jam_count_from_index(const std::string& path, const IndexReader& reader,
+                                      IndexCount& out) {
+  out = IndexCount{};
+  // The header alone cannot tell which messages the user may see, nor where his are.
+  if (reader.personal || !reader.all_visible) return IndexCountResult::open_it;
+  JamScanCounts counts;
+  // A header that cannot be read is left to the open, which says why.
+  if (!jam_scan_counts(path, counts)) return IndexCountResult::open_it;
+  if (counts.active == 0 || counts.index_records < 0) return IndexCountResult::counted;
+  if (counts.index_records != counts.active) return IndexCountResult::open_it;
+
+  const uint32_t base = counts.base;
+  const int64_t high = int64_t{base} + counts.active - 1;
+  // Counters are signed 32-bit; a header with numbers beyond them is damaged.
+  if (high > INT32_MAX) return IndexCountResult::open_it;
+  out.high_msg = static_cast<int32_t>(high);
+  out.low_msg = static_cast<int32_t>(base);
+  out.msg_count = static_cast<int32_t>(counts.active);
+  // With the high-read field chosen the larger of the two counts, as the reader takes it, so
+  // that the counts do not change when the area is entered. No record reads as 0, which is
+  // below the base as well: every message is new, as the layer counts it, rather than high_msg
+  // messages.
+  const uint32_t read = jam_scan_lastread(path, reader.user_crc, reader.lastread_field);
+  const int64_t lastread = std::min<int64_t>(read, high);
+  out.lastread = static_cast<int32_t>(lastread < base ? int64_t{base} - 1 : lastread);
+  return IndexCountResult::counted;
 }
 
 }  // namespace ketlo

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "msgbase/format_ops.h"
+
 namespace ketlo {
 
 struct JamScanCounts {
@@ -23,5 +25,15 @@ bool jam_scan_counts(const std::string& path, JamScanCounts& out);
 // record of user_crc: its last-read field when which is not 0, else the larger of its last-read
 // and highest-read fields. 0 when there is no such record or no readable file.
 uint32_t jam_scan_lastread(const std::string& path, uint32_t user_crc, int which);
+
+// The count_from_index slot. The counts hold only while the index has exactly one record per
+// active message; otherwise (deleted messages still indexed, a base being rewritten, a header
+// that cannot be read, numbers beyond the signed counters) it says open_it. Counted: high_msg
+// = base + active - 1, low_msg = base, msg_count = active, lastread the user's record (by
+// reader.user_crc and reader.lastread_field), at most high_msg, and low_msg - 1 when below
+// low_msg or when the user has no record. An area without active messages or without an
+// index counts as empty (all 0).
+IndexCountResult jam_count_from_index(const std::string& path, const IndexReader& reader,
+                                      IndexCount& out);
 
 }  // namespace ketlo

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/format_ops.h"
+
 namespace ketlo {
 
 class MsgArea;
@@ -16,11 +18,6 @@ class MsgArea;
 const std::vector<uint32_t>* msg_numbers(MsgArea* area);
 // The path of message file `number` of an open *.MSG area; empty when area is none.
 std::string msg_file_path(MsgArea* area, uint32_t number);
-
-// What renumbering made of one message's number (to == from for a message that stayed).
-struct MsgMove {
-  uint32_t from = 0, to = 0;
-};
 
 // Renames the files so that the numbers run on without gaps in their present order, from 1 in
 // local areas and from 2 in echo and net areas (1.msg is the tosser's high-water mark there,
@@ -32,11 +29,6 @@ struct MsgMove {
 // With moves, every message's old and new number goes into it, in rising order, so that the
 // caller can carry its own references (marks, bookmark, last-read) over.
 int32_t msg_renumber(MsgArea* area, std::vector<MsgMove>* moves = nullptr);
-
-// The new number of message `number` (0 when it was none), and of the highest message at or
-// below `number` (a position such as a last-read number; 0 when there is none).
-uint32_t msg_moved(uint32_t number, const std::vector<MsgMove>& moves);
-uint32_t msg_moved_position(uint32_t number, const std::vector<MsgMove>& moves);
 
 // The on-disk header, little-endian:
 //   0 from[36]  36 to[36]  72 subject[72]  144 date text[20]  164 times read  166 dest node

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "msgbase/formats.h"
+#include "msgbase/format_ops.h"
 #include "platform/file.h"
 #include "platform/lock.h"
 
@@ -129,21 +129,7 @@ const char* msgbase_error_text(uint16_t code) {
 
 MsgArea* area_open(const std::string& name, int mode, uint16_t type) {
   g_error = kErrNone;
-  MsgArea* area = nullptr;
-  switch (area_format(type)) {
-    case AreaFormat::squish:
-      area = squish_area_open(name, mode, type);
-      break;
-    case AreaFormat::jam:
-      area = jam_area_open(name, mode, type);
-      break;
-    case AreaFormat::hudson:
-      area = hudson_area_open(name, mode, type);
-      break;
-    case AreaFormat::msg:
-      area = msg_area_open(name, mode, type);
-      break;
-  }
+  MsgArea* area = format_ops(type).open(name, mode, type);
   if (!area) return nullptr;
   area->signature = kAreaSignature;
   area->type = type;

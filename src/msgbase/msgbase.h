@@ -4,16 +4,25 @@
 //   msgbase.h/.cc   this interface, the layer settings, the lock test, the error codes and
 //                   texts, the dispatch that checks handles and clears msgbase_error around
 //                   every operation, header copy/free
+//   format_ops.h/.cc  one table per format and the registry: what the rest of the program
+//                   asks of a format (its facts and the slots beside the sixteen operations)
+//                   instead of testing which format an area is
 //   control.h/.cc   control information (kludges), FLAGS, SEEN-BY/PATH/Via tails, file lists
 //   dates.h/.cc     seconds, packed DOS dates, date texts
 //   msg.cc          *.MSG directories        squish.cc  Squish bases
 //   jam.cc          JAM bases                hudson.cc  the Hudson message base
-//   formats.h       the four format entry points that area_open dispatches to
+//   formats.h       the four formats' open entry points (the table's open slot)
+//   addressee_keys.h  the keys the indexes keep for an addressee name (Squish hash, JAM CRC)
+//   lastread_records.h/.cc  each format's last-read record of one user (the lastread slots)
 //   exact_io.h/.cc  whole reads and writes of records and texts for the format units
 //   uid_list.h/.cc  the identifiers of every message of an open area, in message order
 //   jam_records.h/.cc  the JAM base header, index record size and last-read record layout
-//   jam_scan.h/.cc  a JAM base's counts and last-read record read without opening it
+//   jam_scan.h/.cc  a JAM base's counts and last-read record read without opening it (the
+//                   count_from_index slot)
 //   squish_index.h/.cc  the Squish index cut to the messages there are, base closed
+//   squish_scan.h/.cc  a closed Squish base counted from its index, after the open's check
+//                   of the header count against the .sqd size (the count_from_index slot)
+//   jam_addressee_scan.h/.cc  the user's unread mail found in an open JAM index
 //   message_scan.h/.cc  an open area's messages read in order from large windows of its files
 //                   (squish_message_scan.cc, jam_message_scan.cc), for searches
 //   read_window.h/.cc  a bounded window over a file read in large pieces

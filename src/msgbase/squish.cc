@@ -470,11 +470,7 @@ bool SquishArea::write_index(uint32_t number, const SquishIndexRecord& record) {
 
 bool SquishArea::load_index() {
   std::vector<uint32_t> uids, frames;
-  // Every message has a frame with its header in .sqd: a count beyond what that file holds is
-  // damage, also when a (sparse) index of gigabytes has room for it.
-  const int64_t data = sqd_length() - static_cast<int64_t>(kSquishBaseHeaderSize);
-  if (num_msg > std::max<int64_t>(data, 0) /
-                    static_cast<int64_t>(kSquishFrameHeaderSize + kSquishMessageHeaderSize)) {
+  if (num_msg > squish_message_capacity(sqd_length())) {
     set_msgbase_error(kErrRead);
     return false;
   }

@@ -19,7 +19,9 @@
 
 #include "core/address.h"
 #include "core/bytes.h"
+#include "msgbase/addressee_keys.h"
 #include "msgbase/dates.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 
@@ -117,6 +119,16 @@ struct SquishMessageHeader {
 struct MsgHeader;
 MsgHeader squish_header(const SquishMessageHeader& stored, uint16_t area_type, uint32_t uid);
 
+// The most messages a .sqd file of this length can hold: each has a frame header and a
+// message header behind the base header. A base whose header counts more is damaged, also when
+// a (sparse) index of gigabytes has room for the count; the open and the new-mail scan both
+// refuse it before reading the index.
+constexpr int64_t squish_message_capacity(int64_t sqd_length) {
+  const int64_t data = sqd_length - static_cast<int64_t>(kSquishBaseHeaderSize);
+  return data > 0 ? data / static_cast<int64_t>(kSquishFrameHeaderSize + kSquishMessageHeaderSize)
+                  : 0;
+}
+
 // Index record, 12 bytes: 0 u32 frame offset, 4 u32 identifier, 8 u32 hash of the addressee
 // (squish_hash, plus kSquishHashReceived for a received message). The area scanner reads the
 // .sqi file with this decoder, without opening the area.
@@ -133,21 +145,10 @@ struct SquishIndexRecord {
   bool operator==(const SquishIndexRecord&) const = default;
 };
 
-// The index hash of an addressee name: h = h * 16 + byte (A-Z lower-cased); whenever the top
-// four bits are set they are also ORed in at bits 4-7; the result is h & 0x7FFFFFFF. Bytes are
-// taken as unsigned values. Names that differ only in the case of A-Z hash alike.
-uint32_t squish_hash(std::string_view name);
+// squish_hash, the hash of an addressee name: msgbase/addressee_keys.h.
 
-// The limits of a Squish area as its base header keeps them. The maximum rule: a new message
-// first deletes message skip_msg + 1 while the area would exceed max_msg messages (0: no
-// maximum); a base whose skip_msg is at least max_msg - 1 is treated as having no maximum and
-// both become 0 at the next header merge. keep_days is kept and shown, never applied.
-struct SquishLimits {
-  uint32_t max_msg = 0;
-  uint32_t skip_msg = 0;
-  uint16_t keep_days = 0;
-  bool operator==(const SquishLimits&) const = default;
-};
+// The limits of a Squish area as its base header keeps them (the rules: format_ops.h).
+using SquishLimits = AreaLimits;
 
 // The limits of an open Squish area (as last read or set). False, with code 1, when area is
 // not an open Squish area.

@@ -1,5 +1,6 @@
 #include "msgbase/uid_list.h"
 
+#include "msgbase/format_ops.h"
 #include "msgbase/msg.h"
 #include "msgbase/msgbase.h"
 
@@ -10,7 +11,17 @@ void tell(const UidListProgress& progress, UidListStep step) {
   if (progress) progress(step);
 }
 
-std::vector<uint32_t> jam_uids(MsgArea* area, const UidListProgress& progress) {
+std::vector<uint32_t> positional_uids(MsgArea* area) {
+  std::vector<uint32_t> uids;
+  uids.reserve(area->num_msg);
+  for (uint32_t number = 1; number <= area->num_msg; ++number)
+    if (const uint32_t uid = number_to_uid(area, number)) uids.push_back(uid);
+  return uids;
+}
+
+}  // namespace
+
+std::vector<uint32_t> jam_uid_list(MsgArea* area, const UidListProgress& progress) {
   tell(progress, UidListStep::reading);
   std::vector<uint32_t> uids;
   const uint32_t first = uid_to_number(area, 1, kUidAtLeast);
@@ -28,29 +39,15 @@ std::vector<uint32_t> jam_uids(MsgArea* area, const UidListProgress& progress) {
   return uids;
 }
 
-std::vector<uint32_t> positional_uids(MsgArea* area) {
-  std::vector<uint32_t> uids;
-  uids.reserve(area->num_msg);
-  for (uint32_t number = 1; number <= area->num_msg; ++number)
-    if (const uint32_t uid = number_to_uid(area, number)) uids.push_back(uid);
-  return uids;
+std::vector<uint32_t> msg_uid_list(MsgArea* area, const UidListProgress&) {
+  const std::vector<uint32_t>* numbers = msg_numbers(area);
+  return numbers ? *numbers : std::vector<uint32_t>{};
 }
-
-}  // namespace
 
 std::vector<uint32_t> area_uid_list(MsgArea* area, const UidListProgress& progress) {
   if (!area) return {};
-  switch (area_format(area->type)) {
-    case AreaFormat::squish:
-    case AreaFormat::hudson:
-      return positional_uids(area);
-    case AreaFormat::jam:
-      return jam_uids(area, progress);
-    case AreaFormat::msg:
-      if (const std::vector<uint32_t>* numbers = msg_numbers(area)) return *numbers;
-      return {};
-  }
-  return {};
+  const auto list = format_ops(area->type).uid_list;
+  return list ? list(area, progress) : positional_uids(area);
 }
 
 }  // namespace ketlo

@@ -23,4 +23,8 @@ using UidListProgress = std::function<void(UidListStep)>;
 // keep the search going). Empty for an area that is not open.
 std::vector<uint32_t> area_uid_list(MsgArea* area, const UidListProgress& progress = {});
 
+// The uid_list slots of JAM and *.MSG.
+std::vector<uint32_t> jam_uid_list(MsgArea* area, const UidListProgress& progress);
+std::vector<uint32_t> msg_uid_list(MsgArea* area, const UidListProgress& progress);
+
 }  // namespace ketlo

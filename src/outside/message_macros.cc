@@ -1,4 +1,5 @@
 #include "outside/message_macros.h"
+#include "msgbase/format_ops.h"
 
 #include <strings.h>
 
@@ -39,17 +40,7 @@ std::string area_kind_word(uint16_t kind) {
 
 // Named as the area is opened, so that the word and the base never disagree.
 std::string format_word(uint16_t type) {
-  switch (area_format(type)) {
-    case AreaFormat::jam:
-      return "jam";
-    case AreaFormat::msg:
-      return "sdm";
-    case AreaFormat::hudson:
-      return "hmb";
-    case AreaFormat::squish:
-      return "squish";
-  }
-  return "";
+  return format_ops(type).word;
 }
 
 std::string files_text(const StringList& list) {

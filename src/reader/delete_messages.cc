@@ -1,11 +1,11 @@
 // Deleting messages from the reader.
 #include "reader/delete_messages.h"
+#include "platform/file.h"
 
 #include "config/config.h"
 #include "core/reader_results.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
-#include "msgbase/hudson.h"
 #include "reader/anchor.h"
 #include "reader/reader_hooks.h"
 #include "ui/boxes.h"
@@ -43,7 +43,7 @@ int32_t delete_command(AreaRecord& record, MsgArea* area, uint32_t uid, int mode
   const uint32_t place = anchor_pop(area);
   if (reader_hooks().recount) reader_hooks().recount(record, area);
   if (record.kind == kKindNetmail && !config().netmail_semaphore.empty())
-    touch_file(config().netmail_semaphore);
+    file_touch(config().netmail_semaphore);
   if (area_empty(record, area)) return mode == kReaderPersonal ? kReaderNext : kReaderLeaveArea;
   return static_cast<int32_t>(place);
 }

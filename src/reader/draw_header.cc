@@ -5,6 +5,7 @@
 #include "core/area.h"
 #include "message/header_texts.h"
 #include "msgbase/attributes.h"
+#include "msgbase/format_ops.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/writers.h"
@@ -100,7 +101,7 @@ void draw_subject_row(const MsgHeader& header) {
     wide_value(3, header.subject);
     return;
   }
-  if (area_format(header.area_type) == AreaFormat::jam &&
+  if (format_ops(header.area_type).file_lists_apart &&
       (!header.subject.empty() || (attach && request))) {
     label(3, "Subj :");
     wide_value(3, jam_subject(header));

@@ -8,7 +8,7 @@
 #include "core/memory.h"
 #include "message/header_texts.h"
 #include "msgbase/attributes.h"
-#include "msgbase/squish.h"
+#include "msgbase/format_ops.h"
 #include "platform/file.h"
 #include "reader/files_box.h"
 #include "ui/colours.h"
@@ -69,32 +69,22 @@ void draw_message_info(const MessageRecord& message, const AreaRecord& area) {
   write_formatted(8, kColumn, c, "Message UID  : %-5ld", static_cast<long>(message.uid));
 }
 
-void draw_limits(MsgArea* handle) {
-  SquishLimits limits;
-  squish_get_limits(handle, limits);
-  write_formatted(kLimitsRow, kColumn, text_colour(),
-                  "Base : Squish (Max=%lu Skip=%lu Days=%u) Hit 'C' to change.",
-                  static_cast<unsigned long>(limits.max_msg),
-                  static_cast<unsigned long>(limits.skip_msg),
-                  static_cast<unsigned>(limits.keep_days));
+void draw_limits(const FormatOps& format, MsgArea* handle) {
+  AreaLimits limits;
+  format.limits_get(handle, limits);
+  write_formatted(
+      kLimitsRow, kColumn, text_colour(), "Base : %s (Max=%lu Skip=%lu Days=%u) Hit 'C' to change.",
+      format.name, static_cast<unsigned long>(limits.max_msg),
+      static_cast<unsigned long>(limits.skip_msg), static_cast<unsigned>(limits.keep_days));
 }
 
+// A base with limits shows them (they can be changed here); the others only their format.
 void draw_base_row(const AreaRecord& area, MsgArea* handle) {
-  const uint8_t c = text_colour();
-  switch (area_format(area.base_type)) {
-    case AreaFormat::squish:
-      draw_limits(handle);
-      break;
-    case AreaFormat::jam:
-      write_text(kLimitsRow, kColumn, c, "Base : JAM");
-      break;
-    case AreaFormat::hudson:
-      write_text(kLimitsRow, kColumn, c, "Base : Hudson");
-      break;
-    case AreaFormat::msg:
-      write_text(kLimitsRow, kColumn, c, "Base : *.MSG");
-      break;
-  }
+  const FormatOps& format = format_ops(area.base_type);
+  if (format.limits_get)
+    draw_limits(format, handle);
+  else
+    write_formatted(kLimitsRow, kColumn, text_colour(), "Base : %s", format.name);
 }
 
 void draw_area_info(const AreaRecord& area, MsgArea* handle) {
@@ -104,10 +94,9 @@ void draw_area_info(const AreaRecord& area, MsgArea* handle) {
   write_formatted(13, kColumn, c, "Tag  : %s", area.tag.c_str());
   write_formatted(14, kColumn, c, "Type : %s", kind_name(area.kind));
   write_formatted(15, kColumn, c, "Attr : %s", format_attributes(area.default_attr, 0).c_str());
-  write_formatted(
-      16, kColumn, c,
-      area_format(area.base_type) == AreaFormat::hudson ? "Board: %-50.50s" : "Path : %-50.50s",
-      area.path.c_str());
+  write_formatted(16, kColumn, c,
+                  format_ops(area.base_type).path_is_board ? "Board: %-50.50s" : "Path : %-50.50s",
+                  area.path.c_str());
   draw_base_row(area, handle);
   const NetAddress& aka = own_addresses().list[area.aka < kMaxAkas ? area.aka : 0];
   write_formatted(18, kColumn, c, "AKA  : %hu:%hu/%hu.%hu", aka.zone, aka.net, aka.node, aka.point);
@@ -119,9 +108,9 @@ void draw_area_info(const AreaRecord& area, MsgArea* handle) {
 }
 
 // Edits Max, Skip and Days in turn; each value reaches the area when its field is left.
-void edit_limits(MsgArea* handle) {
-  SquishLimits limits;
-  squish_get_limits(handle, limits);
+void edit_limits(const FormatOps& format, MsgArea* handle) {
+  AreaLimits limits;
+  format.limits_get(handle, limits);
   write_formatted(kLimitsRow, kLimitColumns[0], text_colour(), "%-4lu Skip=%-4lu Days=%-4u)",
                   static_cast<unsigned long>(limits.max_msg),
                   static_cast<unsigned long>(limits.skip_msg),
@@ -146,7 +135,7 @@ void edit_limits(MsgArea* handle) {
       else
         limits.keep_days = static_cast<uint16_t>(number);
       // A refused write keeps the values in memory for the next header merge.
-      squish_set_limits(handle, limits);
+      format.limits_set(handle, limits);
     }
     if (result == line_edit_escape) break;
     if (result == line_edit_shift_tab)
@@ -154,13 +143,13 @@ void edit_limits(MsgArea* handle) {
     else if (result == line_edit_enter || result == line_edit_tab)
       ++field;
   }
-  draw_limits(handle);
+  draw_limits(format, handle);
 }
 
 }  // namespace
 
 std::string files_summary(const MessageRecord& message, const AreaRecord& area) {
-  if (area_format(area.base_type) == AreaFormat::jam) return "Press 'I' for more info..";
+  if (format_ops(area.base_type).file_lists_apart) return "Press 'I' for more info..";
   if (message.header.attr & kAttrFileRequest) return "None";
   std::string text;
   unsigned long total = 0;
@@ -195,16 +184,16 @@ void info_screen(const MessageRecord* message, AreaRecord& area, MsgArea* handle
   draw_area_info(area, handle);
   for (;;) {
     const int key = get_key(false, kContextNone);
-    if ((key == 'C' || key == 'c') && area_format(area.base_type) == AreaFormat::squish) {
+    const FormatOps& format = format_ops(area.base_type);
+    if ((key == 'C' || key == 'c') && format.limits_set) {
       if (handle->read_only)
         read_only_notice();
       else
-        edit_limits(handle);
+        edit_limits(format, handle);
       continue;
     }
     window_close(window);
-    if ((key == 'I' || key == 'i') && area_format(area.base_type) == AreaFormat::jam)
-      files_box(shown);
+    if ((key == 'I' || key == 'i') && format.file_lists_apart) files_box(shown);
     return;
   }
 }

@@ -15,6 +15,7 @@
 #include "message/message_load.h"
 #include "message/visibility.h"
 #include "msgbase/attributes.h"
+#include "msgbase/format_ops.h"
 #include "output/print_or_write.h"
 #include "output/write_message_text.h"
 #include "outside/os_shell.h"
@@ -196,20 +197,12 @@ void redraw_after_resize() {
 
 }  // namespace
 
-// Squish and Hudson number their messages by position; *.MSG and JAM by identifier. The
+// Some formats number their messages by position, the others by identifier. The
 // visible set of hiding mode skips messages, so there the number is looked up.
 uint32_t ListScreen::shown_number(size_t index) const {
   const uint32_t uid = uids_[index];
   if (from_visible()) return uid_to_number(handle_, uid, kUidExact);
-  switch (area_format(area_.base_type)) {
-    case AreaFormat::squish:
-    case AreaFormat::hudson:
-      return static_cast<uint32_t>(index + 1);
-    case AreaFormat::jam:
-    case AreaFormat::msg:
-      return uid;
-  }
-  return uid;
+  return format_ops(area_.base_type).numbers_are_positions ? static_cast<uint32_t>(index + 1) : uid;
 }
 
 std::vector<uint32_t> ListScreen::shown_numbers(size_t from, size_t count) const {

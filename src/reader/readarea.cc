@@ -17,10 +17,8 @@
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "message/visibility.h"
-#include "msgbase/msg.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
-#include "msgbase/squish.h"
-#include "msgbase/squish_index.h"
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
 #include "reader/bookmark.h"
@@ -71,13 +69,6 @@ void note(const std::string& text) {
   message_box(text, kBoxPleaseWait);
 }
 
-bool is_squish(const AreaRecord& area) {
-  return area_format(area.base_type) == AreaFormat::squish;
-}
-bool is_msg(const AreaRecord& area) {
-  return area_format(area.base_type) == AreaFormat::msg;
-}
-
 MsgArea* open_area(const AreaRecord& area) {
   return area_open(area.path, kAreaOpenOrCreate, area.base_type);
 }
@@ -86,20 +77,21 @@ int32_t first_number(MsgArea* handle) {
   return static_cast<int32_t>(uid_to_number(handle, 1, kUidAtLeast));
 }
 
-// A Squish index may keep records of messages that are gone (another program shrank the
-// base); cut it to the messages there are. The cut happens under the base lock, to the count
+// An index may keep records of messages that are gone (another program shrank the base); cut
+// it to the messages there are. The cut happens under the base lock, to the count
 // the base header holds once the lock is had: a tosser appending holds the lock from its
 // index record to the header that counts it, and would lose the record to a cut without it.
 void shorten_squish_index(AreaRecord& area, MsgArea* handle) {
   if (area_lock_retry(handle) != 0) return;  // the user gave up waiting: nothing is cut
-  const bool cut = squish_index_shorten(area.path, handle->num_msg) == 0;
+  const bool cut = format_ops(area.base_type).trim_index(area.path, handle->num_msg) == 0;
   if (area_unlock(handle) != 0 || !cut) notice("Error cleaning index!");
   area_recount(area, handle, kRecountForReading);
 }
 
-// Restores the deleted messages of a Squish area; the number to show next.
+// Restores the deleted messages of an area whose format keeps them; the number to show next.
 int32_t undelete(Visit& v) {
-  if (!is_squish(v.area)) {
+  const auto restore = format_ops(v.area.base_type).undelete;
+  if (!restore) {
     notice("This is not a Squish area!");
     return kReaderStay;
   }
@@ -107,7 +99,7 @@ int32_t undelete(Visit& v) {
   screen_push();
   if (area_lock_retry(v.handle) == 0) {  // else the user gave up waiting: nothing changes
     note("Please wait, undeleting..");
-    const int32_t restored = squish_undelete(v.handle);
+    const int32_t restored = restore(v.handle);
     area_unlock(v.handle);
     area_recount(v.area, v.handle, kRecountForReading);
     if (restored < 0) {
@@ -141,16 +133,18 @@ void carry_over(Visit& v, const std::vector<MsgMove>& moves) {
     v.area.lastread = static_cast<int32_t>(msg_moved_position(uint32_t(v.area.lastread), moves));
 }
 
-// Renumbers the files of a *.MSG area without gaps; the number to show next.
+// Closes the gaps in the numbers of an area whose format numbers by identifier; the number to
+// show next.
 int32_t renumber(Visit& v) {
-  if (!is_msg(v.area)) {
+  const auto close_gaps = format_ops(v.area.base_type).renumber;
+  if (!close_gaps) {
     notice("This is not a *.MSG area!");
     return kReaderStay;
   }
   screen_push();
   note("Please wait, renumbering..");
   std::vector<MsgMove> moves;
-  const int32_t number = msg_renumber(v.handle, &moves);
+  const int32_t number = close_gaps(v.handle, &moves);
   if (number < 0) notice("There was an error while renumbering");
   carry_over(v, moves);
   area_recount(v.area, v.handle, kRecountForReading);
@@ -437,7 +431,8 @@ int readarea(AreaRecord& area) {
   const int32_t old_high = std::max(area.high_msg, 0);
   area_recount(area, v.handle, kRecountForReading);
   v.last_uid = area.lastread > 0 ? number_to_uid(v.handle, uint32_t(area.lastread)) : 0;
-  if (old_high > area.high_msg && is_squish(area) && !hiding_applies(area) && !v.handle->read_only)
+  if (old_high > area.high_msg && format_ops(area.base_type).trim_index && !hiding_applies(area) &&
+      !v.handle->read_only)
     shorten_squish_index(area, v.handle);
   // The area's greeting and origin texts and its own address; the set assumed for its
   // messages is the area's own until the user picks one.

@@ -1,4 +1,5 @@
 #include "writer/area_texts.h"
+#include "msgbase/format_ops.h"
 
 #include <string.h>
 #include <strings.h>
@@ -53,19 +54,14 @@ AreaTexts& area_texts() {
 
 AreaTextFiles area_text_files(const AreaRecord& area) {
   const std::string path = without_trailing_separator(area.path);
-  switch (area_format(area.base_type)) {
-    case AreaFormat::squish:
-      return {path + ".SQT", path + ".SQO"};
-    case AreaFormat::jam:
-      return {path + ".JTI", path + ".JTO"};
-    case AreaFormat::hudson:
-      return {
-          path_join(config().hudson_path, "MSG" + std::to_string(std::atoi(path.c_str())) + ".KET"),
-          {}};
-    case AreaFormat::msg:
-      break;
-  }
-  return {path_join(path, "ketlo.dat"), path_join(path, "origin")};
+  const FormatOps& format = format_ops(area.base_type);
+  if (format.path_is_board)
+    return {
+        path_join(config().hudson_path, "MSG" + std::to_string(std::atoi(path.c_str())) + ".KET"),
+        {}};
+  if (format.path_is_directory)
+    return {path_join(path, format.texts_file), path_join(path, format.origin_file)};
+  return {path + format.texts_file, path + format.origin_file};
 }
 
 void load_area_texts(const AreaRecord& area) {

@@ -1,4 +1,5 @@
 #include "writer/attach_list.h"
+#include "msgbase/format_ops.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -181,7 +182,7 @@ void edit_attach_list(MessageRecord& record, uint16_t area_type) {
     report_box("Attaches can only be entered in netmail areas!");
     return;
   }
-  if (area_format(area_type) != AreaFormat::jam && !header.request_list.empty()) {
+  if (!format_ops(area_type).file_lists_apart && !header.request_list.empty()) {
     report_box("Simultaneous attach & request only in JAM areas!");
     return;
   }

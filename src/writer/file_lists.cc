@@ -1,4 +1,5 @@
 #include "writer/file_lists.h"
+#include "msgbase/format_ops.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ int send_file_message(MessageRecord& record, MsgArea* area, AreaRecord& area_rec
 
 void split_file_messages(MessageRecord& record, MsgArea* area, AreaRecord& area_record,
                          bool keep_last) {
-  if (area_format(area_record.base_type) == AreaFormat::jam) {
+  if (format_ops(area_record.base_type).file_lists_apart) {
     if (!keep_last) send_file_message(record, area, area_record);
     return;
   }

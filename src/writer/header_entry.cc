@@ -1,5 +1,6 @@
 // The header screen.
 #include "writer/header_entry.h"
+#include "msgbase/format_ops.h"
 
 #include <cstdio>
 #include <string>
@@ -60,8 +61,8 @@ struct Entry {
   int default_aka;
   uint16_t type;
   bool news;
-  bool jam;
-  bool by_hand;  // the sender address was set by hand: no automatic matching
+  bool file_lists_apart;  // the format keeps the file lists apart from the subject
+  bool by_hand;           // the sender address was set by hand: no automatic matching
   uint16_t flags;
   int field;
 };
@@ -242,7 +243,7 @@ int subject(Entry& e) {
     show_header(e.record, e.type, e.flags);
   }
   // With files listed outside JAM the subject holds their names.
-  if (!e.jam && (!header.attach_list.empty() || !header.request_list.empty()))
+  if (!e.file_lists_apart && (!header.attach_list.empty() || !header.request_list.empty()))
     return line_edit_enter;
   status_line("Give the subject of the message..");
   return edit_field(5, header.subject, 65, 99, "");
@@ -289,7 +290,7 @@ void back(Entry& e) {
       return;
     }
     bool skipped = !e.netmail && (e.field == kSenderAddress || e.field == kRecipientAddress);
-    bool no_subject = e.field == kSubject && !e.jam && files_listed(e.record.header);
+    bool no_subject = e.field == kSubject && !e.file_lists_apart && files_listed(e.record.header);
     if (!skipped && !no_subject) return;
   }
 }
@@ -438,7 +439,7 @@ int edit_header(MsgArea* area, MessageRecord& record, int netmail, int default_a
           default_aka,
           type,
           news,
-          area_format(type) == AreaFormat::jam,
+          format_ops(type).file_lists_apart,
           auto_aka == 0,
           kHeaderFrameDrawn,
           news ? kSubject : kRecipientName};

@@ -1,4 +1,5 @@
 #include "writer/link_reply.h"
+#include "msgbase/format_ops.h"
 
 #include "config/config.h"
 #include "core/report.h"
@@ -85,7 +86,7 @@ void delete_original(AreaRecord& area_record, MsgArea* area, uint32_t original_u
 }  // namespace
 
 int link_reply(AreaRecord& area_record, MsgArea* area, uint32_t number, uint32_t new_uid) {
-  if (area_format(area_record.base_type) == AreaFormat::jam)
+  if (format_ops(area_record.base_type).replies_chained)
     return link_jam_reply(area, number, new_uid);
   return link_slot_reply(area, number, new_uid);
 }

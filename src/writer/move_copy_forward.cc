@@ -1,5 +1,6 @@
 // Moving, copying and forwarding from the reader.
 #include "writer/move_copy_forward.h"
+#include "platform/file.h"
 
 #include <cctype>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "message/echo_toss.h"
 #include "message/message_load.h"
 #include "message/message_lookup.h"
-#include "msgbase/hudson.h"
 #include "platform/key_codes.h"
 #include "ui/area_picker.h"
 #include "ui/boxes.h"
@@ -126,7 +126,7 @@ void move_or_copy_one(MsgArea* area, AreaRecord& record, MsgArea* target_area, A
       return;
     }
     if (record.kind == kKindNetmail && !config().netmail_semaphore.empty())
-      touch_file(config().netmail_semaphore);
+      file_touch(config().netmail_semaphore);
   }
   note_written_area(target, target_area);
 }

@@ -1,4 +1,5 @@
 #include "writer/request_list.h"
+#include "msgbase/format_ops.h"
 
 #include <cstdio>
 
@@ -108,7 +109,7 @@ void edit_request_list(MessageRecord& record, uint16_t area_type) {
     report_box("Requests can only be entered in netmail areas!");
     return;
   }
-  if (area_format(area_type) != AreaFormat::jam && !header.attach_list.empty()) {
+  if (!format_ops(area_type).file_lists_apart && !header.attach_list.empty()) {
     report_box("Simultaneous attach & request only in JAM areas!");
     return;
   }

@@ -1,4 +1,5 @@
 #include "writer/zonegate.h"
+#include "msgbase/format_ops.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ void route_via_zonegate(MsgHeader& header, std::string& control, int show, uint1
     return;
   if (setting != 1 && !ask_zonegate(header, show)) return;
   ctrl_remove(control, "INTL");
-  if (area_format(area_type) == AreaFormat::jam && option_set(opt_jam_zonegate_attr)) {
+  if (format_ops(area_type).zone_gate_attribute && option_set(opt_jam_zonegate_attr)) {
     header.attr |= kAttrZoneGate;
     return;
   }

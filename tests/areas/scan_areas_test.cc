@@ -34,6 +34,7 @@ class ScanAreas : public ScanScreenTest {
     std::vector<uint32_t> words;
     for (uint32_t uid = 1; uid <= count; ++uid) words.insert(words.end(), {256, uid, 0});
     dir_.write(tag + ".sqi", u32s(words));
+    write_squish_data(dir_, tag, count, count);
     return add_area(tag, dir_.file(tag), kAreaSquish);
   }
 

@@ -1,6 +1,6 @@
 // The JAM header scan: counts from the header start, the index size and the last-read file,
 // and the fall-back to the layer when the index does not match the header.
-#include "areas/scan_jam.h"
+#include "areas/scan_index.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_F(JamScan, BaseNumberAboveOneAndTheLastReadRecord) {
     else
       config().option_flags |= opt_jam_lastread_field;
     AreaRecord a = base(10, 100, c.jlr);
-    EXPECT_EQ(scan_jam_header(a), 1);
+    EXPECT_EQ(scan_from_index(a, 0), IndexScan::counted);
     EXPECT_EQ(a.scanned, 1);
     EXPECT_EQ(a.high_msg, 109);
     EXPECT_EQ(a.low_msg, 100);
@@ -80,7 +80,7 @@ TEST_F(JamScan, BaseNumberAboveOneAndTheLastReadRecord) {
 
 TEST_F(JamScan, EmptyBasesCountAsEmptyAndUnreadableOnesAreMarked) {
   AreaRecord empty = base(0, 1, "");
-  EXPECT_EQ(scan_jam_header(empty), 1);
+  EXPECT_EQ(scan_from_index(empty, 0), IndexScan::counted);
   EXPECT_EQ(empty.scanned, 1);
   EXPECT_EQ(empty.high_msg, 0);
   EXPECT_EQ(empty.unreadable, 0);
@@ -91,7 +91,7 @@ TEST_F(JamScan, EmptyBasesCountAsEmptyAndUnreadableOnesAreMarked) {
   AreaRecord short_header = area("short");
   for (AreaRecord* a : {&missing, &short_header}) {
     SCOPED_TRACE(a->path);
-    EXPECT_EQ(scan_jam_header(*a), 0);
+    EXPECT_EQ(scan_from_index(*a, 0), IndexScan::open_it);
     open_and_count(*a);
     EXPECT_EQ(a->scanned, 1);
     EXPECT_EQ(a->msg_count, 0);
@@ -108,13 +108,13 @@ TEST_F(JamScan, IndexSizeThatDisagreesIsCountedThroughTheLayer) {
   copy_fixture("lastread/jam", dir_.path());
   AreaRecord& hpt = add_area("HPT", dir_.file("echo"), kAreaJam);
   AreaRecord probe = same_base(hpt);
-  EXPECT_EQ(scan_jam_header(probe), 0);
+  EXPECT_EQ(scan_from_index(probe, 0), IndexScan::open_it);
   const std::string cm_dir = dir_.file("cm");
   std::filesystem::create_directory(cm_dir);
   copy_fixture("jam", cm_dir);
   AreaRecord& crashmail = add_area("CM", cm_dir + "/echo_cm", kAreaJam);
   AreaRecord by_header = same_base(crashmail);
-  EXPECT_EQ(scan_jam_header(by_header), 1);
+  EXPECT_EQ(scan_from_index(by_header, 0), IndexScan::counted);
 
   scan_areas(area_list().head, 0, 0);
   EXPECT_EQ(hpt.scanned, 1);

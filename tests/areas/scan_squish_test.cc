@@ -1,12 +1,15 @@
 // The Squish index scan: counts and last-read position from the .sqi and .sql files alone,
 // against the layer's own count of the same base, and the personal hits it picks out.
-#include "areas/scan_squish.h"
+#include "areas/scan_index.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "areas/open_and_count.h"
 #include "config/config.h"
 #include "msgbase/squish.h"
+#include "msgbase/squish_scan.h"
 #include "scan_util.h"
 
 namespace ketlo::testing {
@@ -40,11 +43,12 @@ class SquishScan : public ::testing::Test {
 
   AreaRecord scan(const std::vector<IndexEntry>& entries, uint32_t lastread) {
     dir_.write("area.sqi", index_bytes(entries));
+    write_squish_data(dir_, "area", static_cast<uint32_t>(entries.size()), entries.size());
     dir_.write("area.sql", u32s({lastread}));
     AreaRecord area;
     area.path = dir_.file("area");
     area.base_type = kAreaSquish | kAreaEchomail;
-    EXPECT_EQ(scan_squish_index(area, 0), 0);
+    EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
     EXPECT_EQ(area.scanned, 1);
     return area;
   }
@@ -59,7 +63,7 @@ TEST_F(SquishScan, FixtureCountsAsTheLayerAndTheOtherReaderDo) {
   AreaRecord by_index;
   by_index.path = dir_.file("echo");
   by_index.base_type = kAreaSquish | kAreaEchomail;
-  EXPECT_EQ(scan_squish_index(by_index, 0), 0);
+  EXPECT_EQ(scan_from_index(by_index, 0), IndexScan::counted);
   AreaRecord by_layer = same_base(by_index);
   open_and_count(by_layer);
   for (const AreaRecord* area : {&by_index, &by_layer}) {
@@ -104,7 +108,7 @@ TEST_F(SquishScan, MissingIndexCountsAsEmpty) {
   area.path = dir_.file("none");
   area.base_type = kAreaSquish;
   area.high_msg = area.lastread = 17;
-  EXPECT_EQ(scan_squish_index(area, 0), 0);
+  EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
   EXPECT_EQ(area.scanned, 1);
   EXPECT_EQ(area.high_msg, 0);
   EXPECT_EQ(area.msg_count, 0);
@@ -113,20 +117,43 @@ TEST_F(SquishScan, MissingIndexCountsAsEmpty) {
 
 // Only messages after the last-read one, to any of the user's names (received or not).
 TEST_F(SquishScan, PersonalHitsAreUnreadMessagesToTheUser) {
-  config().names.push_back(NameEntry{"Second Name", squish_hash("Second Name"), 0});
   dir_.write("area.sqi", index_bytes({{1, kScanUser},
                                       {2, "All"},
                                       {3, kScanUser},
                                       {4, "sysop test", true},
                                       {5, "Someone Else"},
                                       {6, "Second Name"}}));
+  write_squish_data(dir_, "area", 6, 6);
+  const std::vector<uint32_t> users{squish_hash(kScanUser), squish_hash("Second Name")};
   SquishIndexScan scan;
-  ASSERT_TRUE(squish_index_walk(dir_.file("area"), 2, true, scan));
+  ASSERT_EQ(squish_index_walk(dir_.file("area"), 2, users, scan), kErrNone);
   EXPECT_EQ(scan.count, 6);
   EXPECT_EQ(scan.lastread, 2);
   EXPECT_EQ(scan.hits, (std::vector<uint32_t>{3, 4, 6}));
-  ASSERT_TRUE(squish_index_walk(dir_.file("area"), 2, false, scan));
+  ASSERT_EQ(squish_index_walk(dir_.file("area"), 2, {}, scan), kErrNone);
   EXPECT_TRUE(scan.hits.empty());
+}
+
+// A header that counts more messages than its .sqd can hold is refused as the open refuses
+// it, before a (sparse, gigabytes long) index is read; and no more records are read than the
+// .sqd can hold messages.
+TEST_F(SquishScan, CountsTheDataFileCannotHoldAreRefusedBeforeTheIndexIsRead) {
+  write_squish_data(dir_, "area", 1'000'000'000, 3);
+  const std::string index = dir_.write("area.sqi", index_bytes(numbered(1, 5)));
+  std::filesystem::resize_file(index, uint64_t{12} << 30);
+  AreaRecord area;
+  area.path = dir_.file("area");
+  area.base_type = kAreaSquish | kAreaEchomail;
+  EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
+  EXPECT_EQ(area.unreadable, kErrRead);
+  EXPECT_EQ(area.msg_count, 0);
+  EXPECT_EQ(area_open(area.path, kAreaOpenExisting, area.base_type), nullptr);
+  EXPECT_EQ(msgbase_error(), kErrRead);
+
+  write_squish_data(dir_, "area", 3, 3);
+  EXPECT_EQ(scan_from_index(area, 0), IndexScan::counted);
+  EXPECT_EQ(area.unreadable, kErrNone);
+  EXPECT_EQ(area.msg_count, 3);  // records 4 and 5 lie beyond what the .sqd can hold
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ void reset_scan_state(const std::string& dir, const std::vector<std::string>& na
   lastread_reset();
   reset_current_identity();
   set_scan_done(false);
-  for (const std::string& name : names)
-    config().names.push_back(NameEntry{name, squish_hash(name), jam_crc(name)});
+  for (const std::string& name : names) config().names.push_back(NameEntry{name, jam_crc(name)});
   capture_reports();
   MsgBaseInit init;
   init.default_zone = 2;
@@ -73,6 +72,16 @@ AreaRecord same_base(const AreaRecord& area) {
   copy.base_type = area.base_type;
   copy.kind = area.kind;
   return copy;
+}
+
+void write_squish_data(const TempDir& dir, const std::string& base, uint32_t count, uint64_t room) {
+  SquishBaseHeader header;
+  header.num_msg = header.high_msg = count;
+  std::string bytes(kSquishBaseHeaderSize, '\0');
+  header.encode(reinterpret_cast<uint8_t*>(bytes.data()));
+  const std::string path = dir.write(base + ".sqd", bytes);
+  std::filesystem::resize_file(
+      path, kSquishBaseHeaderSize + room * (kSquishFrameHeaderSize + kSquishMessageHeaderSize));
 }
 
 std::string u32s(const std::vector<uint32_t>& values) {

@@ -35,6 +35,10 @@ AreaRecord& add_area(const std::string& tag, const std::string& path, uint16_t f
 // A fresh record for the same base (tag, path, format and kind), not counted yet.
 AreaRecord same_base(const AreaRecord& area);
 
+// A Squish data file "<dir>/<base>.sqd" whose base header counts `count` messages and whose
+// length holds `room` messages (sparse: the scan reads no frame).
+void write_squish_data(const TempDir& dir, const std::string& base, uint32_t count, uint64_t room);
+
 // Little-endian bytes.
 std::string u32s(const std::vector<uint32_t>& values);
 

@@ -10,7 +10,6 @@
 #include "config/commands.h"
 #include "config/config_test_util.h"
 #include "core/crc32.h"
-#include "msgbase/squish.h"
 #include "platform/script_console.h"
 #include "temp_dir.h"
 #include "ui/colours.h"
@@ -323,7 +322,6 @@ TEST_F(ConfigLineTest, NamesKeepTheirHashesAndStopAtTwenty) {
   ASSERT_EQ(config().names.size(), 1u);
   const NameEntry& joe = config().names[0];
   EXPECT_EQ(joe.name, "Joe User");
-  EXPECT_EQ(joe.squish_hash, squish_hash("Joe User"));
   EXPECT_EQ(joe.jam_crc, crc32_block("joe user", 8, 0xFFFFFFFFu));
   for (int i = 2; i <= 20; ++i) line("NAME \"User " + std::to_string(i) + "\"");
   EXPECT_TRUE(captured_reports().empty());

@@ -19,7 +19,7 @@ class UserNamesTest : public ::testing::Test {
   void SetUp() override { config_reset(); }
   void TearDown() override { config_reset(); }
   void set_names(const std::vector<std::string>& names) {
-    for (const std::string& name : names) config().names.push_back({name, 0, 0});
+    for (const std::string& name : names) config().names.push_back({name, 0});
   }
 };
 

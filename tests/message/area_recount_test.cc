@@ -22,7 +22,7 @@ class AreaRecountTest : public ::testing::Test {
   void SetUp() override {
     config_reset();
     lastread_reset();
-    config().names = {NameEntry{"Joe User", 0, jam_crc("Joe User")}};
+    config().names = {NameEntry{"Joe User", jam_crc("Joe User")}};
     capture_reports();
     open_layer_with_locks(dir_.path());
   }

@@ -14,6 +14,7 @@
 #include "core/bytes.h"
 #include "core/report.h"
 #include "msgbase/jam.h"
+#include "msgbase/lastread_records.h"
 #include "msgbase/msgbase.h"
 #include "report_capture.h"
 #include "temp_dir.h"
@@ -49,7 +50,7 @@ AreaRecord area_record(const std::string& path, uint16_t base_type) {
 
 // The user's first name, as the configuration keeps it.
 void set_user_name(const std::string& name) {
-  config().names = {NameEntry{name, 0, jam_crc(name)}};
+  config().names = {NameEntry{name, jam_crc(name)}};
 }
 
 // The CRC GoldED+ stored for "Sysop Test" in echo.jlr.

@@ -2,7 +2,8 @@
 // core/ or platform/ that includes ui/, reader/, writer/, search/, output/, nodelist/, areas/ or
 // app/ fails here with its name and line. And the folders' include graph has no circle: a
 // folder that reaches itself through the folders it includes fails with the circle and one
-// include line of each step. And no program file asks an area's format bits itself.
+// include line of each step. And no program file outside the message-base layer tells the
+// formats apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,22 +84,35 @@ TEST(Layering, FoldersIncludeEachOtherWithoutACircle) {
   for (const auto& [folder, includes] : graph) visit(folder);
 }
 
-// Which format an area is has one answer, area_format: a program file that tests a format
-// bit itself (`type & kAreaJam`) could weigh the bits in another order.
-TEST(Layering, TheFormatOfAnAreaIsAskedOfAreaFormat) {
+// What a format is and can do is the message-base layer's knowledge, asked of its table
+// (msgbase/format_ops.h): a file outside msgbase/ that tests a format (its bits, area_format,
+// a switch over AreaFormat) or includes one format's own header fails here with its line, so
+// that a new format is a new unit and a row, not a hunt through the screens.
+// The bits themselves are named in core/area_type.h; the tosser imports map their own format
+// codes onto them, which assigns a bit and tests none.
+TEST(Layering, OnlyTheMessageBaseLayerTellsTheFormatsApart) {
   const std::filesystem::path root(KETLO_SOURCE_DIR);
-  const std::regex bit_test(R"re(&\s*\(?\s*kArea(Msg|Squish|Jam|Hudson)\b)re");
+  const std::string bit = R"re((ketlo::)?kArea(Msg|Squish|Jam|Hudson)\b)re";
+  const std::regex format_test("area_format\\s*\\(|AreaFormat::|[!=]=\\s*\\(?\\s*" + bit + "|" +
+                               bit + "\\s*[!=]=|&\\s*\\(?\\s*" + bit + "|case\\s+" + bit);
+  const std::regex format_header(
+      R"re(^\s*#\s*include\s*"msgbase/((msg|squish|jam|hudson)(_[a-z_]+)?|formats)\.h")re");
+  // Not moved behind the table yet: the count of every board of the shared Hudson base at once.
+  const std::set<std::string> not_yet{"src/areas/scan_hudson.cc", "src/areas/scan_hudson.h"};
   int files = 0;
   for (const char* folder : {"src", "tools", "apps"}) {
     if (!std::filesystem::exists(root / folder)) continue;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "area_type.h") continue;
+      const std::string relative = entry.path().lexically_relative(root).string();
+      if (!entry.is_regular_file() || relative.starts_with("src/msgbase/") ||
+          relative == "src/core/area_type.h" || not_yet.contains(relative))
+        continue;
       ++files;
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number)
-        EXPECT_FALSE(std::regex_search(line, bit_test))
-            << entry.path().lexically_relative(root).string() << ":" << number << ": " << line;
+        EXPECT_FALSE(std::regex_search(line, format_test) || std::regex_search(line, format_header))
+            << relative << ":" << number << ": " << line;
     }
   }
   EXPECT_GT(files, 100);

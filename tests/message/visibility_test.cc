@@ -14,7 +14,7 @@ class VisibilityTest : public ::testing::Test {
   void SetUp() override {
     config_reset();
     config().option_flags |= opt_private_visibility;
-    for (int i = 1; i <= 11; ++i) config().names.push_back({"Name " + std::to_string(i), 0, 0});
+    for (int i = 1; i <= 11; ++i) config().names.push_back({"Name " + std::to_string(i), 0});
     area_.kind = kKindNetmail;
     handle_ = area_open(dir_.file("net"), kAreaOpenCreate, kAreaSquish | kAreaNetmail);
     ASSERT_NE(handle_, nullptr);

@@ -10,6 +10,7 @@
 #include "core/area.h"
 #include "core/strlist.h"
 #include "msgbase/dates.h"
+#include "msgbase/format_ops.h"
 #include "msgbase/msgbase.h"
 
 namespace ketlo::mkdemo {
@@ -103,10 +104,10 @@ bool AreaWriter::rewrite(uint32_t uid, MsgHeader& header,
 bool AreaWriter::link(uint32_t original, uint32_t reply) {
   MsgHeader header;
   uint32_t last_sibling = 0;
-  const bool jam = area_format(area_.base_type) == AreaFormat::jam;
+  const bool chained = format_ops(area_.base_type).replies_chained;
   if (!rewrite(original, header, [&](MsgHeader& h) {
         auto slot = std::find(h.replies.begin(), h.replies.end(), 0u);
-        if (jam && h.replies[0] != 0) {
+        if (chained && h.replies[0] != 0) {
           last_sibling = h.replies[0];
         } else if (slot != h.replies.end()) {
           *slot = reply;
@@ -139,10 +140,10 @@ bool AreaWriter::delete_marked() {
 
 // The directory an area's files go into must exist before the layer creates them.
 bool make_area_directory(const DemoArea& area, const fs::path& out, std::string& error) {
-  const AreaFormat format = area_format(area.base_type);
-  if (format == AreaFormat::hudson) return true;
+  const FormatOps& format = format_ops(area.base_type);
+  if (format.path_is_board) return true;
   fs::path where = out / area.path;
-  if (format != AreaFormat::msg) where = where.parent_path();
+  if (!format.path_is_directory) where = where.parent_path();
   std::error_code code;
   fs::create_directories(where, code);
   if (code) error = area.tag + ": cannot create " + where.string() + ": " + code.message();
@@ -152,7 +153,7 @@ bool make_area_directory(const DemoArea& area, const fs::path& out, std::string&
 bool write_area(const DemoArea& area, const fs::path& out, std::string& error) {
   if (!make_area_directory(area, out, error)) return false;
   const std::string name =
-      area_format(area.base_type) == AreaFormat::hudson ? area.path : (out / area.path).string();
+      format_ops(area.base_type).path_is_board ? area.path : (out / area.path).string();
   MsgArea* handle = area_open(name, kAreaOpenCreate, area.base_type);
   if (!handle) {
     error = area.tag + ": cannot create the area: " + msgbase_error_text(msgbase_error());

@@ -12,6 +12,7 @@
 #include "msgbase/attributes.h"
 #include "msgbase/control.h"
 #include "msgbase/dates.h"
+#include "msgbase/format_ops.h"
 #include "platform/codepage.h"
 
 namespace ketlo::mkdemo {
@@ -197,13 +198,9 @@ bool Parser::area_field(const std::string& key, std::string_view value) {
   DemoArea& a = *area();
   if (key == "format") {
     const std::string format = lower(value);
-    uint16_t bit = format == "msg"      ? kAreaMsg
-                   : format == "squish" ? kAreaSquish
-                   : format == "jam"    ? kAreaJam
-                   : format == "hudson" ? kAreaHudson
-                                        : 0;
-    if (!bit) return fail("format is msg, squish, jam or hudson");
-    a.base_type = static_cast<uint16_t>((a.base_type & 0xFF00) | bit);
+    const FormatOps* named = format_by_keyword(format);
+    if (!named) return fail("format is msg, squish, jam or hudson");
+    a.base_type = static_cast<uint16_t>((a.base_type & 0xFF00) | named->type_bit);
     return true;
   }
   if (key == "kind") {
@@ -288,7 +285,7 @@ bool Parser::finish_area() {
   const DemoArea& a = *area();
   if (!(a.base_type & kAreaFormatBits) || !(a.base_type & 0xFF00) || a.path.empty())
     return fail("area " + a.tag + " needs format, kind and path");
-  if (area_format(a.base_type) == AreaFormat::hudson && description_.hudson_path.empty())
+  if (format_ops(a.base_type).path_is_board && description_.hudson_path.empty())
     return fail("a Hudson area needs \"hudson:\" in @settings");
   return true;
 }

@@ -10,6 +10,7 @@
 #include "config/import/importers.h"
 #include "core/area.h"
 #include "core/bytes.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 namespace {
@@ -100,7 +101,7 @@ void fastecho_area(const uint8_t* record, int revision, const AddressTable& tabl
   area.tag = lower_ascii(get_text(record, revision < 6 ? 41 : 52));
   area.description = get_text(record + layout.description, layout.area_size - layout.description);
   area.path =
-      format == kAreaHudson
+      format_ops(format).path_is_board
           ? board_path(board)
           : imported_path(get_text(record + layout.path, layout.description - layout.path), true);
   area.aka = address_entry(table.bytes.data(), table.count(), kAddressEntry, aka);

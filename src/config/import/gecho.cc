@@ -10,6 +10,7 @@
 #include "config/import/importers.h"
 #include "core/area.h"
 #include "core/bytes.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 namespace {
@@ -81,8 +82,8 @@ void gecho_area(const uint8_t* record, const AddressTable& table) {
   area.group = record[226];
   area.tag = lower_ascii(get_text(record, 51));
   area.description = get_text(record + 51, 61);
-  area.path = format == kAreaHudson ? board_path(get_u16(record + 224))
-                                    : imported_path(get_text(record + 112, 112), true);
+  area.path = format_ops(format).path_is_board ? board_path(get_u16(record + 224))
+                                               : imported_path(get_text(record + 112, 112), true);
   area.aka = address_entry(table.entries, table.count, kAddressEntry, record[230]);
   insert_imported_area(area);
 }

@@ -11,6 +11,7 @@
 #include "config/line_scan.h"
 #include "core/area.h"
 #include "core/bytes.h"
+#include "msgbase/format_ops.h"
 #include "platform/file.h"
 
 namespace ketlo {
@@ -155,7 +156,7 @@ bool tag_excluded(std::string_view tag) {
 bool hudson_board_free(unsigned board) {
   const std::string number = board_path(board % 256);
   for (const AreaRecord* area = area_list().head; area; area = area->next)
-    if (area_format(area->base_type) == AreaFormat::hudson && equals_nocase(area->path, number))
+    if (format_ops(area->base_type).path_is_board && equals_nocase(area->path, number))
       return false;
   return true;
 }

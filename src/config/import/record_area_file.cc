@@ -8,6 +8,7 @@
 #include "config/import/importers.h"
 #include "core/area.h"
 #include "core/bytes.h"
+#include "msgbase/format_ops.h"
 
 namespace ketlo {
 namespace {
@@ -41,8 +42,9 @@ void record_area(const uint8_t* record, unsigned position) {
   area.group = record[238];
   area.tag = lower_ascii(counted_text(record, 41));
   area.description = counted_text(record + 41, 61);
-  area.path = format == kAreaHudson ? board_path(position)
-                                    : imported_path(counted_text(record + 104, 126), false);
+  area.path = format_ops(format).path_is_board
+                  ? board_path(position)
+                  : imported_path(counted_text(record + 104, 126), false);
   area.aka = NetAddress{get_u16(record + 230), get_u16(record + 232), get_u16(record + 234),
                         get_u16(record + 236)};
   insert_imported_area(area);
