@@ -11,7 +11,7 @@ PEERS ?= $(CURDIR)/.peers
 export KETLO_PEERS := $(PEERS)
 
 # Debian packages that building and testing need.
-DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux groff-base man-db qemu-user-static ca-certificates
+DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux groff-base man-db qemu-user-static ca-certificates strace
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all build demo check asan-check bench fuzz peers deps install uninstall clean format format-check

@@ -231,6 +231,36 @@ TEST(KetmsgList, GoesOnPastABadMessageAndExitsWith1) {
   }
 }
 
+// A JAM message whose stored text length claims 2 GB (inside a sparse text file of 3 GB, so
+// that cutting it to the file does not help) is listed with the others: list shows headers,
+// and exits 0. show prints its header and reports the text, exit 1.
+TEST(KetmsgShow, JamMessageWithADamagedTextLengthShowsItsHeader) {
+  TempDir dir;
+  const std::string copy = dir.file("copy");
+  std::filesystem::create_directory(copy);
+  for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"})
+    copy_writable(fixture(std::string("jam/echo") + ext), copy + "/echo" + ext);
+  const std::string index = read_file(copy + "/echo.jdx");
+  ASSERT_GE(index.size(), 16u);
+  const uint32_t second = static_cast<uint8_t>(index[12]) | static_cast<uint8_t>(index[13]) << 8 |
+                          static_cast<uint8_t>(index[14]) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(index[15])) << 24;
+  patch(copy + "/echo.jhr", second + 64, std::string("\0\0\0\x80", 4));  // text length
+  std::filesystem::resize_file(copy + "/echo.jdt", 3ull << 30);
+  const std::string area = "jam:" + copy + "/echo";
+
+  Result list = ketmsg(dir, {"list", area, "--kind", "echomail"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  const std::vector<std::string> numbers = listed_numbers(list.out);
+  ASSERT_GE(numbers.size(), 2u);
+  EXPECT_EQ(numbers[1], "2");
+
+  Result show = ketmsg(dir, {"show", area, "2", "--kind", "echomail"});
+  EXPECT_EQ(show.code, 1);
+  EXPECT_NE(show.out.find("Subject: "), std::string::npos) << show.out;
+  EXPECT_NE(show.err.find("message 2: Bad file (corrupted)"), std::string::npos) << show.err;
+}
+
 TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
   TempDir dir;
   Result run = ketmsg(dir, {"show", "msg:" + fixture("msg/echo"), "5", "--kind", "echomail"});
