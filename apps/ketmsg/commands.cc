@@ -289,7 +289,9 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   char msgid[64];
   std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", format_address(h.orig).c_str(),
                 new_serial());
-  const std::string control = msgid;
+  // Posted messages are new messages as well: the same time zone line as those the reader
+  // writes.
+  const std::string control = msgid + std::string("\x01TZUTC: ") + local_tzutc();
 
   OpenArea area(options, kAreaOpenOrCreate);
   if (!area.get()) return fail(err);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/area.h"
+#include "ui/window.h"
 
 namespace ketlo {
 
@@ -24,6 +25,10 @@ namespace ketlo {
 // Areas the listing mode hides for not being tagged (modes 1 and 3) are left alone. ESC ends
 // the walk early; a walk that reached the end of the list sets scan_done. Returns 0.
 int scan_areas(AreaRecord* head, int personal, int only_unscanned);
+
+// The " Scanning.. " window, open, for the scan and for other work of that kind at start-up;
+// its first inside row (window_text row 0) is for the step under way.
+Window open_scan_window();
 
 // Runs the scan that an area-list command asks for on the whole list: cmd_area_rescan,
 // cmd_area_scan_rest or cmd_area_personal_scan (the values startup_command may hold). 0, or -1

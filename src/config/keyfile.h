@@ -17,11 +17,13 @@
 namespace ketlo {
 
 // Reads config_dir/ketkeys.cfg (ketkeys.cfg in the current directory when config_dir is
-// empty). Returns 0, or -1 when the file cannot be opened; start-up then ends the program
-// with "Can't read keyboard definition file!". The checklist (may be null) gets its ticks.
-// Command words are looked up in `commands` (the program's are app/command_words.h).
+// empty); when there is none, the installed default key file (PREFIX/share/ketlo/ketkeys.cfg)
+// instead, whose path then goes to *default_used (may be null). Returns 0, or -1 when no file
+// can be opened; start-up then ends the program with "Can't read keyboard definition file!".
+// The checklist (may be null) gets its ticks. Command words are looked up in `commands` (the
+// program's are app/command_words.h).
 int read_key_file(const std::string& config_dir, StartupChecklist* checklist,
-                  std::span<const CommandWord> commands);
+                  std::span<const CommandWord> commands, std::string* default_used = nullptr);
 
 // The code a command list stands for: one key or command code, or macro_code(index) when it
 // holds more than one item or a quoted text. None when nothing could be read. (Not -1 as a

@@ -21,6 +21,7 @@
 #include "peer_lock_util.h"
 #include "platform/process.h"
 #include "temp_dir.h"
+#include "time_zone.h"
 
 namespace ketlo::testing {
 namespace {
@@ -283,6 +284,7 @@ TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
 
 TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   TempDir dir;
+  ScopedTimeZone zone("EST5");  // ketmsg inherits TZ
   const std::string area = "msg:" + dir.file("net");
   Result posted = ketmsg(
       dir,
@@ -301,6 +303,7 @@ TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   EXPECT_NE(out.find("\nAttr: pvt loc dir\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n@INTL 1:234/5 2:5020/9999\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n@MSGID: 2:5020/9999.3 "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n@TZUTC: -0500\n"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - 18), "line one\nline two\n");
 
   Result listed = ketmsg(dir, {"list", area});
@@ -518,7 +521,7 @@ TEST(KetmsgInformation, HelpDocumentsTheListColumnsAndVersionNamesTheProgram) {
   EXPECT_EQ(help.err, "");
   Result version = ketmsg(dir, {"list", "--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo/386 1.12+\nCompiled on ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo 1.12+, compiled on ", 0), 0u) << version.out;
 }
 
 // --origin ends the text as an echomail message of the reader ends: the tear line and an
