@@ -121,6 +121,13 @@ int32_t answer(Reading& r, int type) {
   return number_or_stay(anchor_pop(r.area));
 }
 
+// The same for an answer in an area the user picks (the open one included).
+int32_t answer_elsewhere(Reading& r) {
+  anchor_push(r.area);
+  reply_in_other_area(r.message, r.record, r.area);
+  return number_or_stay(anchor_pop(r.area));
+}
+
 // The file-request command; its paging keys page the body and ask for the command again.
 int32_t request_files(Reading& r) {
   const int result = request_files_from_text(r.message, r.record, r.area);
@@ -252,11 +259,7 @@ constexpr ReaderCommand kReaderCommands[] = {
     {cmd_read_enter, "READENTER", "write a new message in this area", result<kReaderWrite>,
      kNormalOnly},
     {cmd_read_reply_other_area, "READREPLYOTHER",
-     "reply in another area (picked; the area of an AREA: line preselected)",
-     [](Reading& r) {
-       reply_in_other_area(r.message, r.record, r.area);
-       return int32_t{kReaderStay};
-     }},
+     "reply in another area (picked; the area of an AREA: line preselected)", answer_elsewhere},
     {cmd_read_change, "READCHANGE", "change the message: header and text",
      [](Reading& r) { return change(r, kChangeAll); }},
     {cmd_read_change_header, "READCHANGEHEADER", "change the header only",
