@@ -17,7 +17,7 @@
 #include "reader/link_text.h"
 #include "reader/marks.h"
 #include "reader/reader_commands.h"
-#include "reader/search_hit.h"
+#include "search/search_hit.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
