@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "app/program_state.h"
 #include "areas/open_and_count.h"
 #include "config/commands.h"
@@ -60,7 +61,7 @@ class ReadAreaTest : public ::testing::Test {
     screen_init();
     install_screen_handlers();
     ui_settings().clock = false;
-    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
     config().names = {NameEntry{"Joe Sysop"}};
     MsgBaseInit init;
     init.default_zone = 2;
