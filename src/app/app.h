@@ -16,4 +16,6 @@
 //   command_words.h/.cc   the key-file words of every screen's command table, for the key file
 //   crash_rescue.h/.cc    on a fatal signal: the last-read pointer kept, the exit code of what
 //                         was written
+//   program_state.h/.cc   reset_program_state: the one list of the process-wide records, each
+//                         put back by its own room's reset (what tests start from)
 #pragma once
