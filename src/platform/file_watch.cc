@@ -21,14 +21,19 @@ namespace {
 
 // What the directory events must be to count: content written, names added, removed or
 // replaced, and a touch (which changes only the times).
-constexpr uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO |
-                             IN_MOVED_FROM | IN_ATTRIB;
+constexpr uint32_t kEvents =
+    IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB;
 
 // File systems whose other clients' writes inotify does not report. FUSE is among them: sshfs
 // and most network mounts are built on it.
-constexpr std::array<long, 8> kRemoteFileSystems = {
-    NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, 0xFF534D42 /* CIFS */, 0xFE534D42 /* SMB2 */,
-    CODA_SUPER_MAGIC, 0x65735546 /* FUSE */, V9FS_MAGIC, AFS_SUPER_MAGIC};
+constexpr std::array<long, 8> kRemoteFileSystems = {NFS_SUPER_MAGIC,
+                                                    SMB_SUPER_MAGIC,
+                                                    0xFF534D42 /* CIFS */,
+                                                    0xFE534D42 /* SMB2 */,
+                                                    CODA_SUPER_MAGIC,
+                                                    0x65735546 /* FUSE */,
+                                                    V9FS_MAGIC,
+                                                    AFS_SUPER_MAGIC};
 
 bool on_remote_file_system(const std::string& dir) {
   struct statfs fs {};
@@ -162,8 +167,7 @@ struct FileWatch::State {
   }
 };
 
-FileWatch::FileWatch(int poll_interval_ms, bool force_poll)
-    : state_(std::make_unique<State>()) {
+FileWatch::FileWatch(int poll_interval_ms, bool force_poll) : state_(std::make_unique<State>()) {
   state_->poll_interval_ms = poll_interval_ms;
   state_->force_poll = force_poll;
   if (!force_poll) state_->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -174,8 +178,7 @@ FileWatch::~FileWatch() {
 }
 
 void FileWatch::watch_file(const std::string& path, int id) {
-  state_->add(directory_of(path), Interest{.name = name_of(path), .suffix = {}, .id = id},
-              path);
+  state_->add(directory_of(path), Interest{.name = name_of(path), .suffix = {}, .id = id}, path);
 }
 
 void FileWatch::watch_directory(const std::string& path, const std::string& suffix, int id) {

@@ -25,7 +25,6 @@
 #include "reader/choose_charset.h"
 #include "reader/delete_messages.h"
 #include "reader/draw_header.h"
-#include "reader/end_of_area_box.h"
 #include "reader/find_in_text.h"
 #include "reader/goto_dialog.h"
 #include "reader/info_screen.h"
@@ -112,9 +111,7 @@ int32_t number_or_stay(uint32_t number) {
 
 int32_t next_command(Reading& r) {
   if (r.mode == kReaderPersonal || has_next_visible(r.record, r.area)) return kReaderNext;
-  if (option_set(opt_end_of_area_box)) return end_of_area_box();
-  beep();
-  return kReaderStay;
+  return kReaderEndOfArea;
 }
 
 int32_t marked_neighbour(Reading& r, bool forward) {

@@ -1,8 +1,8 @@
 #include "platform/file_watch.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +16,10 @@
 namespace ketlo {
 namespace {
 
-using testing::ManualClock;
-using testing::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::ManualClock;
+using testing::TempDir;
 using ::testing::UnorderedElementsAre;
 
 void append(const std::string& path, const std::string& bytes) {
