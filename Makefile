@@ -11,7 +11,7 @@ PEERS ?= $(CURDIR)/.peers
 export KETLO_PEERS := $(PEERS)
 
 # Debian packages that building and testing need.
-DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux groff-base man-db qemu-user-static ca-certificates
+DEPS = cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux groff-base man-db qemu-user-static ca-certificates strace
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all build demo check asan-check bench fuzz peers deps install uninstall clean format format-check
@@ -33,11 +33,13 @@ demo: build
 	cd $(BUILD)/demo && ../ket386
 
 # After the run, the skipped tests and the reason each gave (a peer program missing, no root).
-check: build
+# The peers are unpacked first when they are missing (a few seconds; without apt access their
+# tests skip and say why).
+check: build peers
 	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 600 || status=$$?; \
 	  sh tools/skipped-tests.sh $(BUILD); exit $$status
 
-asan-check:
+asan-check: peers
 	$(call configure,$(ASAN_BUILD),-DKETLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS))
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	@status=0; ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \

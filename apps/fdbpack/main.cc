@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      // Only the version text: fdbpack links nothing of the program (no build stamp).
-      std::cout << "fdbpack, the find database packer of " << ketlo::kVersionText << "\n";
+      ketlo::print_tool_version(stdout, "fdbpack");
       return 0;
     }
     if (std::strncmp(argv[i], "--", 2) == 0) {

@@ -52,9 +52,7 @@ int parse(int argc, char** argv, Options* options) {
       return 0;
     }
     if (word == "--version") {
-      std::cout << "ketmaps from ";
-      std::cout.flush();
-      print_version(stdout);
+      print_tool_version(stdout, "ketmaps");
       return 0;
     }
     if (word == "--page") {

@@ -267,7 +267,10 @@ int command_show(const Options& options, std::ostream& out, std::ostream& err) {
   for (const StringItem& item : h.seenby_list) out << "SEEN-BY: " << item.text << '\n';
   for (const StringItem& item : h.path_list) out << "PATH: " << item.text << '\n';
   for (const StringItem& item : h.via_list) out << "Via " << item.text << '\n';
-  return 0;
+  // The header is shown; the text that cannot be read makes the command fail.
+  if (!h.text_damaged) return 0;
+  set_msgbase_error(kErrBadFile);
+  return report_bad(*options.number, err);
 }
 
 int command_post(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -286,7 +289,9 @@ int command_post(const Options& options, std::istream& in, std::ostream& out, st
   char msgid[64];
   std::snprintf(msgid, sizeof msgid, "\x01MSGID: %s %08x", format_address(h.orig).c_str(),
                 new_serial());
-  const std::string control = msgid;
+  // Posted messages are new messages as well: the same time zone line as those the reader
+  // writes.
+  const std::string control = msgid + std::string("\x01TZUTC: ") + local_tzutc();
 
   OpenArea area(options, kAreaOpenOrCreate);
   if (!area.get()) return fail(err);

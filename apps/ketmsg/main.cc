@@ -43,9 +43,7 @@ int print_information(const ketlo::ketmsg::Options& options) {
   if (options.help) {
     std::cout << ketlo::ketmsg::kUsage;
   } else {
-    std::cout << "ketmsg from ";
-    std::cout.flush();
-    ketlo::print_version(stdout);
+    ketlo::print_tool_version(stdout, "ketmsg");
   }
   return 0;
 }

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    ketlo::print_version(stdout);
+    ketlo::print_tool_version(stdout, "ketnl");
     return 0;
   }
   Arguments parsed;

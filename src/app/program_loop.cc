@@ -1,5 +1,6 @@
 #include "app/program_loop.h"
 
+#include "app/crash_rescue.h"
 #include "areas/listing_mode.h"
 #include "areas/open_and_count.h"
 #include "areas/scan.h"
@@ -28,6 +29,7 @@ void count_area(AreaRecord& area) {
 
 void run_program_loop() {
   install_reader_hooks();
+  install_crash_rescue();
   install_area_picker();
   install_writer();
   install_outside();

@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 
 #include "app/default_keys.h"
 #include "app/first_run.h"
+#include "app/nodelist_refresh.h"
+#include "config/import/fidoconfig.h"
 #include "core/config_location.h"
 #include "core/report.h"
+#include "nodelist/new_nodelist.h"
 #include "platform/data_dir.h"
 #include "platform/file.h"
 
@@ -76,10 +80,20 @@ struct Starter {
   std::string netmail;
   std::string echo;
   std::string fidoconfig;  // empty: the two areas are the configuration's own
+  std::string origin;
+  std::string echo_log;      // the tosser's EchoTossLog
+  std::string nodelist_dir;  // the tosser's NodelistDir
   bool name_given = false;
   bool address_given = false;
   bool default_bases = false;  // a base in DIR/mail, made when first opened
 };
+
+// The first text that is not empty and that a quoted value of ketlo.cfg can hold.
+std::string first_quotable(std::initializer_list<std::string> texts) {
+  for (const std::string& text : texts)
+    if (!text.empty() && text.find('"') == std::string::npos) return text;
+  return {};
+}
 
 Starter completed(const StarterOptions& options) {
   Starter starter;
@@ -93,6 +107,15 @@ Starter completed(const StarterOptions& options) {
       options.netmail.empty() ? starter.dir + "/mail/netmail" : absolute(options.netmail);
   starter.echo = options.echo.empty() ? starter.dir + "/mail/echo" : absolute(options.echo);
   if (options.netmail.empty() && options.echo.empty()) starter.fidoconfig = find_fidoconfig();
+  FidoconfigFacts facts;
+  if (!starter.fidoconfig.empty())
+    facts = read_fidoconfig_facts(starter.fidoconfig).value_or(FidoconfigFacts{});
+  // With a fidoconfig its Sysop is the name in use, as the NAME line stays commented out.
+  const std::string& sysop = starter.name_given || facts.sysop.empty() ? starter.name : facts.sysop;
+  starter.origin =
+      first_quotable({options.origin, facts.origin, facts.station, sysop + "'s point"});
+  starter.echo_log = facts.echo_toss_log;
+  starter.nodelist_dir = facts.nodelist_dir;
   return starter;
 }
 
@@ -102,6 +125,7 @@ std::string unusable_value(const StarterOptions& options) {
   if (!options.address.empty() && !is_full_address(options.address))
     return "--address " + options.address + " is not zone:net/node or zone:net/node.point";
   if (options.name.find('"') != std::string::npos) return "--name cannot hold a double quote";
+  if (options.origin.find('"') != std::string::npos) return "--origin cannot hold a double quote";
   for (const std::string* path : {&options.dir, &options.netmail, &options.echo})
     if (path->find_first_of(" \t") != std::string::npos)
       return "ketlo.cfg cannot name a path with a blank (" + *path + ")";
@@ -134,7 +158,28 @@ std::string identity_lines(const Starter& starter) {
   return "; Your name: the sender of new messages, and the name personal mail is found by.\n" +
          setting(starter.name_given || !tosser, "NAME \"" + starter.name + "\"") +
          "; Your network address, zone:net/node.point" + placeholder + ".\n" +
-         setting(starter.address_given || !tosser, "ADDRESS " + starter.address) + "\n";
+         setting(starter.address_given || !tosser, "ADDRESS " + starter.address) +
+         "; The origin line that ends your echomail (\" * Origin: ...\").\n" +
+         setting(true, "ORIGIN \"" + starter.origin + "\"") + "\n";
+}
+
+// What the tosser knows besides the areas: where it wants the tags of the areas written in,
+// and where its nodelist is.
+std::string tosser_file_lines(const Starter& starter) {
+  // ketlo.cfg takes paths as single words: one with a blank stays a commented example.
+  const auto path_setting = [](const std::string& line, const std::string& path) {
+    return setting(path.find_first_of(" \t") == std::string::npos, line + path);
+  };
+  std::string text;
+  if (!starter.echo_log.empty())
+    text += "; The tosser's EchoTossLog: the areas you wrote in, for its scan.\n" +
+            path_setting("ECHOLOG ", starter.echo_log);
+  if (!starter.nodelist_dir.empty())
+    text +=
+        "; The tosser's nodelist directory: a new raw nodelist there is compiled at start-up\n"
+        "; (by hand: ketnl compile NODELIST.nnn DIR).\n" +
+        path_setting("FDNODELIST ", starter.nodelist_dir);
+  return text.empty() ? text : text + "\n";
 }
 
 std::string area_lines(const Starter& starter) {
@@ -145,9 +190,8 @@ std::string area_lines(const Starter& starter) {
         "; The areas, addresses and name of your tosser's fidoconfig (its Address lines and\n"
         "; Sysop name count when the two lines above stay commented out).\n"
         "FIDOCONFIG " +
-        starter.fidoconfig +
-        "\nREADNETAREAS YES\nREADLOCALAREAS YES\n\n"
-        "; Areas of your own, beside the tosser's:";
+        starter.fidoconfig + "\nREADNETAREAS YES\nREADLOCALAREAS YES\n\n" +
+        tosser_file_lines(starter) + "; Areas of your own, beside the tosser's:";
   } else {
     text = "; Message areas:";
   }
@@ -222,6 +266,11 @@ int write_starter_config(const StarterOptions& options, std::FILE* out, std::FIL
   std::fprintf(out, "ket386: wrote %s and %s%s.\n", config.c_str(), keys.c_str(), source.c_str());
   std::fprintf(out, "Check the name, the address and the areas in ketlo.cfg, then start: %s\n",
                start_command(starter.dir).c_str());
+  if (const std::string raw =
+          starter.nodelist_dir.empty() ? std::string() : newest_raw_nodelist(starter.nodelist_dir);
+      !raw.empty())
+    std::fprintf(out, "ket386 compiles the nodelist when it starts; or now: %s\n",
+                 nodelist_compile_command(raw, starter.nodelist_dir).c_str());
   return 0;
 }
 

@@ -1,6 +1,7 @@
-// `ket386 --init`: a commented starter ketlo.cfg (a name, an address, one netmail and one
-// echomail area, or the areas of a fidoconfig found on the system) and the default key file,
-// written into a new or existing directory without ever replacing a file.
+// `ket386 --init`: a commented starter ketlo.cfg (a name, an address, an origin, one netmail
+// and one echomail area, or the areas, echo-toss log and nodelist directory of a fidoconfig
+// found on the system) and the default key file, written into a new or existing directory
+// without ever replacing a file.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -15,7 +16,8 @@ namespace ketlo {
 // quote, a path with a blank). What was done, or why not, is printed on out / err.
 //
 // Left out fields: the login's full name, a placeholder address, and bases in DIR/mail; with
-// neither --netmail nor --echo, a fidoconfig found takes the place of the two areas.
+// neither --netmail nor --echo, a fidoconfig found takes the place of the two areas. The
+// origin is --origin, else the fidoconfig's Origin, else its Name, else "<name>'s point".
 int write_starter_config(const StarterOptions& options, std::FILE* out, std::FILE* err);
 
 // The fidoconfig of the system: $FIDOCONFIG, else /etc/fido/config, else

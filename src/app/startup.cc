@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "app/nodelist_refresh.h"
 #include "app/startup_screen.h"
 #include "areas/tagsets.h"
 #include "config/config.h"
@@ -78,9 +79,13 @@ void start_up(const CommandLine& command_line, const std::string& config_dir) {
 
   StartupScreenChecklist checklist;
   read_config(config_dir, &checklist);
-  if (read_key_file(config_dir, &checklist) != 0) fatal_box("Can't read keyboard definition file!");
+  std::string default_keys;
+  if (read_key_file(config_dir, &checklist, &default_keys) != 0)
+    fatal_box("Can't read keyboard definition file!");
+  if (!default_keys.empty()) set_status_notice("No ketkeys.cfg: default keys from " + default_keys);
   if (option_set(opt_bios_keyboard)) probe_enhanced_keyboard();
   open_message_base();
+  compile_new_nodelist();
   tagset_load(0);  // a missing set 0 simply tags nothing
 
   if (command_line.pause_at_start) pause_for_a_key();

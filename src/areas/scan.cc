@@ -92,10 +92,7 @@ void forget_counts(AreaRecord* head) {
 
 }  // namespace
 
-int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
-  if (only_unscanned && scan_done()) return 0;
-  if (!personal && !only_unscanned) forget_counts(head);
-
+Window open_scan_window() {
   Window window{.top = 11,
                 .left = 9,
                 .bottom = 15,
@@ -105,6 +102,14 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
                 .save = true};
   window_open(window);
   window_title(window, kTitleLeft, " Scanning.. ", 0);
+  return window;
+}
+
+int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
+  if (only_unscanned && scan_done()) return 0;
+  if (!personal && !only_unscanned) forget_counts(head);
+
+  Window window = open_scan_window();
   std::vector<HudsonHit> hudson_hits;
   if (!msgbase_settings().hudson_path.empty()) {
     show_step(window, " Analyse Hudson base..");

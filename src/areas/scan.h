@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/area.h"
+#include "ui/window.h"
 
 namespace ketlo {
 
@@ -29,6 +30,10 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned);
 // Counts one area again as the scan counts it, without a window: after its files changed or
 // when the reader left it. A board of the shared Hudson base counts every board (one pass).
 void scan_area(AreaRecord& area);
+
+// The " Scanning.. " window, open, for the scan and for other work of that kind at start-up;
+// its first inside row (window_text row 0) is for the step under way.
+Window open_scan_window();
 
 // Runs the scan that an area-list command asks for on the whole list: cmd_area_rescan,
 // cmd_area_scan_rest or cmd_area_personal_scan (the values startup_command may hold). 0, or -1

@@ -119,6 +119,8 @@ void draw_frame(AreaScreen& s) {
     if (!title.empty())
       window_title(frame, kTitleLeft, " " + title.substr(0, kPickTitleWidth) + " ", 0);
     status_line(kPickHint);
+  } else {
+    show_status_notice();
   }
   s.drawn = {-1, -1};
 }
@@ -419,7 +421,11 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
     }
     next = run_listing(s);
   }
-  if (!pick) g_home = s.pos;
+  if (!pick) {
+    g_home = s.pos;
+    // The notice of start-up was there while the list was: it is not shown again.
+    dismiss_status_notice();
+  }
   return s.chosen;
 }
 

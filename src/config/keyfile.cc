@@ -7,6 +7,8 @@
 #include "config/user_menu.h"
 #include "core/crc32.h"
 #include "core/textfile.h"
+#include "platform/data_dir.h"
+#include "platform/file.h"
 #include "ui/keys.h"
 
 namespace ketlo {
@@ -169,8 +171,19 @@ std::optional<int16_t> parse_command_list(std::string_view text, int line_number
   return list.result();
 }
 
-int read_key_file(const std::string& config_dir, StartupChecklist* checklist) {
-  const std::string path = config_dir.empty() ? "ketkeys.cfg" : config_dir + "/ketkeys.cfg";
+int read_key_file(const std::string& config_dir, StartupChecklist* checklist,
+                  std::string* default_used) {
+  std::string path = config_dir.empty() ? "ketkeys.cfg" : config_dir + "/ketkeys.cfg";
+  // A configuration written by hand needs no key file of its own: the installed default keys
+  // stand in for a missing one. A key file that is there but cannot be read stays an error,
+  // as the user's own keys would silently be lost otherwise.
+  if (!file_exists(resolve_name(path))) {
+    const std::string installed = path_join(installed_data_dir(), "ketkeys.cfg");
+    if (file_exists(installed)) {
+      path = installed;
+      if (default_used) *default_used = installed;
+    }
+  }
   TextFile* file = text_open(path);
   if (!file) return -1;
   if (checklist) checklist->write(kChecklistKeyFileRow, 42, 0x07, shown_path(path));

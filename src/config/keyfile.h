@@ -15,9 +15,12 @@
 namespace ketlo {
 
 // Reads config_dir/ketkeys.cfg (ketkeys.cfg in the current directory when config_dir is
-// empty). Returns 0, or -1 when the file cannot be opened; start-up then ends the program
-// with "Can't read keyboard definition file!". The checklist (may be null) gets its ticks.
-int read_key_file(const std::string& config_dir, StartupChecklist* checklist);
+// empty); when there is none, the installed default key file (PREFIX/share/ketlo/ketkeys.cfg)
+// instead, whose path then goes to *default_used (may be null). Returns 0, or -1 when no file
+// can be opened; start-up then ends the program with "Can't read keyboard definition file!".
+// The checklist (may be null) gets its ticks.
+int read_key_file(const std::string& config_dir, StartupChecklist* checklist,
+                  std::string* default_used = nullptr);
 
 // The code a command list stands for: one key or command code, or macro_code(index) when it
 // holds more than one item or a quoted text. None when nothing could be read. (Not -1 as a

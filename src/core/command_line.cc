@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "                                      -c DIR or -cDIR: the configuration directory)\n"
     "       ket386 -v | --version           the version and licence\n"
     "       ket386 --init [DIR] [--name NAME] [--address ADDRESS] [--netmail PATH]\n"
-    "              [--echo PATH]            write a starter ketlo.cfg and ketkeys.cfg\n"
+    "              [--echo PATH] [--origin TEXT]\n"
+    "                                      write a starter ketlo.cfg and ketkeys.cfg\n"
     "       ket386 --help\n"
     "Without -c the configuration directory is the current directory when it holds\n"
     "ketlo.cfg, else $KETLO_CONFIG, else $XDG_CONFIG_HOME/ketlo (~/.config/ketlo).\n"
@@ -28,6 +29,7 @@ std::string* starter_field(StarterOptions& starter, const char* option) {
   if (std::strcmp(option, "--address") == 0) return &starter.address;
   if (std::strcmp(option, "--netmail") == 0) return &starter.netmail;
   if (std::strcmp(option, "--echo") == 0) return &starter.echo;
+  if (std::strcmp(option, "--origin") == 0) return &starter.origin;
   return nullptr;
 }
 
@@ -58,7 +60,7 @@ bool long_option(int argc, const char* const* argv, int* i, CommandLine& result)
 
 bool any_starter_option(const StarterOptions& starter) {
   return !starter.name.empty() || !starter.address.empty() || !starter.netmail.empty() ||
-         !starter.echo.empty();
+         !starter.echo.empty() || !starter.origin.empty();
 }
 
 }  // namespace
@@ -97,7 +99,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   // "ket386 -cDIR --init" writes where that ket386 -cDIR will look.
   if (result.init && result.starter.dir.empty()) result.starter.dir = result.config_dir;
   if (!result.init && any_starter_option(result.starter))
-    result.error = "--name, --address, --netmail and --echo go with --init";
+    result.error = "--name, --address, --netmail, --echo and --origin go with --init";
   return result;
 }
 

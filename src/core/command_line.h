@@ -14,6 +14,7 @@ struct StarterOptions {
   std::string address;
   std::string netmail;
   std::string echo;
+  std::string origin;
 };
 
 struct CommandLine {

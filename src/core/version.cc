@@ -4,14 +4,27 @@
 
 namespace ketlo {
 
-void print_version(std::FILE* out) {
-  std::fprintf(out, "%s\n", kVersionText);
-  std::fprintf(out, "Compiled on %s at %s\n\n", kBuildDate, kBuildTime);
+namespace {
+
+void print_licence(std::FILE* out) {
   std::fprintf(out,
                "Ketlo is free software under the MIT License (the LICENSE file that comes with\n"
                "it): you may use, copy, change and pass it on. It comes WITHOUT ANY WARRANTY,\n"
                "without even the implied warranty of MERCHANTABILITY or FITNESS FOR A\n"
                "PARTICULAR PURPOSE.\n");
+}
+
+}  // namespace
+
+void print_version(std::FILE* out) {
+  std::fprintf(out, "%s\nCompiled on %s at %s\n\n", kVersionText, kBuildDate, kBuildTime);
+  print_licence(out);
+}
+
+void print_tool_version(std::FILE* out, const char* program) {
+  std::fprintf(out, "%s from Ketlo %s, compiled on %s at %s\n\n", program, KETLO_RELEASE,
+               kBuildDate, kBuildTime);
+  print_licence(out);
 }
 
 }  // namespace ketlo

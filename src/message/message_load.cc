@@ -108,6 +108,11 @@ class MessageReader {
       close_quietly();
       return;
     }
+    // The header is shown with the box; the text is left out.
+    if (record.header.text_damaged) {
+      set_msgbase_error(kErrBadFile);
+      report_with_extended_info("Error reading msg no " + std::to_string(number) + "!");
+    }
     record.control = control.data();
     if (translate) translation_ = ReadTranslation(record.control, area_record);
     for (std::string* field : {&record.header.from, &record.header.to, &record.header.subject})

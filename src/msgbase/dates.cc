@@ -194,4 +194,29 @@ DosDate seconds_to_dosdate(uint32_t seconds) {
   return packed;
 }
 
+std::string tzutc_text(long utc_offset) {
+  const long minutes = (utc_offset < 0 ? -utc_offset : utc_offset) / 60;
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%02ld%02ld", utc_offset < 0 ? "-" : "", minutes / 60 % 100,
+                minutes % 60);
+  return text;
+}
+
+std::optional<long> tzutc_offset(std::string_view value) {
+  const bool west = !value.empty() && value[0] == '-';
+  if (!value.empty() && (value[0] == '-' || value[0] == '+')) value.remove_prefix(1);
+  if (value.size() != 4) return std::nullopt;
+  for (char c : value)
+    if (c < '0' || c > '9') return std::nullopt;
+  const long hours = (value[0] - '0') * 10 + (value[1] - '0');
+  const long minutes = (value[2] - '0') * 10 + (value[3] - '0');
+  if (minutes > 59) return std::nullopt;
+  const long offset = (hours * 60 + minutes) * 60;
+  return west ? -offset : offset;
+}
+
+std::string local_tzutc() {
+  return tzutc_text(local_now().utc_offset);
+}
+
 }  // namespace ketlo

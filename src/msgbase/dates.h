@@ -3,7 +3,9 @@
 // DOS date and time words, and date texts that other programs wrote.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ketlo {
 
@@ -47,6 +49,15 @@ std::string hudson_date_text(uint32_t seconds);
 std::string hudson_time_text(uint32_t seconds);
 // "1997-02-06 12:34:56": the date text of listings for scripts.
 std::string iso_date_text(uint32_t seconds);
+
+// The value of a TZUTC control line for an offset east of UTC in seconds: four digits of
+// hours and minutes, "-" west of UTC and no sign east of it ("0100", "-0500", "0000").
+std::string tzutc_text(long utc_offset);
+// The offset in seconds of a TZUTC value ("0100", "-0500", "+0530" as some programs write
+// it), or none for a value that is not one.
+std::optional<long> tzutc_offset(std::string_view value);
+// The TZUTC value of the local clock now.
+std::string local_tzutc();
 
 // Seconds from packed words, and back.
 uint32_t dosdate_to_seconds(const DosDate& packed);

@@ -21,6 +21,7 @@
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "msgbase/rewrite_bytes.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -130,6 +131,21 @@ bool open_base_files(FileAccess access, int& open_error) {
   return true;
 }
 
+// A new base, made so that another program creating it at the same time meets either no base
+// or a whole one: the four other files first (empty, or as the other creator has them), then
+// msginfo.bbs, whole with its 406 zero bytes, under its name in one step. Nothing is made where
+// msginfo.bbs exists; a failure here leaves the open to report.
+void create_missing_base(const std::string& directory) {
+  const std::string info = path_join(directory, kHudsonInfoName);
+  if (file_exists(info)) return;
+  for (int i = 0; i < kBaseFiles; ++i)
+    if (i != kInfoFile)
+      file_close(
+          file_open(path_join(directory, kBaseFileNames[i]), FileAccess::read_write, kFileCreate));
+  const uint8_t zero[kHudsonInfoSize] = {};
+  create_whole_file(info, zero, sizeof zero);
+}
+
 // Opens the five files for the first Hudson area (creating missing ones); later areas share
 // them. A base there to be read but not to be written is opened for reading only (read_only)
 // and never created instead. False with code 18, and nothing left open, when one cannot be
@@ -141,6 +157,7 @@ bool base_acquire() {
     return true;
   }
   b.directory = msgbase_settings().hudson_path;
+  create_missing_base(b.directory);
   int refused = 0;
   b.read_only = !open_base_files(FileAccess::read_write, refused);
   if (b.read_only && !(write_refused(refused) && open_base_files(FileAccess::read, refused))) {
@@ -199,13 +216,52 @@ bool take_lock_byte() {
   return false;
 }
 
-// The first lock of the program takes the byte and reads the counts; later ones only count.
+// msgidx.bbs whole. Header record numbers are 16-bit: entries beyond them name nothing, however
+// long a damaged (or sparse) file is.
+bool read_index_records(std::vector<HudsonIndex>& out) {
+  const uint64_t records =
+      std::min<uint64_t>(file_size_of(kIndexFile) / kHudsonIndexSize, kMaxRecords);
+  std::vector<uint8_t> raw(records * kHudsonIndexSize);
+  if (!raw.empty() && !read_at(kIndexFile, 0, raw.data(), raw.size())) return false;
+  out.clear();
+  out.reserve(records);
+  for (uint64_t i = 0; i < records; ++i)
+    out.push_back(hudson_index_decode(&raw[i * kHudsonIndexSize]));
+  return true;
+}
+
+// A writer killed between its index entries and msginfo.bbs leaves counts that differ from
+// the index, and a highest number below a number in use. Under the lock nobody else is
+// writing: the counts of every board with messages are taken from the index, the total is
+// their sum, and the highest number is at least every number there. A board counted 0 stays
+// empty, whatever the index holds for it. Written back at the last unlock.
+bool mend_counts() {
+  std::vector<HudsonIndex> index;
+  if (!read_index_records(index)) return false;
+  HudsonInfo& info = base().info;
+  std::array<uint32_t, kHudsonBoards> found{};
+  for (const HudsonIndex& entry : index) {
+    if (entry.deleted() || entry.board < 1 || entry.board > kHudsonBoards) continue;
+    ++found[entry.board - 1];
+    info.high = std::max(info.high, entry.number);
+  }
+  uint32_t total = 0;
+  for (int board = 0; board < kHudsonBoards; ++board) {
+    if (info.boards[board] != 0) info.boards[board] = static_cast<uint16_t>(found[board]);
+    total += info.boards[board];
+  }
+  info.total = static_cast<uint16_t>(std::min<uint32_t>(total, UINT16_MAX));
+  return true;
+}
+
+// The first lock of the program takes the byte and reads the counts (mended from the index);
+// later ones only count.
 bool base_lock() {
   HudsonBase& b = base();
   if (b.lock_count == 0) {
     bool share = msgbase_settings().share_ok == 1;
     if (share && !take_lock_byte()) return false;
-    if (!read_info()) {
+    if (!read_info() || !mend_counts()) {
       if (share) unlock_byte(fd_of(kInfoFile), kHudsonLockOffset);
       return false;
     }
@@ -430,28 +486,19 @@ class HudsonArea : public MsgArea {
 };
 
 // The board's messages from msgidx.bbs, in file order. A board counted 0 in msginfo.bbs is
-// empty; more index records than its count give code 14, and the area keeps the list it had.
-// While another program holds the base lock, though, its index may run ahead of the counts it
+// empty. While another program holds the base lock its index may run ahead of the counts it
 // has not written back yet: the board then shows the messages that the counts announce.
+// Otherwise the index holds every message whole (its entry is written last): one that the
+// count misses is what a writer killed before msginfo.bbs left, and is shown.
 int HudsonArea::build_list(bool writer_at_work) {
   std::vector<BoardEntry> list;
   uint16_t count = board_count(board_);
-  if (count > 0) {
-    // Header record numbers are 16-bit: entries beyond them name nothing, however long a
-    // damaged (or sparse) msgidx.bbs is.
-    uint64_t records = std::min<uint64_t>(file_size_of(kIndexFile) / kHudsonIndexSize, kMaxRecords);
-    std::vector<uint8_t> raw(records * kHudsonIndexSize);
-    if (!raw.empty() && !read_at(kIndexFile, 0, raw.data(), raw.size())) return -1;
-    for (uint64_t i = 0; i < records; ++i) {
-      HudsonIndex index = hudson_index_decode(&raw[i * kHudsonIndexSize]);
-      if (index.board != board_ || index.deleted()) continue;
-      if (list.size() == count) {
-        if (writer_at_work) break;
-        set_msgbase_error(kErrMsginfoInvalid);
-        return -1;
-      }
-      list.push_back({index.number, static_cast<uint32_t>(i)});
-    }
+  std::vector<HudsonIndex> index;
+  if (count > 0 && !read_index_records(index)) return -1;
+  for (uint32_t i = 0; i < index.size(); ++i) {
+    if (index[i].board != board_ || index[i].deleted()) continue;
+    if (writer_at_work && list.size() == count) break;
+    list.push_back({index[i].number, i});
   }
   list_ = std::move(list);
   set_count();
@@ -897,10 +944,12 @@ int HudsonArea::delete_locked(uint32_t number) {
   hudson_index_encode({kHudsonDeletedNumber, static_cast<uint8_t>(board_)}, index);
   uint8_t to_index[kHudsonToIndexSize];
   hudson_to_index_encode(kHudsonDeletedName, to_index);
-  if (!write_at(kHeaderFile, uint64_t{header_record} * kHudsonHeaderSize, raw, sizeof raw) ||
-      !write_at(kIndexFile, uint64_t{header_record} * kHudsonIndexSize, index, sizeof index) ||
+  // The index entry first, which takes the message out of the board at once: killed after it,
+  // the header is still whole but nothing lists it; killed before, the message is all there.
+  if (!write_at(kIndexFile, uint64_t{header_record} * kHudsonIndexSize, index, sizeof index) ||
       !write_at(kToIndexFile, uint64_t{header_record} * kHudsonToIndexSize, to_index,
-                sizeof to_index))
+                sizeof to_index) ||
+      !write_at(kHeaderFile, uint64_t{header_record} * kHudsonHeaderSize, raw, sizeof raw))
     return -1;
   count_removed(board_);
   list_.erase(list_.begin() + (number - 1));

@@ -29,6 +29,7 @@
 #include "msgbase/formats.h"
 #include "msgbase/jam_records.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/lock.h"
@@ -413,6 +414,7 @@ class JamArea final : public MsgArea {
   // Opens the files with `access` (for writing, missing ones are created); the errno of an
   // open that failed goes to open_error.
   int open_all(FileAccess access, int& open_error);
+  void create_missing_base();
   int read_base_header();
   int write_base_header();
   void refresh_counts();
@@ -426,6 +428,7 @@ class JamArea final : public MsgArea {
                    const std::vector<uint8_t>* subfields = nullptr);
   enum class Slot { kFree, kTaken, kMessage };  // no record / a record but no message / one
   Slot slot(uint64_t number);
+  bool count_messages(uint32_t& count);
   uint64_t header_slots();
   uint64_t walk(uint64_t n, uint64_t first, uint64_t last, int direction, bool& ran_out);
   int read_existing(uint32_t number, IndexRecord& index, JamMsgHeaderRecord& record);
@@ -446,6 +449,7 @@ class JamArea final : public MsgArea {
   IndexCache cache_;
   JamIndexStats stats_;
   int64_t lastread_record_ = -1;
+  bool counted_ = false;  // the active count was taken from the index under a lock of ours
 };
 
 int fail(uint16_t code) {
@@ -475,8 +479,24 @@ int JamArea::open_files() {
   return open_all(FileAccess::read, refused);
 }
 
+// A new base for writing, made so that another program creating it at the same time meets
+// either no base or a whole one: the three other files first (empty, or as the other creator
+// has them), then the header file, whole with its base header, under its name in one step.
+// Nothing is made where the header file exists; a failure here leaves the open to report.
+void JamArea::create_missing_base() {
+  if (file_exists(base_path_ + ".jhr")) return;
+  for (const char* ext : {".jdt", ".jdx", ".jlr"})
+    file_close(file_open(base_path_ + ext, FileAccess::read_write, kFileCreate));
+  JamBaseHeader fresh;
+  fresh.date_created = time_now();
+  uint8_t buffer[kJamBaseHeaderSize];
+  encode_jam_base_header(fresh, buffer);
+  create_whole_file(base_path_ + ".jhr", buffer, sizeof buffer);
+}
+
 int JamArea::open_all(FileAccess access, int& open_error) {
   const bool writing = access != FileAccess::read;
+  if (writing) create_missing_base();
   auto open_one = [&](int& fd, const char* ext) {
     fd = file_open(base_path_ + ext, access, writing ? kFileCreate : kFileOpenExisting);
     if (fd < 0) open_error = errno;
@@ -591,6 +611,22 @@ JamArea::Slot JamArea::slot(uint64_t number) {
   if (index.empty()) return Slot::kFree;
   if (header_read(index.header_offset, record) != 0) return Slot::kTaken;
   return record.attributes & kJamDeleted ? Slot::kTaken : Slot::kMessage;
+}
+
+// The messages the index names, one header read each. False in damage: more records that
+// name no message than .jhr has room for headers (see walk).
+bool JamArea::count_messages(uint32_t& count) {
+  uint64_t budget = header_slots();
+  count = 0;
+  for (uint64_t n = base_number(), records = index_records(); n < base_number() + records; ++n) {
+    const Slot at = slot(n);
+    if (at == Slot::kMessage)
+      ++count;
+    else if (at == Slot::kTaken && budget-- == 0)
+      return false;
+  }
+  set_msgbase_error(kErrNone);
+  return true;
 }
 
 // The most headers .jhr has room for: a bound on the index records that can name a header.
@@ -709,7 +745,10 @@ int JamArea::load_message(JamMessage& m, bool with_subfields) {
   m.text_length = text_end <= static_cast<uint64_t>(text_file)
                       ? r.text_length
                       : static_cast<uint32_t>(std::max<int64_t>(0, text_file - r.text_offset));
-  if (m.text_length > kMaxMessageText) return fail(kErrBadFile);
+  if (m.text_length > kMaxMessageText) {
+    m.text_length = 0;
+    h.text_damaged = true;
+  }
   if (!with_subfields || r.subfield_length == 0) return 0;
   uint64_t start = static_cast<uint64_t>(m.header_offset) + kJamMsgHeaderSize;
   int64_t header_file = file_length(jhr_);
@@ -945,10 +984,17 @@ int JamArea::op_area_lock() {
     return -1;
   }
   locked = 1;
-  if (base_.mod_counter != counter) {
-    cache_.valid = false;
-    refresh_counts();
+  if (base_.mod_counter != counter) cache_.valid = false;
+  // A writer killed before its base header, or a peer that writes back the header it read
+  // before another's change, leaves the active count wrong. Counted again from the index
+  // where the header changed since this program counted (once for each base it writes, and
+  // after another writer), and written with the next unlock so that peers see it right too.
+  uint32_t active = 0;
+  if ((!counted_ || base_.mod_counter != counter) && count_messages(active)) {
+    base_.active_msgs = active;
+    counted_ = true;
   }
+  refresh_counts();
   return 0;
 }
 

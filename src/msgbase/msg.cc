@@ -27,6 +27,7 @@
 #include "msgbase/dates.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 
@@ -64,36 +65,6 @@ struct MsgFile final : MsgHandle {
     if (!temp_path.empty()) ::unlink(temp_path.c_str());
   }
 };
-
-// A new name in directory for a file being written: hidden from "*.msg" listings, unique to
-// this process and this write.
-std::string temporary_name(const std::string& directory) {
-  static std::atomic<unsigned> counter{0};
-  return directory + ".ketlo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-         ".tmp";
-}
-
-// Creates a temporary file in directory for writing; -1 when that fails.
-int create_temporary(const std::string& directory, std::string& path) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    path = temporary_name(directory);
-    int fd = file_open(path, FileAccess::read_write, kFileCreate | kFileExclusive | kFileExactName);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Gives the finished file at temp the name target, failing with EEXIST when target exists.
-// File systems without hard links (shares mounted from other systems) get the same rule from
-// an exclusive create of the name, which the finished file then replaces.
-int publish_new(const std::string& temp, const std::string& target) {
-  if (file_link(temp, target) == 0) return ::unlink(temp.c_str()), 0;
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return -1;
-  int fd = file_open(target, FileAccess::write, kFileCreate | kFileExclusive | kFileExactName);
-  if (fd < 0) return -1;
-  file_close(fd);
-  return file_rename(temp, target);
-}
 
 DosDate get_dosdate(const uint8_t* p) {
   return DosDate{get_u16(p), get_u16(p + 2)};
@@ -732,7 +703,8 @@ MsgArea* msg_area_open(const std::string& name, int mode, uint16_t type) {
   std::string directory = name.empty() ? "." : name;
   if (directory.back() != '/') directory += '/';
   if (!is_directory(directory)) {
-    if (mode == kAreaOpenExisting || make_directory(directory) != 0) {
+    // Another program may make the directory at the same time: what counts is that it is there.
+    if (mode == kAreaOpenExisting || (make_directory(directory) != 0 && !is_directory(directory))) {
       set_msgbase_error(kErrNoMessage);
       return nullptr;
     }

@@ -26,6 +26,8 @@
 //   message_scan.h/.cc  an open area's messages read in order from large windows of its files
 //                   (squish_message_scan.cc, jam_message_scan.cc), for searches
 //   read_window.h/.cc  a bounded window over a file read in large pieces
+//   new_file.h/.cc  files that appear under their names only when complete (new messages,
+//                   new bases)
 //
 // Nothing in this folder talks to the user: failures are results plus msgbase_error, and the
 // callers show "Extended info: %s" with msgbase_error_text.
@@ -151,6 +153,9 @@ struct MsgHeader {
   StringList path_list;               // text after "PATH: "
   StringList via_list;                // text after "Via "
   std::vector<uint8_t> extra_fields;  // JAM subfields kept raw; extra_length is its size
+  // The stored text length is damage (JAM: beyond what the layer hands out): the message opens
+  // with its header and control information and no text, so that the rest of the area reads.
+  bool text_damaged = false;
 };
 
 // Frees the lists and clears the whole record.

@@ -23,6 +23,7 @@
 #include "msgbase/exact_io.h"
 #include "msgbase/formats.h"
 #include "msgbase/msgbase.h"
+#include "msgbase/new_file.h"
 #include "msgbase/rewrite_bytes.h"
 #include "platform/file.h"
 #include "platform/lock.h"
@@ -173,7 +174,6 @@ uint32_t squish_hash(std::string_view name) {
 namespace {
 
 constexpr uint32_t kIndexBlockRecords = 1300;  // records per read when the index is loaded
-constexpr size_t kIndexMoveBlock = 16384;      // bytes per step when index records move down
 constexpr uint32_t kTailScanBytes = 8096;      // end of a text searched for SEEN-BY/PATH/Via
 constexpr uint32_t kUndeleteAttr = kAttrPrivate | kAttrSent | kAttrScanned;
 // Attribute bits of the stored header that the user's header may change; the others (the
@@ -327,7 +327,6 @@ class SquishArea final : public MsgArea {
   bool read_index(uint32_t number, SquishIndexRecord& out);
   bool write_index(uint32_t number, const SquishIndexRecord& record);
   bool load_index();
-  bool remove_index_record(uint32_t number);
   int64_t sqd_length();
 
   // The base header in memory (num_msg, high_msg and high_water live in the MsgArea fields).
@@ -474,15 +473,17 @@ bool SquishArea::load_index() {
     set_msgbase_error(kErrRead);
     return false;
   }
-  // A damaged count must not reserve more than the file can hold.
-  int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
-  const size_t room =
-      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg)) + 100;
-  uids.reserve(room);
-  frames.reserve(room);
+  // A writer killed between its index and its base header leaves the two counts apart: the
+  // messages are those both name. A delete cuts the index first (the records it frees are
+  // zeroed in the same write), a post writes its record behind the count first.
+  const int64_t records = file_length(sqi_) / static_cast<int64_t>(kSquishIndexRecordSize);
+  const uint32_t listed =
+      static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(records, 0), num_msg));
+  uids.reserve(size_t{listed} + 100);
+  frames.reserve(size_t{listed} + 100);
   std::vector<uint8_t> block(kIndexBlockRecords * kSquishIndexRecordSize);
-  for (uint32_t done = 0; done < num_msg;) {
-    uint32_t count = std::min(kIndexBlockRecords, num_msg - done);
+  for (uint32_t done = 0; done < listed;) {
+    uint32_t count = std::min(kIndexBlockRecords, listed - done);
     if (!read_exact(sqi_, uint64_t{done} * kSquishIndexRecordSize, block.data(),
                     count * kSquishIndexRecordSize))
       return false;
@@ -494,6 +495,13 @@ bool SquishArea::load_index() {
     }
     done += count;
   }
+  while (!frames.empty() && frames.back() == 0) {
+    frames.pop_back();
+    uids.pop_back();
+  }
+  // The count in memory follows the index; the header on disk is mended by the next write
+  // under the lock, whose merge carries the difference.
+  num_msg = static_cast<uint32_t>(frames.size());
   // Messages are numbered 1 to num_msg, the last being high_msg: a header that claims another
   // highest number is damaged (walks run to high_msg, and one far above the count would
   // report every number up to it as unreadable).
@@ -503,24 +511,6 @@ bool SquishArea::load_index() {
   frame_offsets_.clear();
   frame_offsets_built_ = false;
   uids_rising_ = std::is_sorted(uids_.begin(), uids_.end());
-  return true;
-}
-
-bool SquishArea::remove_index_record(uint32_t number) {
-  std::vector<uint8_t> block(kIndexMoveBlock);
-  uint64_t from = uint64_t{number} * kSquishIndexRecordSize;
-  uint64_t end = uint64_t{num_msg} * kSquishIndexRecordSize;
-  while (from < end) {
-    size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), end - from));
-    if (!read_exact(sqi_, from, block.data(), count) ||
-        !write_exact(sqi_, from - kSquishIndexRecordSize, block.data(), count))
-      return false;
-    from += count;
-  }
-  if (file_truncate(sqi_, static_cast<int64_t>(end - kSquishIndexRecordSize)) != 0) {
-    set_msgbase_error(kErrWrite);
-    return false;
-  }
   return true;
 }
 
@@ -544,10 +534,20 @@ bool SquishArea::open(const std::string& name, int mode) {
     if (opened) mode = kAreaOpenExisting;
   }
   if (!opened && mode == kAreaOpenOrCreate) {
-    close_files();
-    // Created exclusively, so that a base another program creates meanwhile is not emptied.
-    opened = open_pair(kFileCreate | kFileExclusive);
-    if (opened) mode = kAreaOpenCreate;
+    // Another program may create the base at the same time, and a base is there once its data
+    // file is: the index first (an empty one, or what the other creator has put in it), then
+    // the data file, whole with its base header, under its name in one step. Whoever made
+    // them, the base is then opened as an existing one. (A data file without its index is
+    // damage, not a base to make.)
+    if (!file_exists(sqd)) {
+      SquishBaseHeader fresh;
+      fresh.base = name.substr(0, 79);
+      uint8_t bytes[kSquishBaseHeaderSize];
+      fresh.encode(bytes);
+      file_close(file_open(sqi, FileAccess::read_write, kFileCreate));
+      create_whole_file(sqd, bytes, sizeof bytes);
+    }
+    opened = open_pair(kFileOpenExisting);
   }
   if (!opened) {
     set_msgbase_error(kErrNoMessage);
@@ -562,8 +562,9 @@ bool SquishArea::open(const std::string& name, int mode) {
   take_header(head_);
   ref_ = head_;
   if (!load_index()) return false;
-  // A reader's close writes nothing; a write under the lock mends the count on disk too (the
-  // lock sees the header differ, and its merge carries the difference).
+  // A reader's close writes nothing; a write under the lock mends the counts on disk too (the
+  // lock sees the header differ, loads the index again, and its merge carries the difference).
+  ref_.num_msg = num_msg;
   ref_.high_msg = high_msg;
   if (mode == kAreaOpenCreate) {
     uint8_t bytes[kSquishBaseHeaderSize];
@@ -661,6 +662,10 @@ int SquishArea::op_area_lock() {
   }
   // What another program changed makes the remembered current frame unreliable.
   if (changed) cur_frame_ = 0;
+  // Records behind the count are what a killed writer left: cut while no one else writes, so
+  // that peers that size the index by its file see only messages.
+  const int64_t listed = int64_t{num_msg} * kSquishIndexRecordSize;
+  if (file_length(sqi_) > listed) file_truncate(sqi_, listed);
   return 0;
 }
 
@@ -817,45 +822,10 @@ int SquishArea::apply_maximum() {
   return 0;
 }
 
+// One message goes the way many go, so that every delete changes the files in the same order.
 int SquishArea::delete_message(uint32_t number) {
-  if (number < 1 || number > num_msg) {
-    set_msgbase_error(kErrNoMessage);
-    return -1;
-  }
-  SquishIndexRecord record;
-  SquishFrameHeader frame;
-  if (!read_index(number, record)) return -1;
-  if (!read_frame(record.frame, frame) || frame.frame_type != kSquishFrameMessage) {
-    set_msgbase_error(kErrBadFile);
-    return -1;
-  }
-  if (!point_neighbours(frame.prev_frame, frame.next_frame, frame.next_frame, frame.prev_frame,
-                        head_.begin_frame, head_.last_frame))
-    return -1;
-  // The index record goes before the frame joins the free chain: a failure in between leaves
-  // a frame in neither chain (room lost until a pack), never an index record that names a
-  // free frame, which the next store could overwrite under a live number.
-  // The numbers in memory follow the index at once, so that they agree with the file
-  // whatever happens after.
-  if (!remove_index_record(number)) return -1;
-  if (number <= uids_.size()) uids_.erase(uids_.begin() + (number - 1));
-  if (number <= frames_.size()) {
-    frame_removed(frames_[number - 1]);
-    frames_.erase(frames_.begin() + (number - 1));
-  }
-  --num_msg;
-  --high_msg;
-  if (number <= cur_msg) --cur_msg;
-  if (number == cur_frame_number_)
-    cur_frame_ = 0;
-  else if (number < cur_frame_number_)
-    --cur_frame_number_;
-  frame.frame_type = kSquishFrameFree;
-  const bool freed = append_to_chain(record.frame, frame, head_.free_frame, head_.last_free_frame);
-  // The base header is written even when freeing failed: it must name the message chain and
-  // the count that the file holds now.
-  const int written = header_changed();
-  return freed ? written : -1;
+  uint32_t deleted = 0;
+  return delete_messages({number}, deleted);
 }
 
 int SquishArea::op_msg_delete(uint32_t number) {
@@ -920,8 +890,12 @@ bool SquishArea::cut_index_records(const std::vector<uint32_t>& descending,
       return false;
     }
   }
+  // One write, then the cut: killed in between, the records behind the kept ones name no frame
+  // and the open ignores them, instead of naming kept frames a second time.
+  const size_t kept_bytes = kept.size();
+  kept.resize(tail.size(), 0);
   if (write_exact(sqi_, start, kept.data(), kept.size()) &&
-      file_truncate(sqi_, static_cast<int64_t>(start + kept.size())) == 0)
+      file_truncate(sqi_, static_cast<int64_t>(start + kept_bytes)) == 0)
     return true;
   uint16_t code = msgbase_error();
   if (code == kErrNone) code = kErrWrite;

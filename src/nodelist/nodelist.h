@@ -11,6 +11,7 @@
 //   user_list.h/.cc      source 2: a sorted plain user list of fixed-length lines
 //   raw_nodelist.h/.cc   reading a raw weekly nodelist (and the private lists) for ketnl
 //   fdx_compile.h/.cc    writing nodelist.fdx and userlist.fdx from a raw nodelist (ketnl)
+//   new_nodelist.h/.cc   a raw nodelist newer than its index (compiled at start-up)
 //   nodelist_pick.h/.cc  the pick list around the place a search lands, and the quiet check
 //   entry_details.h/.cc  the details box of one entry
 //

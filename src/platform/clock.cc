@@ -24,6 +24,7 @@ LocalTime local_now() {
   t.second = tm.tm_sec;
   t.weekday = tm.tm_wday;
   t.daylight = tm.tm_isdst > 0;
+  t.utc_offset = tm.tm_gmtoff;
   return t;
 }
 

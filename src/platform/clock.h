@@ -14,6 +14,7 @@ struct LocalTime {
   int second = 0;
   int weekday = 4;  // 0 = Sunday
   bool daylight = false;
+  long utc_offset = 0;  // seconds east of UTC, daylight saving included
 };
 
 LocalTime local_now();

@@ -4,6 +4,7 @@ namespace ketlo {
 namespace {
 Console* g_console = nullptr;
 void (*volatile g_hangup_hook)() = nullptr;
+void (*volatile g_fatal_signal_hook)(int) = nullptr;
 }  // namespace
 
 Console* active_console() {
@@ -25,6 +26,16 @@ void run_hangup_hook() {
   void (*hook)() = g_hangup_hook;
   g_hangup_hook = nullptr;
   if (hook) hook();
+}
+
+void set_fatal_signal_hook(void (*hook)(int)) {
+  g_fatal_signal_hook = hook;
+}
+
+void run_fatal_signal_hook(int signal_number) {
+  void (*hook)(int) = g_fatal_signal_hook;
+  g_fatal_signal_hook = nullptr;
+  if (hook) hook(signal_number);
 }
 
 }  // namespace ketlo

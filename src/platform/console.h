@@ -88,4 +88,14 @@ bool hangup_hook_set();  // async-signal-safe
 // Runs the hook once, if one is set (the consoles call it).
 void run_hangup_hook();
 
+// The rescue of a fatal fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM): once the
+// terminal console has given the terminal back, its signal handler calls the hook with the
+// signal's number, once, with the signal's earlier handling put back, so that a second fault
+// inside the hook ends the program at once. When the hook returns, the program dies of the
+// signal as before. The hook runs on a program that has just faulted, inside the handler: it
+// must not draw or wait for keys.
+void set_fatal_signal_hook(void (*hook)(int signal_number));
+// Runs the hook once, if one is set (async-signal-safe itself).
+void run_fatal_signal_hook(int signal_number);
+
 }  // namespace ketlo

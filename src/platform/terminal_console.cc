@@ -80,10 +80,12 @@ void take() {
 
 void on_fatal_signal(int signal_number) {
   give_back();
-  // Put back what the signal did before the terminal was taken, and let it do that.
+  // Put back what the signal did before the terminal was taken, and let it do that once the
+  // rescue has run.
   for (size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
     if (kHandledSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
   }
+  run_fatal_signal_hook(signal_number);
   ::raise(signal_number);
 }
 

@@ -4,7 +4,8 @@
 //
 // While a TerminalConsole is open it owns the terminal, and the terminal is given back on every
 // way out: the destructor, exit() (an atexit hook), the fatal signals (SIGTERM, SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT: restore, then die of the signal as before), a hang-up of the terminal
+// SIGFPE, SIGILL, SIGABRT: restore, run the fatal-signal hook of console.h, then die of the
+// signal as before), a hang-up of the terminal
 // (SIGHUP or the end of its input; while a hang-up hook of console.h is set, SIGHUP waits for
 // the next wait for input, where the hook runs; then the terminal is restored and the program
 // dies of SIGHUP), and job control (Ctrl-Z or SIGTSTP: restore, stop; on SIGCONT take the terminal

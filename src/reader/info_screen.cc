@@ -1,13 +1,18 @@
 // The information screen.
 #include "reader/info_screen.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/address.h"
 #include "core/memory.h"
 #include "message/header_texts.h"
 #include "msgbase/attributes.h"
+#include "msgbase/control.h"
+#include "msgbase/dates.h"
 #include "msgbase/format_ops.h"
 #include "platform/file.h"
 #include "reader/files_box.h"
@@ -48,12 +53,30 @@ const char* kind_name(uint16_t kind) {
   }
 }
 
+}  // namespace
+
+std::string written_zone(const MessageRecord& message) {
+  const std::optional<std::string> line = ctrl_get(message.control, "TZUTC:");
+  if (!line) return {};
+  std::string_view value(*line);
+  value.remove_prefix(std::min(value.find_first_not_of(' ', 6), value.size()));
+  const std::optional<long> offset = tzutc_offset(value);
+  if (!offset) return {};
+  const long minutes = (*offset < 0 ? -*offset : *offset) / 60;
+  char text[40];
+  std::snprintf(text, sizeof text, "  (UTC%c%02ld:%02ld)", *offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return text;
+}
+
+namespace {
+
 void draw_message_info(const MessageRecord& message, const AreaRecord& area) {
   const MsgHeader& h = message.header;
   const uint8_t c = text_colour();
   write_text(1, kColumn, c, "Message info:");
-  write_formatted(3, kColumn, c, "Date written : %s",
-                  format_date(h.date_written, kDateLong).c_str());
+  write_formatted(3, kColumn, c, "Date written : %s%s",
+                  format_date(h.date_written, kDateLong).c_str(), written_zone(message).c_str());
   write_formatted(4, kColumn, c, "Date arrived : %s",
                   format_date(h.date_arrived, kDateLong).c_str());
   write_formatted(5, kColumn, c, "Date received: %s",

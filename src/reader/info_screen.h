@@ -17,4 +17,8 @@ void info_screen(const MessageRecord* message, AreaRecord& area, MsgArea* handle
 // more info.." in JAM areas and "None" for file requests.
 std::string files_summary(const MessageRecord& message, const AreaRecord& area);
 
+// The zone the message was written in, from its TZUTC control line, as the info screen adds
+// it to the date written: "  (UTC+01:00)"; empty without a readable TZUTC line.
+std::string written_zone(const MessageRecord& message);
+
 }  // namespace ketlo

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/commands.h"
@@ -61,6 +62,17 @@ struct Visit {
   uint32_t max_uid = 0;       // the highest identifier shown in this visit
   int failures = 0;           // loads failed in a row
   bool failure_said = false;  // a failed load was reported in this visit
+};
+
+// The visit under way, for the rescue of a fatal fault; null between visits.
+Visit* g_visit = nullptr;
+
+class VisitUnderWay {
+ public:
+  explicit VisitUnderWay(Visit& v) { g_visit = &v; }
+  ~VisitUnderWay() { g_visit = nullptr; }
+  VisitUnderWay(const VisitUnderWay&) = delete;
+  VisitUnderWay& operator=(const VisitUnderWay&) = delete;
 };
 
 void notice(const std::string& text) {
@@ -260,14 +272,14 @@ void settle_marks(AreaRecord& area) {
 int32_t leave(Visit& v, int32_t result) {
   lastread_save(v.area, v.last_uid, v.max_uid, v.handle);
   area_recount(v.area, v.handle, kRecountForReading);
-  if (area_close(v.handle) != 0) note("Error closing area!");
+  if (area_close(std::exchange(v.handle, nullptr)) != 0) note("Error closing area!");
   if (result != kReaderQuit) settle_marks(v.area);
   v.area.visible.reset();
   return result;
 }
 
 void close_quietly(Visit& v) {
-  if (v.handle && area_close(v.handle) != 0) note("Error closing area!");
+  if (v.handle && area_close(std::exchange(v.handle, nullptr)) != 0) note("Error closing area!");
   v.area.visible.reset();
 }
 
@@ -435,6 +447,7 @@ int readarea(AreaRecord& area) {
   // when they are freed and trims the top of the heap by itself, and a full trim walks the
   // whole heap, which would make entering an area cost more the larger the last area was.
   Visit v{area};
+  VisitUnderWay under_way(v);
   v.handle = open_area(area);
   if (!v.handle) {
     // One box that says why, and the list marks the area until it can be read again.
@@ -463,6 +476,11 @@ int readarea(AreaRecord& area) {
   charset_enter_area(area);
   if (!empty_area_screen(v)) return 0;
   return read_messages(v);
+}
+
+void save_lastread_of_visit() {
+  if (g_visit && g_visit->handle)
+    lastread_save(g_visit->area, g_visit->last_uid, g_visit->max_uid, g_visit->handle);
 }
 
 void install_reader_hooks() {

@@ -23,6 +23,10 @@ int readarea(AreaRecord& area);
 // it could not be opened again (handle is then null).
 int area_reopen(AreaRecord& area, MsgArea*& handle, uint32_t last_uid, uint32_t max_uid);
 
+// Stores the last-read pointer of the area being read, if one is (the rescue of a fatal
+// fault: the area stays open, the program ends).
+void save_lastread_of_visit();
+
 // Connects the rooms that the reader loop serves: message loading and the JAM last-read
 // writer lock through area_lock_retry, and the reader's commands recount through area_recount.
 // Called once before the first area is read (start of the main loop, tests).

@@ -182,6 +182,13 @@ int32_t answer(Reading& r, int type) {
   return number_or_stay(anchor_pop(r.area));
 }
 
+// The same for an answer in an area the user picks (the open one included).
+int32_t answer_elsewhere(Reading& r) {
+  anchor_push(r.area);
+  reply_in_other_area(r.message, r.record, r.area);
+  return number_or_stay(anchor_pop(r.area));
+}
+
 // The file-request command; its paging keys page the body and ask for the command again.
 void request_files(Reading& r) {
   const int result = request_files_from_text(r.message, r.record, r.area);
@@ -273,8 +280,7 @@ int32_t act(Reading& r, int code) {
     case cmd_read_reply_enclose:
       return answer(r, kWriteEnclosing);
     case cmd_read_reply_other_area:
-      reply_in_other_area(r.message, r.record, r.area);
-      return kReaderStay;
+      return answer_elsewhere(r);
     case cmd_read_move:
       return move_copy_forward_command(r);
     case cmd_read_change:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "ui/colours.h"
@@ -22,6 +23,7 @@ struct StatusState {
   bool cells_free = false;  // until a screen draws its bottom row
   uint64_t clock_drawn_ms = 0;
   int spinner_index = 0;
+  std::string notice;  // for the first screen's bottom row
 };
 
 StatusState g_status;
@@ -53,6 +55,18 @@ void status_line(std::string_view text) {
   const int room = clock_shown ? std::max(screen_cols() - kClockWidth, 0) : screen_cols();
   write_highlighted_clear(screen_rows() - 1, 0, colour(colour_status), colour(colour_status_hot),
                           cut_with_ellipsis(text, room));
+}
+
+void set_status_notice(std::string text) {
+  g_status.notice = std::move(text);
+}
+
+void show_status_notice() {
+  if (!g_status.notice.empty()) status_line(g_status.notice);
+}
+
+void dismiss_status_notice() {
+  g_status.notice.clear();
 }
 
 void show_clock(bool force) {

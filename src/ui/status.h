@@ -1,6 +1,7 @@
 // The status line, the clock on it, and the busy spinner.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ketlo {
@@ -8,6 +9,14 @@ namespace ketlo {
 // The bottom row: the text highlighted ("~") in colour_status / colour_status_hot, cleared to
 // the end of the row.
 void status_line(std::string_view text);
+
+// A fact of start-up that the first screen's bottom row tells (the reports of start-up are
+// boxes; this is for what is worth knowing but needs no key). show_status_notice draws it with
+// status_line each time that screen draws itself (a resize or a command clears the screen),
+// until the user leaves that screen and it is dismissed for good.
+void set_status_notice(std::string text);
+void show_status_notice();
+void dismiss_status_notice();
 
 // Draws "│ HH:MM " at the bottom row, column screen_cols() - 8, in colour_status. Nothing while
 // the clock is switched off, the clock option is off or a window covers its cells; unforced,

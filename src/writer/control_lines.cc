@@ -47,6 +47,9 @@ std::string make_control_lines(const MessageRecord* original, const MsgHeader& h
                              static_cast<unsigned long>(next_msgid_serial()));
   if (original && !original->msgid.empty()) control += line("REPLY: %s", original->msgid.c_str());
   if (option_set(opt_pid_line)) control += line("PID: %s", kVersionText);
+  // The offset of the clock the dates were written in: without it a reader in another zone
+  // cannot tell when the message was written.
+  control += line("TZUTC: %s", local_tzutc().c_str());
   if (netmail && option_set(opt_netmail_intl))
     control += line("INTL %hu:%hu/%hu %hu:%hu/%hu", d.zone, d.net, d.node, o.zone, o.net, o.node);
   return control;

@@ -1,6 +1,6 @@
 // The control lines a new message is written with: MSGID (with the run's serial), REPLY for
-// an answer, PID with the program's name, and INTL for netmail. The formats add FMPT, TOPT and
-// FLAGS themselves from the header when they store it.
+// an answer, PID with the program's name, TZUTC, and INTL for netmail. The formats add FMPT, TOPT
+// and FLAGS themselves from the header when they store it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +18,8 @@ void reset_msgid_serial();
 
 // A new control string (^A before each line, no line ends): "MSGID: z:n/f.p serial" of the
 // sender address; "REPLY: " the original's MSGID when an original with one is given; "PID: "
-// the program's name when opt_pid_line is set; with netmail and opt_netmail_intl, "INTL" with
+// the program's name when opt_pid_line is set; "TZUTC: " the local clock's offset from UTC
+// ("0100", "-0500"); with netmail and opt_netmail_intl, "INTL" with
 // the recipient's and the sender's zone:net/node.
 std::string make_control_lines(const MessageRecord* original, const MsgHeader& header,
                                bool netmail);

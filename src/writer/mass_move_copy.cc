@@ -78,11 +78,14 @@ void delete_together(MsgArea* area, std::vector<uint32_t>& numbers) {
 
 // The originals of a move go once all copies are stored, in one delete (a delete in a Squish
 // area costs work across the whole area, once per call). Where an original stays, its copy
-// goes: a message in both areas would be moved twice by the next try.
+// goes: a message in both areas would be moved twice by the next try. The originals are found
+// by their identifiers: the locks were given back since they were read.
 uint32_t delete_originals(MsgArea* source, MsgArea* target,
                           std::vector<std::pair<uint32_t, uint32_t>>& carried) {
+  for (auto& [original, copy] : carried) original = number_of_uid(source, original);
   std::vector<uint32_t> originals;
-  for (const auto& [number, copy] : carried) originals.push_back(number);
+  for (const auto& [number, copy] : carried)
+    if (number != 0) originals.push_back(number);
   delete_together(source, originals);
   std::vector<uint32_t> copies;
   for (const auto& [number, copy] : carried) {
@@ -94,6 +97,17 @@ uint32_t delete_originals(MsgArea* source, MsgArea* target,
   return static_cast<uint32_t>(carried.size() - originals.size());
 }
 
+// Puts the copies on the disk whole, counts included, before any original goes: the formats
+// write their counts when the last lock of the base is given back (both areas may be boards
+// of one Hudson base), and a move killed after deleting the originals must not leave their
+// copies uncounted. Both locks are given back and taken again. False when the counts could
+// not be written or the locks not taken again: the originals then stay.
+bool commit_copies(MsgArea* source, MsgArea* target) {
+  const bool written = area_unlock(target) == 0;
+  if (area_unlock(source) != 0 || !written) return false;
+  return lock_both(source, target);
+}
+
 }  // namespace
 
 int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea* source,
@@ -101,7 +115,7 @@ int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea
   if (!source_record.marks || !lock_both(source, target)) return -1;
   const std::vector<uint32_t> uids = source_record.marks->ids();
   // The source's numbers stay as they are until the originals go at the end.
-  std::vector<std::pair<uint32_t, uint32_t>> carried;  // original number, copy identifier
+  std::vector<std::pair<uint32_t, uint32_t>> carried;  // original and copy identifiers
   bool stop = false;
   for (uint32_t uid : uids) {
     if (escape_pressed()) break;
@@ -110,7 +124,11 @@ int mass_move_copy(AreaRecord& source_record, AreaRecord& target_record, MsgArea
     show_progress("\xFE Now working on message %lu..", number);
     const uint32_t copy = carry_one(source_record, target_record, source, target, number, stop);
     if (stop) break;
-    if (copy != 0) carried.emplace_back(number, copy);
+    if (copy != 0) carried.emplace_back(uid, copy);
+  }
+  if (move && !carried.empty() && !commit_copies(source, target)) {
+    report_with_extended_info("Error deleting message!");
+    carried.clear();
   }
   const uint32_t done =
       move ? delete_originals(source, target, carried) : static_cast<uint32_t>(carried.size());

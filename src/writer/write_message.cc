@@ -207,11 +207,13 @@ int change_message(MessageRecord& record, AreaRecord& area_record, MsgArea* area
     take_to_line(*body, nullptr);
   }
 
-  // The old control lines stay, but for a new MSGID and the FLAGS the format writes anew; an
-  // INTL of a message routed through the gate stays, and the new lines get no second one.
+  // The old control lines stay, but for a new MSGID, TZUTC and the FLAGS the format writes
+  // anew; an INTL of a message routed through the gate stays, and the new lines get no second
+  // one.
   std::string old = record.control;
   ctrl_remove(old, "FLAGS");
   ctrl_remove(old, "MSGID");
+  ctrl_remove(old, "TZUTC");
   if (!zonegated) ctrl_remove(old, "INTL");
   std::string control = make_control_lines(nullptr, record.header, netmail);
   if (zonegated) ctrl_remove(control, "INTL");

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "config/config_reader.h"
 #include "config/config_test_util.h"
+#include "config/import/fidoconfig.h"
 #include "config/keyfile.h"
 #include "core/area.h"
 #include "core/report.h"
@@ -129,7 +134,8 @@ TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesValuesTheFileCannotHold) {
       {&StarterOptions::address, "2:280"},         {&StarterOptions::address, "two:280/1"},
       {&StarterOptions::address, "2:280/1."},      {&StarterOptions::address, "0:280/1"},
       {&StarterOptions::address, "2:70000/1"},     {&StarterOptions::address, "2:280/1 x"},
-      {&StarterOptions::name, "Joe \"J\" Bloggs"}, {&StarterOptions::echo, "/my mail/echo"}};
+      {&StarterOptions::name, "Joe \"J\" Bloggs"}, {&StarterOptions::echo, "/my mail/echo"},
+      {&StarterOptions::origin, "Say \"hi\""}};
   for (const auto& [field, value] : refused) {
     TempDir other;
     StarterOptions options = into(other.path());
@@ -137,6 +143,111 @@ TEST_F(StarterConfigTest, NeverReplacesAFileAndRefusesValuesTheFileCannotHold) {
     EXPECT_EQ(write_starter_config(options, out_, out_), kFatalExitCode) << value;
     EXPECT_FALSE(std::filesystem::exists(other.file("ketlo.cfg"))) << value;
   }
+}
+
+// Every line after the header, with the temporary directories as @DIR@ (the fidoconfig's)
+// and @CFG@ (the configuration's).
+std::vector<std::string> lines_after_header(std::string text, const std::string& dir,
+                                            const std::string& cfg) {
+  text = text.substr(text.find("; Your name:"));
+  for (const auto& [path, mark] : {std::pair{cfg, "@CFG@"}, std::pair{dir, "@DIR@"}})
+    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+      text.replace(at, path.size(), mark);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+  }
+  return lines;
+}
+
+// A point's own fidoconfig: the origin, the echo-toss log and the nodelist directory come
+// from it, line for line as expected, and the configuration reader takes them.
+TEST_F(StarterConfigTest, StationFidoconfigGivesOriginEchoLogAndNodelist) {
+  const std::string fido = dir_.file("fido");
+  std::filesystem::create_directories(fido + "/nodelist");
+  testing::copy_fixture_folder("fidoconfig/station", fido);
+  dir_.write("fido/nodelist/NODELIST.004", ";A\r\n");
+  setenv("FIDOCONFIG", (fido + "/config").c_str(), 1);
+  StarterOptions options = into(dir_.file("cfg"));
+  options.name = "Kurt Hausmann";
+  ASSERT_EQ(write_and_read(options), 0);
+  EXPECT_TRUE(testing::captured_reports().empty()) << testing::captured_reports()[0];
+
+  const std::vector<std::string> written =
+      lines_after_header(testing::read_file(dir_.file("cfg/ketlo.cfg")), fido, dir_.file("cfg"));
+  std::vector<std::string> expected =
+      lines_after_header(testing::read_file(fido + "/ketlo.cfg.expected"), fido, dir_.file("cfg"));
+  std::replace(expected.begin(), expected.end(), std::string("ORIGIN \"@ORIGIN@\""),
+               std::string("ORIGIN \"Harbour Lights - a point in Boston\""));
+  ASSERT_EQ(written.size(), expected.size());
+  for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], expected[i]) << "line " << i;
+
+  EXPECT_EQ(config().origin, "Harbour Lights - a point in Boston");
+  EXPECT_EQ(config().echotoss_log, fido + "/spool/echotoss.log");
+  EXPECT_EQ(config().fd_nodelist_dir, fido + "/nodelist");
+  std::rewind(out_);
+  char said[4096] = {};
+  std::fread(said, 1, sizeof said - 1, out_);
+  EXPECT_NE(std::string(said).find("ketnl compile " + fido + "/nodelist/NODELIST.004 " + fido +
+                                   "/nodelist\n"),
+            std::string::npos)
+      << said;
+}
+
+// Where the origin comes from: --origin, else the fidoconfig's Origin, else its Name, else
+// the sysop's name (--name, else the fidoconfig's Sysop) as "<name>'s point".
+TEST_F(StarterConfigTest, OriginComesFromTheFirstSourceThatHasOne) {
+  constexpr const char* kAddressAndArea = "Address 2:280/77\nEchoArea TEST test -b Jam\n";
+  const struct {
+    const char* why;
+    const char* origin_option;
+    const char* fidoconfig;  // null: none
+    const char* expected;
+  } cases[] = {
+      {"no fidoconfig: the name", "", nullptr, "Joe Bloggs's point"},
+      {"given", "The Lighthouse", "Origin \"Elsewhere\"\n", "The Lighthouse"},
+      {"Origin before Name", "", "Name Station\nOrigin \"A long way off\"\n", "A long way off"},
+      {"Name", "", "Name Sample Station\n", "Sample Station"},
+      {"an Origin ketlo.cfg cannot hold", "", "Origin Say \"hi\"\nName Station\n", "Station"},
+      {"--name before Sysop", "", "Sysop Anna Sysop\n", "Joe Bloggs's point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    config_reset();
+    TempDir other;
+    if (c.fidoconfig) {
+      other.write("config", std::string(c.fidoconfig) + kAddressAndArea);
+      setenv("FIDOCONFIG", other.file("config").c_str(), 1);
+    } else {
+      unsetenv("FIDOCONFIG");
+    }
+    StarterOptions options = into(other.file("cfg"));
+    options.name = "Joe Bloggs";
+    options.origin = c.origin_option;
+    ASSERT_EQ(write_and_read(options), 0);
+    EXPECT_EQ(config().origin, c.expected);
+  }
+  // Without --name the fidoconfig's Sysop is the name in use.
+  config_reset();
+  TempDir sysop;
+  sysop.write("config", std::string("Sysop Anna Sysop\n") + kAddressAndArea);
+  setenv("FIDOCONFIG", sysop.file("config").c_str(), 1);
+  ASSERT_EQ(write_and_read(into(sysop.file("cfg"))), 0);
+  EXPECT_EQ(config().origin, "Anna Sysop's point");
+}
+
+// The shared sample of a real hpt setup: no Origin line, so the station's Name is the origin.
+TEST_F(StarterConfigTest, SampleFidoconfigTakesTheStationName) {
+  const std::optional<FidoconfigFacts> facts =
+      read_fidoconfig_facts(std::string(KETLO_TEST_DATA) + "/fidoconfig/config");
+  ASSERT_TRUE(facts.has_value());
+  EXPECT_EQ(facts->origin, "");
+  EXPECT_EQ(facts->station, "Sample Station");
+  EXPECT_EQ(facts->sysop, "Sysop Test");
+  EXPECT_EQ(facts->echo_toss_log, "");
+  EXPECT_EQ(facts->nodelist_dir, "");
+  EXPECT_FALSE(read_fidoconfig_facts(dir_.file("none")).has_value());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(CommandLine, LongOptionErrors) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"-p", "--HELP"}, "unknown option --HELP"},  // long options are spelt exactly
       {{"--init", "--name"}, "--name needs a value"},
-      {{"--echo", "/x"}, "--name, --address, --netmail and --echo go with --init"},
+      {{"--echo", "/x"}, "--name, --address, --netmail, --echo and --origin go with --init"},
       {{"-c"}, "-c needs a directory"},
       {{"-c", "-p"}, "-c needs a directory"},
   };

@@ -3,6 +3,8 @@
 // ket386 starts with, help file included.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/tmux_util.h"
 #include "install_util.h"
 #include "temp_dir.h"
@@ -98,6 +100,29 @@ TEST(FirstRun, InitWritesAConfigurationTheInstalledProgramStartsWith) {
   session.send_keys("M-x");
   EXPECT_EQ(session.wait_exit(), 0) << session.capture();
   EXPECT_EQ(session.stty_after(), session.stty_before());
+}
+
+// A configuration written by hand has no key file: the installed default keys are used, and
+// the area list says so on its bottom row until the user leaves it.
+TEST(FirstRun, WithoutAKeyFileTheInstalledDefaultKeysAreUsed) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir stage, home, cwd;
+  ASSERT_EQ(testing::install_into(stage.path(), "/usr").status, 0);
+  const std::string program = fresh_user(home) + stage.path() + "/usr/bin/ket386";
+  ASSERT_EQ(run_command(program + " --init " + shell_quote(cwd.path())).status, 0);
+  std::filesystem::remove(cwd.file("ketkeys.cfg"));
+
+  TmuxSession session(program, cwd.path());
+  // The path runs into the clock here; /usr/share/ketlo/ketkeys.cfg fits.
+  ASSERT_TRUE(session.wait_for("No ketkeys.cfg: default keys from " + stage.path() + "/usr/share"))
+      << session.capture();
+  // The keys are the default ones: Enter opens the area, Esc comes back, Alt-X leaves.
+  session.send_keys("Enter");
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("Area description:")) << session.capture();
+  EXPECT_EQ(session.capture().find("No ketkeys.cfg"), std::string::npos) << "said once";
+  session.send_keys("M-x");
+  EXPECT_EQ(session.wait_exit(), 0) << session.capture();
 }
 
 }  // namespace

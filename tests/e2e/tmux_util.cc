@@ -12,7 +12,6 @@
 #include "platform/process.h"
 
 namespace ketlo::testing {
-namespace {
 
 std::string run_output(const std::string& command) {
   std::string output;
@@ -24,6 +23,8 @@ std::string run_output(const std::string& command) {
   pclose(pipe);
   return output;
 }
+
+namespace {
 
 std::string read_trimmed(const std::string& path) {
   std::ifstream in(path);

@@ -11,6 +11,9 @@
 
 namespace ketlo::testing {
 
+// What a shell command writes to its standard output.
+std::string run_output(const std::string& command);
+
 class TmuxSession {
  public:
   // Starts `command` through sh in `directory` on a width x height terminal. The command's

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "config/commands.h"
 #include "config/config_keywords.h"
@@ -56,7 +57,15 @@ TEST_F(InstallTest, EveryProgramAnswersHelpVersionAndUnknownOptions) {
 
     const CommandResult version = run_command(path + " --version");
     EXPECT_EQ(version.status, 0) << program;
-    EXPECT_NE(version.out.find("Ketlo/386 1.12+"), std::string::npos) << program << version.out;
+    // One form for every companion program: who it is, the release and build, the licence;
+    // ket386 keeps the identification its -v always printed.
+    const std::string first = std::string_view(program) == "ket386"
+                                  ? std::string("Ketlo/386 1.12+\nCompiled on ")
+                                  : std::string(program) + " from Ketlo 1.12+, compiled on ";
+    EXPECT_EQ(version.out.rfind(first, 0), 0u) << program << version.out;
+    EXPECT_NE(version.out.find("\n\nKetlo is free software under the MIT License"),
+              std::string::npos)
+        << program << version.out;
 
     // Run where no configuration or database is, so that nothing is started by mistake.
     TempDir empty;

@@ -21,6 +21,7 @@
 #include "peer_lock_util.h"
 #include "platform/process.h"
 #include "temp_dir.h"
+#include "time_zone.h"
 
 namespace ketlo::testing {
 namespace {
@@ -231,6 +232,36 @@ TEST(KetmsgList, GoesOnPastABadMessageAndExitsWith1) {
   }
 }
 
+// A JAM message whose stored text length claims 2 GB (inside a sparse text file of 3 GB, so
+// that cutting it to the file does not help) is listed with the others: list shows headers,
+// and exits 0. show prints its header and reports the text, exit 1.
+TEST(KetmsgShow, JamMessageWithADamagedTextLengthShowsItsHeader) {
+  TempDir dir;
+  const std::string copy = dir.file("copy");
+  std::filesystem::create_directory(copy);
+  for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"})
+    copy_writable(fixture(std::string("jam/echo") + ext), copy + "/echo" + ext);
+  const std::string index = read_file(copy + "/echo.jdx");
+  ASSERT_GE(index.size(), 16u);
+  const uint32_t second = static_cast<uint8_t>(index[12]) | static_cast<uint8_t>(index[13]) << 8 |
+                          static_cast<uint8_t>(index[14]) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(index[15])) << 24;
+  patch(copy + "/echo.jhr", second + 64, std::string("\0\0\0\x80", 4));  // text length
+  std::filesystem::resize_file(copy + "/echo.jdt", 3ull << 30);
+  const std::string area = "jam:" + copy + "/echo";
+
+  Result list = ketmsg(dir, {"list", area, "--kind", "echomail"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  const std::vector<std::string> numbers = listed_numbers(list.out);
+  ASSERT_GE(numbers.size(), 2u);
+  EXPECT_EQ(numbers[1], "2");
+
+  Result show = ketmsg(dir, {"show", area, "2", "--kind", "echomail"});
+  EXPECT_EQ(show.code, 1);
+  EXPECT_NE(show.out.find("Subject: "), std::string::npos) << show.out;
+  EXPECT_NE(show.err.find("message 2: Bad file (corrupted)"), std::string::npos) << show.err;
+}
+
 TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
   TempDir dir;
   Result run = ketmsg(dir, {"show", "msg:" + fixture("msg/echo"), "5", "--kind", "echomail"});
@@ -253,6 +284,7 @@ TEST(KetmsgShow, HeaderKludgesTextAndTrailingLines) {
 
 TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   TempDir dir;
+  ScopedTimeZone zone("EST5");  // ketmsg inherits TZ
   const std::string area = "msg:" + dir.file("net");
   Result posted = ketmsg(
       dir,
@@ -271,6 +303,7 @@ TEST(KetmsgPost, StoresStandardInputWithMsgidAndShowsItBack) {
   EXPECT_NE(out.find("\nAttr: pvt loc dir\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n@INTL 1:234/5 2:5020/9999\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n@MSGID: 2:5020/9999.3 "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n@TZUTC: -0500\n"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - 18), "line one\nline two\n");
 
   Result listed = ketmsg(dir, {"list", area});
@@ -488,7 +521,7 @@ TEST(KetmsgInformation, HelpDocumentsTheListColumnsAndVersionNamesTheProgram) {
   EXPECT_EQ(help.err, "");
   Result version = ketmsg(dir, {"list", "--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo/386 1.12+\nCompiled on ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.rfind("ketmsg from Ketlo 1.12+, compiled on ", 0), 0u) << version.out;
 }
 
 // --origin ends the text as an echomail message of the reader ends: the tear line and an

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "msgbase/dates_util.h"
+#include "time_zone.h"
 
 namespace ketlo {
 namespace {
@@ -118,6 +121,38 @@ TEST(Dates, WrittenTexts) {
   EXPECT_EQ(ftsc_date_text(y2k), "30 Nov 03  01:02:03");
   EXPECT_EQ(hudson_date_text(y2k), "11-30-03");
   EXPECT_EQ(iso_date_text(y2k), "2003-11-30 01:02:03");
+}
+
+// The TZUTC value: no "+" east of UTC, four digits; read back with or without a "+".
+TEST(Dates, TzutcTextAndOffset) {
+  struct Case {
+    long offset;
+    const char* text;
+  };
+  const Case cases[] = {{3600, "0100"},
+                        {-5 * 3600, "-0500"},
+                        {0, "0000"},
+                        {5 * 3600 + 1800, "0530"},
+                        {-(9 * 3600 + 1800), "-0930"},
+                        {13 * 3600 + 45 * 60, "1345"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(tzutc_text(c.offset), c.text);
+    EXPECT_EQ(tzutc_offset(c.text), c.offset);
+  }
+  EXPECT_EQ(tzutc_offset("+0200"), 7200);
+  for (const char* bad : {"", "100", "01:00", "0160", "-", "01000", "ab12"})
+    EXPECT_EQ(tzutc_offset(bad), std::nullopt) << bad;
+}
+
+// The local clock's offset, daylight saving included, from the zone the process runs in.
+TEST(Dates, LocalTzutcFollowsTheZone) {
+  testing::ScopedTimeZone zone_of_test("UTC0");
+  for (const auto& [zone, expected] : {std::pair{"EST5", "-0500"}, std::pair{"CET-1", "0100"},
+                                       std::pair{"UTC0", "0000"}, std::pair{"IST-5:30", "0530"}}) {
+    zone_of_test.set(zone);
+    EXPECT_EQ(local_tzutc(), expected) << zone;
+  }
 }
 
 }  // namespace

@@ -157,10 +157,14 @@ TEST_F(HudsonLock, IndexAheadOfTheCountsWhileAnotherWrites) {
   EXPECT_EQ(area_close(area), 0);
 }
 
-TEST_F(HudsonLock, IndexAheadOfTheCountsWithNoWriterIsInvalid) {
+// With nobody writing, an index ahead of the counts is what a writer killed before msginfo.bbs
+// left: its entry is written last, so the message is whole and shown.
+TEST_F(HudsonLock, IndexAheadOfTheCountsWithNoWriterShowsTheIndex) {
   patch_bytes(dir_.file("msgidx.bbs"), 3, std::string("\x02\x00\x01", 3));
-  EXPECT_EQ(area_open("1", kAreaOpenOrCreate, kHudsonEchoArea), nullptr);
-  EXPECT_EQ(msgbase_error(), kErrMsginfoInvalid);
+  MsgArea* area = area_open("1", kAreaOpenOrCreate, kHudsonEchoArea);
+  ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
+  EXPECT_EQ(area->num_msg, 2u);
+  EXPECT_EQ(area_close(area), 0);
 }
 
 constexpr int kPerWriter = 200;

@@ -89,19 +89,26 @@ TEST_F(Hudson, BoardCountsDecideWhatTheIndexShows) {
   EXPECT_EQ(area->num_msg, 0u);
   close_all();
 
-  info.boards[4] = 2;  // fewer than the index holds
-  write_info(info);
-  EXPECT_EQ(area_open("5", kAreaOpenOrCreate, kHudsonEchoArea), nullptr);
-  EXPECT_EQ(msgbase_error(), kErrMsginfoInvalid);
-
-  info.boards[4] = 3;
-  write_info(info);
-  area = open_board(5);
-  ASSERT_NE(area, nullptr);
-  EXPECT_EQ(area->num_msg, 3u);
-  EXPECT_EQ(number_to_uid(area, 3), 3u);
-  EXPECT_EQ(number_to_uid(area, 4), 0u);
-  EXPECT_EQ(msgbase_error(), kErrNoMessage);
+  // Counted fewer or more than the index holds: what a writer killed before msginfo.bbs
+  // leaves. The index names whole messages: they are shown, and the first lock mends the counts.
+  for (uint16_t counted : {2, 3, 4}) {
+    SCOPED_TRACE(counted);
+    info.boards[4] = info.total = counted;
+    write_info(info);
+    area = open_board(5);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->num_msg, 3u);
+    EXPECT_EQ(number_to_uid(area, 3), 3u);
+    EXPECT_EQ(number_to_uid(area, 4), 0u);
+    EXPECT_EQ(msgbase_error(), kErrNoMessage);
+    ASSERT_EQ(area_lock(area), 0);
+    ASSERT_EQ(area_unlock(area), 0);
+    close_all();
+    const HudsonInfo mended = info_on_disk(dir_.path());
+    EXPECT_EQ(mended.boards[4], 3);
+    EXPECT_EQ(mended.total, 3);
+    EXPECT_EQ(mended.high, 3);
+  }
 }
 
 TEST_F(Hudson, NetmailRoundTripsEveryHeaderField) {

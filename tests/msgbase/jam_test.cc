@@ -279,6 +279,27 @@ TEST_F(JamTest, TrailingNulOfTextReadsAsLineFeed) {
   EXPECT_EQ(m->text, "Text\r\n");
 }
 
+// A peer that writes back a header it read before another writer's change, or a writer killed
+// before its base header, leaves the active count wrong: the next write counts from the index.
+TEST_F(JamTest, WrongActiveCountIsMendedByTheNextWrite) {
+  ASSERT_NE(open(), nullptr);
+  post_many(4);
+  ASSERT_EQ(msg_delete(area_, 2), 0);
+  ASSERT_EQ(area_close(area_), 0);
+  area_ = nullptr;
+  for (uint32_t stale : {1u, 7u}) {
+    SCOPED_TRACE(stale);
+    patch_u32(base_ + ".jhr", 12, stale);
+    patch_u32(base_ + ".jhr", 8, file_u32(base_ + ".jhr", 8) + 1);  // another writer's change
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(area_->num_msg, stale);  // opening reads no header but the base header
+    ASSERT_EQ(area_lock(area_), 0);
+    EXPECT_EQ(area_->num_msg, 3u);
+    ASSERT_EQ(area_unlock(area_), 0);
+    EXPECT_EQ(file_u32(base_ + ".jhr", 12), 3u);
+  }
+}
+
 TEST_F(JamTest, DeletionLeavesGapsAndCounts) {
   ASSERT_NE(open(), nullptr);
   post_many(9);

@@ -37,11 +37,14 @@ void two_messages(const std::string& name, uint16_t type) {
   EXPECT_EQ(area_close(area), 0);
 }
 
+// A JAM text length beyond what the layer hands out leaves the header readable: the message
+// opens with it, no text and text_damaged set. Every other huge length is code 2.
 TEST(LyingLength, HugeStoredLengthsAreDamageNotAllocations) {
   struct Case {
     const char* name;
     uint16_t type;
     void (*damage)(const std::string& base);
+    bool header_only = false;
   };
   const Case cases[] = {
       {"Squish text length", kAreaSquish | kAreaEchomail,
@@ -65,7 +68,8 @@ TEST(LyingLength, HugeStoredLengthsAreDamageNotAllocations) {
        [](const std::string& base) {
          patch_u32(base + ".jhr", 1024 + 64, 0xF0000000);
          grow_sparse(base + ".jdt", 0xF1000000ull);
-       }},
+       },
+       true},
       {"JAM subfield length", kAreaJam | kAreaEchomail,
        [](const std::string& base) {
          patch_u32(base + ".jhr", 1024 + 8, 0xF0000000);
@@ -85,8 +89,16 @@ TEST(LyingLength, HugeStoredLengthsAreDamageNotAllocations) {
     MsgArea* area = area_open(name, kAreaOpenExisting, c.type);
     ASSERT_NE(area, nullptr);
     uint32_t first = uid_to_number(area, 0, kUidAtLeast);
-    EXPECT_EQ(msg_open(area, kMsgRead, static_cast<int32_t>(first)), nullptr);
-    EXPECT_EQ(msgbase_error(), kErrBadFile);
+    if (c.header_only) {
+      std::optional<StoredMessage> damaged = load(area, first);
+      ASSERT_TRUE(damaged);
+      EXPECT_EQ(damaged->header.subject, "one");
+      EXPECT_TRUE(damaged->header.text_damaged);
+      EXPECT_EQ(damaged->text, "");
+    } else {
+      EXPECT_EQ(msg_open(area, kMsgRead, static_cast<int32_t>(first)), nullptr);
+      EXPECT_EQ(msgbase_error(), kErrBadFile);
+    }
     std::optional<StoredMessage> second = load(area, area->high_msg);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->text, "second");

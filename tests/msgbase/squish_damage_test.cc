@@ -33,8 +33,6 @@ TEST_F(SquishDamage, BasesThatDoNotOpen) {
   const Case cases[] = {
       {"header cut short",
        [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqd", 200); }, kErrBadFile},
-      {"index shorter than the count",
-       [](SquishDamage& t) { std::filesystem::resize_file(t.base_ + ".sqi", 30); }, kErrRead},
       {"absurd message count",
        [](SquishDamage& t) {
          SquishBaseHeader h = t.header();
@@ -51,6 +49,46 @@ TEST_F(SquishDamage, BasesThatDoNotOpen) {
     c.damage(*this);
     EXPECT_EQ(area_open(base_, kAreaOpenExisting, kSquishEcho), nullptr);
     EXPECT_EQ(msgbase_error(), c.code);
+  }
+}
+
+// A delete killed between its index write and its base header: the index holds fewer
+// messages than the header counts, cut or with zeroed records behind them. The area opens with
+// the messages of the index, reading changes nothing, and the next lock mends the count.
+TEST_F(SquishDamage, IndexShorterThanTheCountOpensWithTheIndex) {
+  using Damage = std::function<void(SquishDamage&)>;
+  const Damage cut = [](SquishDamage& t) {
+    std::filesystem::resize_file(t.base_ + ".sqi", 2 * kSquishIndexRecordSize);
+  };
+  const Damage zeroed = [](SquishDamage& t) {
+    const uintmax_t size = std::filesystem::file_size(t.base_ + ".sqi");
+    std::filesystem::resize_file(t.base_ + ".sqi", 2 * kSquishIndexRecordSize);
+    std::filesystem::resize_file(t.base_ + ".sqi", size);
+  };
+  for (const Damage& damage : {cut, zeroed}) {
+    base_ = copy_squish_fixture(dir_, "echo");
+    const std::vector<SquishIndexRecord> index = read_index_file(base_);
+    ASSERT_GT(header().num_msg, 2u);
+    damage(*this);
+    const std::string sqd = read_file(base_ + ".sqd");
+    MsgArea* area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+    ASSERT_NE(area, nullptr) << msgbase_error_text(msgbase_error());
+    EXPECT_EQ(area->num_msg, 2u);
+    EXPECT_TRUE(load(area, 2));
+    EXPECT_FALSE(load(area, 3));
+    EXPECT_EQ(area_close(area), 0);
+    EXPECT_EQ(read_file(base_ + ".sqd"), sqd) << "a reader wrote";
+
+    area = area_open(base_, kAreaOpenExisting, kSquishEcho);
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area_lock(area), 0);
+    ASSERT_EQ(area_unlock(area), 0);
+    EXPECT_EQ(area_close(area), 0);
+    EXPECT_EQ(header().num_msg, 2u);
+    EXPECT_EQ(header().high_msg, 2u);
+    EXPECT_EQ(read_index_file(base_),
+              std::vector<SquishIndexRecord>(index.begin(), index.begin() + 2));
+    EXPECT_EQ(check_base(base_).find("count"), std::string::npos) << check_base(base_);
   }
 }
 

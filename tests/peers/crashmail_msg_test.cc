@@ -220,7 +220,11 @@ TEST_F(Crashmail, ScansOutWhatKetmsgPosted) {
       std::vector<std::string> lines = text_lines_of(m.text);
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines[0], "AREA:FIX.ECHO");
-      EXPECT_EQ(line_starting(m.text, "\x01MSGID: "), stored.control);
+      // The control lines ketmsg stored go out as they are: the MSGID and the time zone.
+      EXPECT_EQ(line_starting(m.text, "\x01MSGID: ").value_or("") +
+                    line_starting(m.text, "\x01TZUTC: ").value_or(""),
+                stored.control);
+      EXPECT_NE(stored.control.find("\x01TZUTC: "), std::string::npos) << stored.control;
       EXPECT_TRUE(line_starting(m.text, "First line from Ketlo"));
       EXPECT_TRUE(line_starting(m.text, "Second line"));
       EXPECT_TRUE(line_starting(m.text, " * Origin: Ketlo test (2:5020/9999)"));

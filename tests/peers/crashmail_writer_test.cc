@@ -17,6 +17,7 @@
 #include "msgbase/control.h"
 #include "msgbase/msgbase.h"
 #include "temp_dir.h"
+#include "time_zone.h"
 #include "writer/area_texts.h"
 #include "writer/compose_steps.h"
 #include "writer/identity.h"
@@ -124,7 +125,21 @@ class CrashmailWriter : public ::testing::TestWithParam<Case> {
     return read_area(b_area.path, b_area.base_type);
   }
 
+  // The TZUTC line of the message written in area a. crashmail knows no TZUTC subfield of JAM
+  // (2004) and leaves it out of its packets, so a JAM base is looked at itself.
+  void expect_time_zone(const PacketMessage& m, const AreaRecord& a) {
+    if (msg()) {
+      EXPECT_EQ(line_starting(m.text, "\x01TZUTC:"), "\x01TZUTC: -0500") << m.text;
+      return;
+    }
+    const std::vector<AreaMessage> stored = read_area(a.path, a.base_type);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(ctrl_get(stored[0].control, "TZUTC:"), "TZUTC: -0500") << stored[0].control;
+  }
+
   TempDir dir_;
+  // Written on the US east coast in winter: the TZUTC line must say -0500.
+  ScopedTimeZone zone_{"EST5"};
   std::unique_ptr<CrashmailSite> site_a_, site_b_;
   std::string typed_ = "Typed by the user.";
 };
@@ -141,6 +156,7 @@ TEST_P(CrashmailWriter, EchomailIsScannedOutAndTossesBackTheSame) {
   EXPECT_EQ(m.subject, "Hello from the writer");
   EXPECT_EQ(text_lines_of(m.text).at(0), "AREA:KETLO.ECHO");
   EXPECT_TRUE(line_starting(m.text, "\x01MSGID: 2:5020/9999.0 "));
+  expect_time_zone(m, echo);
   EXPECT_TRUE(line_starting(m.text, "Typed by the user."));
   EXPECT_TRUE(line_starting(m.text, "--- Ketlo/386 1.12+"));
   EXPECT_TRUE(line_starting(m.text, " * Origin: Written by Ketlo (2:5020/9999)"));
@@ -167,6 +183,8 @@ TEST_P(CrashmailWriter, NetmailIsRoutedOutAndTossesBackTheSame) {
   EXPECT_EQ(m.subject, "Netmail from the writer");
   EXPECT_EQ(m.orig_node, 9999);
   EXPECT_EQ(m.dest_node, 1);
+  EXPECT_TRUE(line_starting(m.text, "\x01MSGID: 2:5020/9999.0 "));
+  expect_time_zone(m, net);
   EXPECT_TRUE(line_starting(m.text, "Typed by the user."));
 
   std::vector<AreaMessage> back = toss_into_b(area(kKindNetmail, "b", "netmail"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "msgbase/squish.h"
 #include "platform/key_codes.h"
@@ -25,12 +26,12 @@ TEST_F(InfoScreen, ShowsMessageAreaAndGeneralInfo) {
   record_.default_attr = kAttrLocal;
   record_.path = record_.path;
   post_many(2);
-  const uint32_t n = post(reader_header(), "Twelve bytes", "\x01MSGID: 2:2/3 1");
+  const uint32_t n = post(reader_header(), "Twelve bytes", "\x01MSGID: 2:2/3 1\x01TZUTC: -0500");
   console().add_keys({alt_key('i'), 'x', kKeyEsc});
   view(n);
   const ScreenImage& s = at_key(1);
   EXPECT_EQ(row_at(s, 1, 13), "Message info:");
-  EXPECT_EQ(row_at(s, 3, 39), "Date written : Sun Jan 05 '25, 13:45:00");
+  EXPECT_EQ(row_at(s, 3, 53), "Date written : Sun Jan 05 '25, 13:45:00  (UTC-05:00) ");
   EXPECT_EQ(row_at(s, 7, 19), "Files        : None");
   EXPECT_EQ(row_at(s, 8, 20), "Message UID  : 3    ");
   EXPECT_EQ(row_at(s, 10, 10), "Area info:");
@@ -60,6 +61,23 @@ TEST_F(InfoScreen, WithoutAMessageTheDatesAreDashes) {
   EXPECT_EQ(row_at(at_key(0), 3, 16), "Date written : -");
   EXPECT_EQ(row_at(at_key(0), 14, 12), "Type : Local");
   EXPECT_EQ(row_at(at_key(0), 17, 12), "Base : *.MSG");
+}
+
+// The zone from the TZUTC line, as other programs write it; nothing for a missing or bad one.
+TEST(WrittenZone, FromTheTzutcLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\x01MSGID: 1:2/3 4\x01TZUTC: 0100", "  (UTC+01:00)"},
+      {"\x01TZUTC: -0930\x01PID: x", "  (UTC-09:30)"},
+      {"\x01TZUTC: +0200", "  (UTC+02:00)"},
+      {"\x01TZUTC:0000", "  (UTC+00:00)"},
+      {"\x01TZUTC: 1:00", ""},
+      {"\x01MSGID: 1:2/3 4", ""},
+  };
+  for (const auto& [control, expected] : cases) {
+    MessageRecord message;
+    message.control = control;
+    EXPECT_EQ(written_zone(message), expected) << control;
+  }
 }
 
 TEST_F(InfoScreen, SquishLimitsAreEditedInTurnAndStored) {

@@ -19,6 +19,7 @@
 #include "reader/bookmark.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
+#include "ui/area_picker.h"
 #include "ui/colours.h"
 #include "writer/compose_steps.h"
 #include "writer/identity.h"
@@ -132,6 +133,47 @@ TEST_F(ReaderCommands, WritingCommandsWrite) {
   EXPECT_EQ(view(2), static_cast<int32_t>(2));
   EXPECT_TRUE(console().showed("Attached files:"));
   EXPECT_EQ(area_->num_msg, 3u);
+  reset_compose_steps();
+}
+
+// A reply in another area quotes the message shown, which uses its lines up: whether the
+// reply went elsewhere, into this area or nowhere (the header screen left with Esc), the view
+// hands the message back to be loaded again instead of drawing the used lines.
+TEST_F(ReaderCommands, ReplyInAnotherAreaShowsTheMessageAnsweredAgain) {
+  post_many(1);
+  post(reader_header(), numbered_lines(30));
+  AreaRecord other;
+  other.kind = kKindEchomail;
+  other.base_type = kAreaJam | kAreaEchomail;
+  other.tag = "OTHER";
+  other.description = "Other area";
+  other.path = dir_.file("other");
+  install_writer();
+  struct Case {
+    AreaRecord* target;
+    bool save;
+    uint32_t other_count, here_count;
+  };
+  const Case cases[] = {
+      {&other, false, 0, 2}, {&other, true, 1, 2}, {&record_, false, 1, 2}, {&record_, true, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target->tag + (c.save ? " saved" : " left with Esc"));
+    set_area_picker([&](AreaRecord*) { return c.target; });
+    console().add_key(alt_key('o'));
+    if (c.save) {
+      console().add_keys({kKeyEnter, kKeyEnter, kKeyEnter});
+      console().type("Answer elsewhere");
+      console().add_key(kKeyF2);
+    } else {
+      console().add_key(kKeyEsc);
+    }
+    EXPECT_EQ(view(2), static_cast<int32_t>(2));
+    EXPECT_EQ(area_->num_msg, c.here_count);
+    MsgArea* elsewhere = area_open(other.path, kAreaOpenExisting, other.base_type);
+    EXPECT_EQ(elsewhere ? elsewhere->num_msg : 0, c.other_count);
+    if (elsewhere) area_close(elsewhere);
+  }
+  set_area_picker(nullptr);
   reset_compose_steps();
 }
 

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "msgbase/control.h"
+#include "time_zone.h"
 
 namespace ketlo::testing {
 namespace {
@@ -34,21 +35,26 @@ TEST(MakeControlLines, TableOfCases) {
     const char* expected;
   };
   const Case cases[] = {
-      {"new echomail, no options", 0, nullptr, false, "\x01MSGID: 2:280/1.3 SERIAL"},
+      {"new echomail, no options", 0, nullptr, false, "\x01MSGID: 2:280/1.3 SERIAL\x01TZUTC: 0100"},
       {"reply carries the original's MSGID", 0, "2:280/5 0badcafe", false,
-       "\x01MSGID: 2:280/1.3 SERIAL\x01REPLY: 2:280/5 0badcafe"},
-      {"original without a MSGID gives no REPLY", 0, "", false, "\x01MSGID: 2:280/1.3 SERIAL"},
+       "\x01MSGID: 2:280/1.3 SERIAL\x01REPLY: 2:280/5 0badcafe\x01TZUTC: 0100"},
+      {"original without a MSGID gives no REPLY", 0, "", false,
+       "\x01MSGID: 2:280/1.3 SERIAL\x01TZUTC: 0100"},
       {"PID names the program", opt_pid_line, nullptr, false,
-       "\x01MSGID: 2:280/1.3 SERIAL\x01PID: Ketlo/386 1.12+"},
-      {"INTL only for netmail", opt_netmail_intl, nullptr, false, "\x01MSGID: 2:280/1.3 SERIAL"},
+       "\x01MSGID: 2:280/1.3 SERIAL\x01PID: Ketlo/386 1.12+\x01TZUTC: 0100"},
+      {"INTL only for netmail", opt_netmail_intl, nullptr, false,
+       "\x01MSGID: 2:280/1.3 SERIAL\x01TZUTC: 0100"},
       {"netmail INTL: recipient first, no points", opt_netmail_intl, nullptr, true,
-       "\x01MSGID: 2:280/1.3 SERIAL\x01INTL 1:123/456 2:280/1"},
-      {"netmail without the INTL option", 0, nullptr, true, "\x01MSGID: 2:280/1.3 SERIAL"},
+       "\x01MSGID: 2:280/1.3 SERIAL\x01TZUTC: 0100\x01INTL 1:123/456 2:280/1"},
+      {"netmail without the INTL option", 0, nullptr, true,
+       "\x01MSGID: 2:280/1.3 SERIAL\x01TZUTC: 0100"},
       {"everything, in order", opt_pid_line | opt_netmail_intl, "1:1/1 00000001", true,
        "\x01MSGID: 2:280/1.3 SERIAL\x01REPLY: 1:1/1 00000001\x01PID: Ketlo/386 1.12+"
-       "\x01INTL 1:123/456 2:280/1"},
+       "\x01TZUTC: 0100\x01INTL 1:123/456 2:280/1"},
   };
   const MsgHeader header = header_from_to({2, 280, 1, 3}, {1, 123, 456, 7});
+  // Central European time in winter: every new message says it was written at UTC+1.
+  ScopedTimeZone zone("CET-1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     config_reset();
@@ -73,7 +79,8 @@ TEST(MakeControlLines, SerialStartsAtTimeTimesSixteenAndCountsUp) {
   const std::string a = make_control_lines(nullptr, header, false);
   const std::string b = make_control_lines(nullptr, header, false);
   const auto serial = [](const std::string& control) {
-    return std::stoul(control.substr(control.rfind(' ') + 1), nullptr, 16);
+    const size_t serial_at = control.find(' ', control.find("MSGID: ") + 7) + 1;
+    return std::stoul(control.substr(serial_at, 8), nullptr, 16);
   };
   EXPECT_EQ(serial(b), serial(a) + 1);
   EXPECT_EQ(serial(a), second + 1);

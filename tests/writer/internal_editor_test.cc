@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
-#include "core/memory.h"
 #include "editor_util.h"
 #include "platform/key_codes.h"
 #include "ui/screen.h"
@@ -236,7 +236,9 @@ TEST_F(EditorTest, TheScreenShowsHeaderStatusAndTheCursorOnItsLine) {
   EXPECT_EQ(shown.line(0).substr(0, 48), "Area: LOCAL.TEST      To: Joe User (Greetings)  ");
   EXPECT_NE(shown.line(24).find("Pos: 9   Line: 100"), std::string::npos) << shown.line(24);
   EXPECT_NE(shown.line(24).find("Insert"), std::string::npos);
-  EXPECT_NE(shown.line(24).find(" " + memory_size_text(free_memory()) + " "), std::string::npos)
+  // Free memory moves while the test runs: the status line shows a figure of the form the
+  // memory tests check, not one particular value.
+  EXPECT_TRUE(std::regex_search(shown.line(24), std::regex(" [0-9]+(K|\\.[0-9][MG]) ")))
       << shown.line(24);
   // Line 100 is on the last text row, the cursor behind its text, the paragraph mark there.
   EXPECT_EQ(shown.cursor.row, 23);

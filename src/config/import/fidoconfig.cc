@@ -1,7 +1,7 @@
 // The fidoconfig of the Linux tossers (hpt and its family): its area lines with their formats,
 // descriptions, groups and own addresses, its Address and Sysop lines, include files, `set`
 // variables with [NAME] expansion, if/ifdef/ifndef/elseif/else/endif, EchoAreaDefaults and
-// CommentChar.
+// CommentChar; for a starter configuration also the facts of fidoconfig.h.
 //
 // The whole file is read first and the areas are inserted afterwards, so that an area's -a
 // address may name an Address line that stands further down.
@@ -16,6 +16,7 @@
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/config_report.h"
+#include "config/import/fidoconfig.h"
 #include "config/import/import_area.h"
 #include "config/import/importers.h"
 #include "config/line_scan.h"
@@ -93,6 +94,13 @@ std::string unquoted(std::string_view text) {
   return std::string(text);
 }
 
+// The text after a line's keyword, without blanks around it and the quotes around that.
+std::string rest_of(std::string_view line) {
+  LineScanner rest(line);
+  rest.next(" \t");
+  return unquoted(trimmed(rest.rest_of_line()));
+}
+
 NetAddress address_of(std::string_view text) {
   NetAddress address;
   address_from_text(text, address, -1);
@@ -109,6 +117,7 @@ class FidoconfigReader {
   bool read_file(const std::string& path);
   // Adds the addresses, the operator's name and the areas found.
   void apply() const;
+  const FidoconfigFacts& facts() const { return facts_; }
 
  private:
   void line(std::string_view text, const std::string& file);
@@ -143,8 +152,8 @@ class FidoconfigReader {
   // *.MSG on every EchoAreaDefaults line ("off" too) before its own -b, if any, is read.
   uint16_t echo_format_ = kAreaSquish;
   std::vector<NetAddress> addresses_;
-  std::string sysop_;
   std::vector<ImportedArea> areas_;
+  FidoconfigFacts facts_;
 };
 
 bool FidoconfigReader::read_file(const std::string& path) {
@@ -244,9 +253,17 @@ void FidoconfigReader::line(std::string_view text, const std::string& file) {
   } else if (equals_nocase(keyword, "Address")) {
     if (words.size() > 1) addresses_.push_back(address_of(words[1]));
   } else if (equals_nocase(keyword, "Sysop")) {
-    LineScanner rest(line);
-    rest.next(" \t");
-    sysop_ = unquoted(trimmed(rest.rest_of_line()));
+    facts_.sysop = rest_of(line);
+  } else if (equals_nocase(keyword, "Origin")) {
+    facts_.origin = rest_of(line);
+  } else if (equals_nocase(keyword, "Name")) {
+    facts_.station = rest_of(line);
+  } else if (equals_nocase(keyword, "EchoTossLog")) {
+    if (words.size() > 1) facts_.echo_toss_log = import_file_name(words[1], directory_of(file));
+  } else if (equals_nocase(keyword, "NodelistDir")) {
+    if (words.size() > 1) facts_.nodelist_dir = import_file_name(words[1], directory_of(file));
+  } else if (equals_nocase(keyword, "Nodelist")) {
+    if (words.size() > 1 && facts_.nodelist_name.empty()) facts_.nodelist_name = words[1];
   } else if (equals_nocase(keyword, "set")) {
     LineScanner rest(line);
     rest.next(" \t");
@@ -355,10 +372,11 @@ void FidoconfigReader::apply() const {
     for (int i = 0; i < own.count; ++i) known = known || own.list[i] == address;
     if (!known && own.count < kMaxAkas) own.list[own.count++] = address;
   }
-  if (!sysop_.empty()) {
+  const std::string& sysop = facts_.sysop;
+  if (!sysop.empty()) {
     bool known = false;
-    for (const NameEntry& name : config().names) known = known || equals_nocase(name.name, sysop_);
-    if (!known) add_own_name(sysop_);
+    for (const NameEntry& name : config().names) known = known || equals_nocase(name.name, sysop);
+    if (!known) add_own_name(sysop);
   }
   for (const ImportedArea& area : areas_) insert_imported_area(area);
 }
@@ -378,6 +396,13 @@ void import_fidoconfig(bool from_environment) {
   }
   reader.apply();
   progress.done();
+}
+
+std::optional<FidoconfigFacts> read_fidoconfig_facts(const std::string& path) {
+  ImportProgress progress = ImportProgress::tosser_row();
+  FidoconfigReader reader(progress, path);
+  if (!reader.read_file(path)) return std::nullopt;
+  return reader.facts();
 }
 
 }  // namespace ketlo

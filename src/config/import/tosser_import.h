@@ -16,6 +16,7 @@
 //     record_area_file.cc a file of 400-byte area records
 //     areabase.cc         areabase.tdb beside its tosser's main configuration
 //     fidoconfig.cc       the fidoconfig of the Linux tossers (hpt)
+//   fidoconfig.h        what the starter takes from a fidoconfig besides the areas
 //
 // Areas of ketlo.cfg are in the list before any import runs, so on equal tags they win
 // (area_insert drops the later record). Netmail areas are taken only with opt_import_netmail,
