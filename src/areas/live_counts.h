@@ -1,10 +1,9 @@
 // Counts that follow the bases while the program runs: a tosser fills them beside us, and
 // Ketlo itself writes into areas other than the one it reads (moves, forwards, copies).
 //
-// The files that tell of new mail (a Squish .sqi, a JAM .jdx, the *.MSG files of a directory,
-// the Hudson msginfo.bbs) are watched (platform/file_watch.h); only the areas whose files
-// changed are counted again. The rescan semaphore of the configuration, when it changes, has
-// every area counted again.
+// The file of each base that tells of new mail (its format names it: news_file) is watched
+// (platform/file_watch.h); only the areas whose files changed are counted again. The rescan
+// semaphore of the configuration, when it changes, has every area counted again.
 #pragma once
 
 #include "core/area.h"

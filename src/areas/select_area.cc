@@ -358,7 +358,7 @@ bool follow_bases() {
   return true;
 }
 
-// The list follows the bases while it is in front.
+// The list follows the bases while it waits for a key.
 class FollowingBases {
  public:
   FollowingBases() : previous_(set_idle_hook(follow_bases)) {}
@@ -370,17 +370,23 @@ class FollowingBases {
   IdleHook previous_;
 };
 
+// The list's own wait for a key; the boxes and dialogs of its commands wait without the hook,
+// so that no redraw of the list covers them.
+int key_following_bases() {
+  const FollowingBases following;
+  return get_key(true, kContextAreaSelection);
+}
+
 // Steps 5 to 8 until the listing must be built again (rebuild or relist) or the screen is done.
 Next run_listing(AreaScreen& s) {
   InFront in_front(g_shown, s, redraw_after_resize);
-  FollowingBases following;
   Next next = Next::screen;
   while (!s.done) {
     if (next == Next::rebuild || next == Next::relist) return next;
     keep_in_view(s);
     if (next == Next::screen) draw_frame(s);
     draw_lines(s);
-    const int code = get_key(true, kContextAreaSelection);
+    const int code = key_following_bases();
     next = Next::lines;
     if (code < 0) {
       next = command(s, code);
