@@ -9,13 +9,13 @@
 
 #include "config/commands.h"
 #include "core/area.h"
+#include "editor/paragraph.h"
 #include "message/message.h"
 #include "platform/key_codes.h"
 #include "platform/script_console.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "writer/internal_editor.h"
-#include "writer/paragraph.h"
 
 namespace ketlo {
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/line_edit.h"
 #include "ui/prompt_field.h"
-#include "writer/select_list.h"
+#include "ui/select_list.h"
 
 namespace ketlo {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/reader_results.h"
 #include "message/message.h"
 #include "msgbase/msgbase.h"
+#include "search/found_view.h"
 
 namespace ketlo {
 
@@ -22,5 +23,9 @@ namespace ketlo {
 // message record stays the caller's; the view may set line flags (found words) and the received
 // attribute in memory.
 int32_t message_view(MessageRecord& message, AreaRecord& area, MsgArea* handle, int mode);
+
+// The view in which the search reads what it finds: the personal mode of message_view, and
+// the reader's recount (reader_hooks().recount, when the loop has set it).
+FoundView search_found_view();
 
 }  // namespace ketlo

@@ -29,7 +29,7 @@
 #include "reader/message_list.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
-#include "reader/search_manager.h"
+#include "search/search_manager.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -240,7 +240,7 @@ bool run_program_here(Visit& v, const MessageRecord& message) {
 // The search from the area in hand; leaving the area when the search left it empty.
 int32_t search_here(Visit& v) {
   anchor_push(v.handle);
-  search_manager(v.area, v.handle);
+  search_manager(v.area, v.handle, search_found_view());
   area_recount(v.area, v.handle, kRecountForReading);
   const int32_t number = static_cast<int32_t>(anchor_pop(v.handle));
   load_area_texts(v.area);

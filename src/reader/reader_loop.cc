@@ -32,7 +32,7 @@
 #include "reader/mark_thread.h"
 #include "reader/marks.h"
 #include "reader/reply_links.h"
-#include "reader/search_hit.h"
+#include "search/search_hit.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"

@@ -1,5 +1,6 @@
 // Search: the search items and the process-wide search settings, the matcher that tests a
-// message against them, and the find database that keeps them as profiles.
+// message against them, the find database that keeps them as profiles, and the search screens
+// of the reader (the manager, its item and options boxes, the run and its actions).
 //
 // Files of this folder:
 //   search.h/.cc         SearchItem, SearchLine, SearchSettings and its one instance;
@@ -13,8 +14,20 @@
 //   message_matches.h/.cc  message_matches: one message's header, control lines and text
 //                        against the lines of items
 //   area_search.h/.cc    search_area: one walk through an area's messages for the matcher
+//   search_manager.h/.cc search_manager: the screen that builds, keeps and starts a search
+//   search_items.h/.cc   the item editor over one line of items and one item's options box
+//   search_options.h/.cc the options box (where, which messages, which way, the action) and
+//                        the texts that show those settings
+//   run_search.h/.cc     run_search: the " Searching.. " window over the areas in scope;
+//                        matching_messages
+//   search_found.h/.cc   act_on_found: read, mark, write, copy, move or delete a message found
+//   search_hit.h/.cc     which hit of the run the message view shows on its status line
+//   found_view.h         FoundView: the reader's message view and recount, handed in by the
+//                        reader, so that this folder includes no reader/ file
 //
-// This folder holds no screen code; the reader's search screens sit on it.
+// The matcher and the find database (the first seven) hold no screen code. The screens stand
+// beside the reader on message/ and ui/ and use the writer's mass move, copy and delete and
+// output/'s message text; the reader opens them with search_manager.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -10,9 +10,7 @@
 #include "core/report.h"
 #include "platform/clock.h"
 #include "platform/terminal_console.h"
-#include "ui/screen_stack.h"
 #include "ui/ui_settings.h"
-#include "ui/window.h"
 
 namespace ketlo {
 namespace {
@@ -32,6 +30,8 @@ struct ScreenState {
 };
 
 ScreenState g_screen;
+// Outside ScreenState: reset_screen calls them and keeps them.
+std::vector<ScreenListener> g_listeners;
 
 Console* console() {
   Console* c = active_console();
@@ -141,9 +141,11 @@ bool screen_check_resize() {
   int cols = g_screen.cols, rows = g_screen.rows;
   adopt_geometry(c->size());
   if (cols != g_screen.cols || rows != g_screen.rows) {
-    windows_before_resize();
+    for (auto listener = g_listeners.rbegin(); listener != g_listeners.rend(); ++listener)
+      if (listener->before_resize) listener->before_resize();
     if (g_screen.resize_hook) g_screen.resize_hook();
-    windows_after_resize();
+    for (const ScreenListener& listener : g_listeners)
+      if (listener.after_resize) listener.after_resize();
   }
   c->repaint();
   screen_flush();
@@ -152,6 +154,11 @@ bool screen_check_resize() {
 
 ResizeHook set_screen_resize_hook(ResizeHook hook) {
   return std::exchange(g_screen.resize_hook, hook);
+}
+
+void listen_to_screen(const ScreenListener& listener) {
+  if (std::find(g_listeners.begin(), g_listeners.end(), listener) == g_listeners.end())
+    g_listeners.push_back(listener);
 }
 
 void screen_suspend() {
@@ -178,8 +185,8 @@ void beep() {
 }
 
 void reset_screen() {
-  reset_screen_stack();
-  forget_open_windows();
+  for (const ScreenListener& listener : g_listeners)
+    if (listener.reset) listener.reset();
   g_screen = ScreenState{};
 }
 

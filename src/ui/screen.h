@@ -63,6 +63,21 @@ bool screen_check_resize();
 using ResizeHook = void (*)();
 ResizeHook set_screen_resize_hook(ResizeHook hook);
 
+// A unit that keeps cells of the screen listens to it: around a change of geometry it puts back
+// what it covers (before_resize, newest listener first) and saves and draws itself again
+// (after_resize, oldest first), and reset_screen makes it forget what it keeps. Open windows
+// and the screen stack register themselves when they first keep something, so that the screen
+// includes neither. An empty slot is skipped.
+struct ScreenListener {
+  void (*before_resize)() = nullptr;
+  void (*after_resize)() = nullptr;
+  void (*reset)() = nullptr;
+  bool operator==(const ScreenListener&) const = default;
+};
+// Adds `listener`; adding the same one again changes nothing. Listeners stay through
+// reset_screen.
+void listen_to_screen(const ScreenListener& listener);
+
 // Makes `screen` the screen in front for as long as this lives: `shown` points at it and
 // `hook` (which draws *shown again) follows resizes. When it ends (also by an exception) the
 // screen that was in front before is in front again, with its own hook: a message list opened

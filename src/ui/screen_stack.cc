@@ -22,6 +22,7 @@ std::vector<ScreenCopy> g_stack;
 }  // namespace
 
 void screen_push() {
+  listen_to_screen({nullptr, nullptr, reset_screen_stack});
   const uint16_t* cells = screen_buffer();
   g_stack.push_back(
       {screen_cols(), screen_rows(),

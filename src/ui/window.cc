@@ -137,6 +137,36 @@ void give_back_clock_cells(const Window& w) {
   if (covers_clock(w.top, w.left, w.bottom, w.right)) set_clock_cells_free(w.clock_was_free);
 }
 
+void windows_before_resize() {
+  std::vector<OpenWindow>& windows = open_windows();
+  for (auto open = windows.rbegin(); open != windows.rend(); ++open) {
+    restore_cells(open->window, open->saved);
+    give_back_clock_cells(open->window);
+  }
+}
+
+void windows_after_resize() {
+  for (OpenWindow& open : open_windows()) {
+    if (open.window.place) open.window.place(open.window);
+    open.saved = save_cells(open.window);
+    take_clock_cells(open.window);
+    draw_frame(open.window);
+    for (const Drawn& drawn : open.drawn) {
+      if (drawn.title)
+        draw_title(open.window, drawn.place, drawn.text, drawn.highlight);
+      else
+        draw_text(open.window, drawn.row, drawn.column, drawn.text);
+    }
+  }
+}
+
+void forget_open_windows() {
+  open_windows().clear();
+}
+
+constexpr ScreenListener kOpenWindows{windows_before_resize, windows_after_resize,
+                                      forget_open_windows};
+
 }  // namespace
 
 void window_open(Window& w) {
@@ -147,6 +177,7 @@ void window_open(Window& w) {
   } else if (w.save) {
     static int last_id = 0;
     w.id = ++last_id;
+    listen_to_screen(kOpenWindows);
     open_windows().push_back({w, save_cells(w), {}});
   }
   draw_frame(w);
@@ -174,33 +205,6 @@ void window_text(const Window& w, int row, int column, std::string_view text) {
   const OpenWindow* open = find_open(w);
   draw_text(open ? open->window : w, row, column, text);
   remember(w, {false, kTitleLeft, row, column, std::string(text), 0});
-}
-
-void windows_before_resize() {
-  std::vector<OpenWindow>& windows = open_windows();
-  for (auto open = windows.rbegin(); open != windows.rend(); ++open) {
-    restore_cells(open->window, open->saved);
-    give_back_clock_cells(open->window);
-  }
-}
-
-void windows_after_resize() {
-  for (OpenWindow& open : open_windows()) {
-    if (open.window.place) open.window.place(open.window);
-    open.saved = save_cells(open.window);
-    take_clock_cells(open.window);
-    draw_frame(open.window);
-    for (const Drawn& drawn : open.drawn) {
-      if (drawn.title)
-        draw_title(open.window, drawn.place, drawn.text, drawn.highlight);
-      else
-        draw_text(open.window, drawn.row, drawn.column, drawn.text);
-    }
-  }
-}
-
-void forget_open_windows() {
-  open_windows().clear();
 }
 
 }  // namespace ketlo

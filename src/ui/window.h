@@ -52,12 +52,9 @@ void window_title(const Window& window, TitlePlace place, std::string_view text,
 // Text in the text colour at (top + row + 1, left + column + 1).
 void window_text(const Window& window, int row, int column, std::string_view text);
 
-// Used by the screen around a resize (screen_check_resize): before the screen in front draws
-// itself, the open windows put their backgrounds back, newest first; after it they are placed
-// and drawn again, oldest first.
-void windows_before_resize();
-void windows_after_resize();
-// Forgets the open windows (with the screen, in tests).
-void forget_open_windows();
+// Around a resize (screen_check_resize) the open windows put their backgrounds back, newest
+// first, before the screen in front draws itself, and are placed and drawn again, oldest first,
+// after it; reset_screen forgets them. The first window that saves its background makes them
+// listen to the screen (ui/screen.h).
 
 }  // namespace ketlo

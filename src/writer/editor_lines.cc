@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "editor/paragraph.h"
 #include "message/wrap.h"
 #include "ui/screen.h"
-#include "writer/paragraph.h"
 
 namespace ketlo {
 namespace {

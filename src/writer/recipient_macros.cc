@@ -7,7 +7,7 @@
 
 #include "config/config.h"
 #include "ui/screen.h"
-#include "writer/select_list.h"
+#include "ui/select_list.h"
 
 namespace ketlo {
 namespace {

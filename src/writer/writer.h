@@ -11,13 +11,9 @@
 //   match_aka.h/.cc         the sender address that fits the recipient (AKAFORCE, AKA matching)
 //   recipient_macros.h/.cc  recipient macros: expand_macro, pick_macro
 //   recipient_lookup.h/.cc  lookup_recipient: the recipient from the nodelist
-//   select_list.h/.cc       select_from_list: the small pick-list window of the header screen
-//   paragraph.h/.cc         quote_prefix, wrap_paragraph: the paragraph rules of the editor
 //   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor, its
-//                           screen and key loop, the hang-up rescue
-//   editor_text.h/.cc       the editor's text and cursor and every command on them
-//   edit_history.h/.cc      undo and redo of the editor's last edits
-//   editor_files.h/.cc      the editor's import and write-to-file commands
+//                           screen and key loop, the hang-up rescue (its text, commands, undo
+//                           and paragraph rules are the editor/ room)
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
 //   run_editor.h/.cc        run_editor: the configured editor, internal or outside
 //   outside_editor.h/.cc    run_outside_editor: EDITOR on ketlo.msg, read back as paragraphs

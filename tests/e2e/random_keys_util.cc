@@ -50,9 +50,17 @@ std::string tmux_name(const std::string& key) {
   return "";
 }
 
+// A /proc file of a process that may end while it is read: read(2) then fails with ESRCH,
+// which a stream reports by throwing, so the bytes are read directly and a failure reads as
+// what has arrived (empty: the process is gone).
 std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  ::close(fd);
+  return text;
 }
 
 ProcessView look_at(pid_t pid) {

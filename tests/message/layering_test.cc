@@ -118,4 +118,51 @@ TEST(Layering, OnlyTheMessageBaseLayerTellsTheFormatsApart) {
   EXPECT_GT(files, 100);
 }
 
+// The screen rooms stand side by side and reach each other through small interfaces: a folder
+// that includes one it must not (the search screens the reader they are opened from, the
+// editor the writer that hosts it, the output the writer, the widgets anything above core/ and
+// platform/) fails with the line.
+TEST(Layering, TheScreenRoomsDoNotIncludeTheRoomsTheyServe) {
+  const std::map<std::string, std::set<std::string>> forbidden{
+      {"search", {"reader", "areas", "app"}},
+      {"editor", {"writer", "reader", "search", "output", "areas", "app"}},
+      {"output", {"writer", "reader", "search", "areas", "app"}},
+      {"ui",
+       {"msgbase", "message", "config", "reader", "writer", "search", "output", "outside",
+        "nodelist", "areas", "app"}},
+  };
+  const std::filesystem::path src = std::filesystem::path(KETLO_SOURCE_DIR) / "src";
+  int includes = 0;
+  for_each_folder_include(
+      src, [&](const std::string& from, const std::string& to, const std::string& where) {
+        const auto rule = forbidden.find(from);
+        if (rule == forbidden.end()) return;
+        ++includes;
+        EXPECT_FALSE(rule->second.contains(to)) << where << ": " << from << "/ includes " << to;
+      });
+  EXPECT_GT(includes, 20);  // the folders were found
+}
+
+// Every folder of src/ is a room with a map: its main header <folder>/<folder>.h starts with
+// the comment that says what the room is and which file does what. A new folder without one
+// fails here.
+TEST(Layering, EveryFolderHasAMapInItsMainHeader) {
+  const std::filesystem::path src = std::filesystem::path(KETLO_SOURCE_DIR) / "src";
+  int folders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(src)) {
+    if (!entry.is_directory()) continue;
+    ++folders;
+    const std::string folder = entry.path().filename().string();
+    std::ifstream in(entry.path() / (folder + ".h"));
+    ASSERT_TRUE(in) << "src/" << folder << "/ has no main header " << folder << ".h";
+    std::string line;
+    bool map = false;
+    while (std::getline(in, line) && line.starts_with("//"))
+      map = map || line.find("Files of this folder:") != std::string::npos;
+    EXPECT_TRUE(map) << "src/" << folder << "/" << folder
+                     << ".h does not start with a map (\"Files of this folder:\")";
+  }
+  EXPECT_GT(folders, 10);
+}
+
 }  // namespace

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "config/config.h"
+#include "editor/editor_text.h"
 #include "editor_util.h"
 #include "platform/key_codes.h"
 #include "ui/screen.h"
 #include "ui/ui_settings.h"
-#include "writer/editor_text.h"
 
 namespace ketlo::testing {
 namespace {

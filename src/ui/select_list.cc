@@ -1,5 +1,5 @@
 // The small pick-list window of the header screen.
-#include "writer/select_list.h"
+#include "ui/select_list.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The search run: walking the areas and their messages, with the totals on the window.
-#include "reader/run_search.h"
+#include "search/run_search.h"
 
 #include <cstdio>
 #include <functional>
@@ -16,10 +16,10 @@
 #include "message/visibility.h"
 #include "output/output_file.h"
 #include "platform/key_codes.h"
-#include "reader/search_found.h"
 #include "search/area_search.h"
 #include "search/case_fold.h"
 #include "search/message_matches.h"
+#include "search/search_found.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/keyboard.h"
@@ -49,6 +49,7 @@ constexpr const char* kLabels[] = {
 constexpr int kValueColumn = 16;
 
 struct Run {
+  const FoundView& reader;
   AreaRecord& current;
   MsgArea* current_area;
   Window window;
@@ -199,7 +200,8 @@ void search_area(Run& run, MsgArea* area, AreaRecord& record) {
       ++run.found;
       show_totals(run);
       const SearchHit hit{static_cast<size_t>(at) + 1, found.size()};
-      const AfterFound after = act_on_found(run.targets, area, record, number, lines, hit);
+      const AfterFound after =
+          act_on_found(run.targets, run.reader, area, record, number, lines, hit);
       if (after == AfterFound::abort) run.aborted = true;
       if (after != AfterFound::go_on) return;
     }
@@ -280,8 +282,8 @@ std::vector<uint32_t> matching_messages(MsgArea* area, const AreaRecord& record,
   return found;
 }
 
-void run_search(MsgArea* area, AreaRecord& record) {
-  Run run{record, area, search_window(), {}};
+void run_search(MsgArea* area, AreaRecord& record, const FoundView& reader) {
+  Run run{reader, record, area, search_window(), {}};
   draw_window(run);
   if (open_targets(run)) walk(run);
   close_targets(run);

@@ -1,16 +1,16 @@
 // The search configuration manager screen.
-#include "reader/search_manager.h"
+#include "search/search_manager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/key_codes.h"
-#include "reader/run_search.h"
-#include "reader/search_items.h"
-#include "reader/search_options.h"
 #include "search/find_database.h"
+#include "search/run_search.h"
 #include "search/search.h"
+#include "search/search_items.h"
+#include "search/search_options.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/help.h"
@@ -158,7 +158,7 @@ void add_line() {
 
 }  // namespace
 
-void search_manager(AreaRecord& record, MsgArea* area) {
+void search_manager(AreaRecord& record, MsgArea* area, const FoundView& reader) {
   if (!g_initialised) {
     reset_search();
     fdb_load(kDefaultProfile);
@@ -187,7 +187,7 @@ void search_manager(AreaRecord& record, MsgArea* area) {
     if (key == kAltD) fdb_save(kDefaultProfile);
     if (key == kKeyAltR) reset_to_default();
     if (key == kKeyF1) show_help(3);
-    if (key == kKeyCtrlEnter) run_search(area, record);
+    if (key == kKeyCtrlEnter) run_search(area, record, reader);
   }
   screen_pop();
 }

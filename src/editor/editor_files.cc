@@ -1,5 +1,5 @@
 // The internal editor's file commands: import and the four writes.
-#include "writer/editor_files.h"
+#include "editor/editor_files.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // The paragraph rules of the internal editor.
-#include "writer/paragraph.h"
+#include "editor/paragraph.h"
 
 #include <algorithm>
 

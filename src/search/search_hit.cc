@@ -1,5 +1,5 @@
 // The search hit on the status line.
-#include "reader/search_hit.h"
+#include "search/search_hit.h"
 
 namespace ketlo {
 namespace {

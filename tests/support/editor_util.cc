@@ -7,8 +7,8 @@
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
+#include "editor/paragraph.h"
 #include "writer/internal_editor.h"
-#include "writer/paragraph.h"
 
 namespace ketlo::testing {
 

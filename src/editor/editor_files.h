@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/area.h"
+#include "editor/editor_text.h"
 #include "message/message.h"
-#include "writer/editor_text.h"
 
 namespace ketlo {
 

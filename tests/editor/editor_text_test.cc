@@ -1,12 +1,12 @@
-#include "writer/editor_text.h"
+#include "editor/editor_text.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "editor/edit_history.h"
 #include "editor_util.h"
-#include "writer/edit_history.h"
 
 namespace ketlo::testing {
 namespace {

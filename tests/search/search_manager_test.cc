@@ -1,17 +1,17 @@
 // The search screens driven by keys: building a line of items and keeping it as the area's
 // profile, the first use starting from the profile "default", the rules of the options box and
 // the ten-item limit of a line.
-#include "reader/search_manager.h"
+#include "search/search_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "config/config.h"
 #include "platform/key_codes.h"
-#include "reader/search_items.h"
 #include "report_capture.h"
 #include "screen_test_util.h"
 #include "search/find_database.h"
 #include "search/search.h"
+#include "search/search_items.h"
 #include "temp_dir.h"
 
 namespace ketlo::testing {
@@ -50,7 +50,7 @@ TEST_F(SearchScreens, ALineBuiltWithTheKeysIsListedAndKeptAsTheAreasProfile) {
   console().type("apple");
   console().add_keys({kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc});
   console().add_keys({kKeyAltS, kKeyEsc});
-  search_manager(record_, nullptr);
+  search_manager(record_, nullptr, FoundView{});
   EXPECT_TRUE(console().showed("apple       (BF--- ---)"));
   EXPECT_EQ(captured_reports(), (std::vector<std::string>{"Find configuration saved."}));
   EXPECT_TRUE(console().showed(" Areas : Current         Messages: New"));
@@ -69,7 +69,7 @@ TEST_F(SearchScreens, TheFirstUseStartsFromTheDefaultProfile) {
   ASSERT_EQ(fdb_save(kDefaultProfile), 0);
   reset_search();
   console().add_key(kKeyEsc);
-  search_manager(record_, nullptr);
+  search_manager(record_, nullptr, FoundView{});
   ASSERT_EQ(search_settings().lines.size(), 1u);
   EXPECT_EQ(search_settings().lines[0][0].text, "dflt");
   EXPECT_TRUE(console().showed(" Areas : All             Messages: All"));

@@ -1,5 +1,5 @@
 // The actions on the messages the search finds.
-#include "reader/search_found.h"
+#include "search/search_found.h"
 
 #include <memory>
 
@@ -8,9 +8,7 @@
 #include "message/message_load.h"
 #include "message/message_lookup.h"
 #include "output/write_message_text.h"
-#include "reader/message_view.h"
-#include "reader/reader_hooks.h"
-#include "reader/search_hit.h"
+#include "search/search_hit.h"
 #include "search/search_match.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -61,7 +59,7 @@ AfterFound after_view(int32_t result) {
   }
 }
 
-AfterFound read_found(MsgArea* area, AreaRecord& record, uint32_t number,
+AfterFound read_found(const FoundView& reader, MsgArea* area, AreaRecord& record, uint32_t number,
                       const std::vector<SearchLine>& lines, SearchHit hit) {
   const ReadingSearchHit reading(hit);
   screen_push();
@@ -77,7 +75,7 @@ AfterFound read_found(MsgArea* area, AreaRecord& record, uint32_t number,
     if (!message) break;
     highlight_found(message->lines, lines);
     clear_screen(colour(colour_text));
-    result = message_view(*message, record, area, kReaderPersonal);
+    result = reader.view(*message, record, area);
     if (!message_exists(area, number)) break;
   }
   screen_pop();
@@ -88,7 +86,8 @@ AfterFound read_found(MsgArea* area, AreaRecord& record, uint32_t number,
 // mark, and the area's own marks come back afterwards, without the message when it left the
 // area. The counters follow what was taken out.
 template <typename Action>
-void as_only_mark(MsgArea* area, AreaRecord& record, uint32_t number, Action action) {
+void as_only_mark(const FoundView& reader, MsgArea* area, AreaRecord& record, uint32_t number,
+                  Action action) {
   const uint32_t uid = number_to_uid(area, number);
   std::unique_ptr<MarkList> own = std::move(record.marks);
   record.marks = std::make_unique<MarkList>();
@@ -97,7 +96,7 @@ void as_only_mark(MsgArea* area, AreaRecord& record, uint32_t number, Action act
   record.marks = std::move(own);
   if (number_of_uid(area, uid) != 0) return;
   if (record.marks) record.marks->remove(uid);
-  if (reader_hooks().recount) reader_hooks().recount(record, area);
+  reader.recount(record, area);
 }
 
 void write_found(std::FILE* output, MsgArea* area, AreaRecord& record, uint32_t number) {
@@ -130,8 +129,9 @@ const char* action_word(uint16_t action) {
   }
 }
 
-AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord& record,
-                        uint32_t number, const std::vector<SearchLine>& lines, SearchHit hit) {
+AfterFound act_on_found(const SearchTargets& targets, const FoundView& reader, MsgArea* area,
+                        AreaRecord& record, uint32_t number, const std::vector<SearchLine>& lines,
+                        SearchHit hit) {
   switch (search_settings().action) {
     case kActionMark:
       mark_found(area, record, number);
@@ -140,19 +140,19 @@ AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord&
       write_found(targets.output, area, record, number);
       return AfterFound::go_on;
     case kActionDelete:
-      as_only_mark(area, record, number, [&] { mass_delete(record, area); });
+      as_only_mark(reader, area, record, number, [&] { mass_delete(record, area); });
       return AfterFound::go_on;
     case kActionCopy:
     case kActionMove: {
       const bool move = search_settings().action == kActionMove;
       int stored = 0;
-      as_only_mark(area, record, number, [&] {
+      as_only_mark(reader, area, record, number, [&] {
         stored = mass_move_copy(record, *targets.target_record, area, targets.target, move);
       });
       return stored == 1 ? AfterFound::go_on : AfterFound::abort;
     }
     default:
-      return read_found(area, record, number, lines, hit);
+      return read_found(reader, area, record, number, lines, hit);
   }
 }
 

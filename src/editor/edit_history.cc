@@ -1,5 +1,5 @@
 // Undo and redo of the last edits in the internal editor.
-#include "writer/edit_history.h"
+#include "editor/edit_history.h"
 
 #include <iterator>
 #include <utility>

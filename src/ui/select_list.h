@@ -1,4 +1,5 @@
-// The small pick-list window of the header screen (names, addresses, macros).
+// The small pick-list window of the header screen (names, addresses, macros) and of the
+// output file's name history.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The search run on real bases of each format: the messages found and what each action leaves
 // behind (marks, deletions, the output file), the walk over new messages in both directions,
 // the walk over tagged areas, the keys that steer it and the read action's view.
-#include "reader/run_search.h"
+#include "search/run_search.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,15 @@
 #include "message/lastread.h"
 #include "message/message_lookup.h"
 #include "platform/key_codes.h"
+#include "reader/message_view.h"
 #include "reader/readarea.h"
 #include "reader/reader_hooks.h"
-#include "reader/search_items.h"
-#include "reader/search_manager.h"
 #include "report_capture.h"
 #include "screen_test_util.h"
 #include "search/find_database.h"
 #include "search/search.h"
+#include "search/search_items.h"
+#include "search/search_manager.h"
 #include "temp_dir.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -162,7 +163,7 @@ class SearchRun : public ScreenTest {
   void run(std::initializer_list<int> keys = {}) {
     console().add_keys(keys);
     console().add_key(kKeySpace);
-    run_search(area_, *here_);
+    run_search(area_, *here_, search_found_view());
     EXPECT_EQ(console().keys_left(), 0u);
   }
 

@@ -1,5 +1,5 @@
 // The search options box: four rows, each changed with Enter.
-#include "reader/search_options.h"
+#include "search/search_options.h"
 
 #include <cstdio>
 #include <string>

@@ -4,13 +4,14 @@
 
 #include "core/area.h"
 #include "msgbase/msgbase.h"
+#include "search/found_view.h"
 
 namespace ketlo {
 
 // The whole screen for the area in hand (open as `area`); returns when the user leaves with
 // Esc. The first use starts from the profile "default"; every use then loads the area's own
-// profile when there is one.
-void search_manager(AreaRecord& record, MsgArea* area);
+// profile when there is one. The searches it starts read what they find in `reader`.
+void search_manager(AreaRecord& record, MsgArea* area, const FoundView& reader);
 
 // Forgets that the manager was used (tests).
 void reset_search_manager();

@@ -7,8 +7,9 @@
 
 #include "core/area.h"
 #include "msgbase/msgbase.h"
-#include "reader/search_hit.h"
+#include "search/found_view.h"
 #include "search/search.h"
+#include "search/search_hit.h"
 
 namespace ketlo {
 
@@ -27,10 +28,11 @@ enum class AfterFound { go_on, next_area, abort };
 const char* action_word(uint16_t action);
 
 // Does the action of search_settings() on message `number` of the open area. The read action
-// shows it with the lines that hold a body or kludge item highlighted and takes the new
-// direction from the view's answer (into search_settings().direction), its status line
-// telling which hit of the area it is. `lines` are the items prepared for this area.
-AfterFound act_on_found(const SearchTargets& targets, MsgArea* area, AreaRecord& record,
-                        uint32_t number, const std::vector<SearchLine>& lines, SearchHit hit);
+// shows it in the reader's view with the lines that hold a body or kludge item highlighted and
+// takes the new direction from the view's answer (into search_settings().direction), its status
+// line telling which hit of the area it is. `lines` are the items prepared for this area.
+AfterFound act_on_found(const SearchTargets& targets, const FoundView& reader, MsgArea* area,
+                        AreaRecord& record, uint32_t number, const std::vector<SearchLine>& lines,
+                        SearchHit hit);
 
 }  // namespace ketlo

@@ -1,5 +1,5 @@
 // The item editor and the item options box of the search screen.
-#include "reader/search_items.h"
+#include "search/search_items.h"
 
 #include <algorithm>
 #include <cstdio>

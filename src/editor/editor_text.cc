@@ -1,13 +1,13 @@
 // The text in the internal editor and its commands.
-#include "writer/editor_text.h"
+#include "editor/editor_text.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "editor/paragraph.h"
 #include "message/wrap.h"
-#include "writer/paragraph.h"
 
 namespace ketlo {
 namespace {

@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "writer/editor_text.h"
+#include "editor/editor_text.h"
 
 namespace ketlo {
 
