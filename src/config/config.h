@@ -10,7 +10,8 @@
 //   config.h/.cc            the settings record (this file)
 //   config_reader.h/.cc     reading ketlo.cfg and its includes; config_keywords the tables
 //   config_report.h/.cc     the readers' messages; line_scan.h/.cc taking lines apart
-//   keyfile.h/.cc           ketkeys.cfg: bindings (commands, key_names), macros, user_menu
+//   keyfile.h/.cc           ketkeys.cfg: bindings (key_names), macros, user_menu
+//   commands.h/.cc          the command codes and the word lookup (the rows are the screens')
 //   startup_checklist.h     what the readers draw on the start-up screen
 //   charset_maps.h/.cc      readmaps.dat and writmaps.dat: records, caches, miss lists
 //   charset_table.h/.cc     the FidoNet character-set names and their maps built by iconv

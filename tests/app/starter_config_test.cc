@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/config_reader.h"
 #include "config/config_test_util.h"
 #include "config/import/fidoconfig.h"
@@ -38,7 +39,7 @@ class StarterConfigTest : public testing::ConfigFixture {
     const int code = write_starter_config(options, out_, out_);
     if (code == 0) {
       read_config(options.dir, nullptr);
-      EXPECT_EQ(read_key_file(options.dir, nullptr), 0);
+      EXPECT_EQ(read_key_file(options.dir, nullptr, command_words()), 0);
     }
     return code;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/keyfile.h"
@@ -188,7 +189,7 @@ TEST(Demo, ConfigurationDefinesTheDescribedAreas) {
   boxes().clear();
   set_report_handler(keep_box);
   read_config(kDemoDir, nullptr);
-  EXPECT_EQ(read_key_file(kDemoDir, nullptr), 0);
+  EXPECT_EQ(read_key_file(kDemoDir, nullptr, command_words()), 0);
   set_report_handler(nullptr);
   EXPECT_THAT(boxes(), ::testing::IsEmpty());
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
@@ -76,7 +77,7 @@ class ReadAreaTest : public ::testing::Test {
     screen_init();
     install_screen_handlers();
     ui_settings().clock = false;
-    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
     config().names = {NameEntry{"Joe Sysop"}};
     MsgBaseInit init;
     init.default_zone = 2;

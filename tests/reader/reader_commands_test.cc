@@ -9,6 +9,7 @@
 #include <string>
 
 #include "charset_file_util.h"
+#include "config/commands.h"
 #include "config/config.h"
 #include "core/reader_results.h"
 #include "message/charset.h"
@@ -17,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
+#include "reader/reader_commands.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
 #include "ui/area_picker.h"
@@ -471,6 +473,16 @@ TEST_F(ReaderCommands, NodelistLookUpsShowTheListForTheSenderAddressAndTheNames)
   EXPECT_EQ(highlighted(5).substr(0, 10), "Otto Under");
   EXPECT_EQ(console().at_key()[6].line(5).substr(0, 4), "Text");
   EXPECT_EQ(load(n)->header.to, "Otto Under");  // what was picked is only shown
+}
+
+// Every row of the table has its handler and is found by its code, and no other code is.
+TEST(ReaderCommandTable, EveryRowIsFoundAndActs) {
+  for (const ReaderCommand& command : reader_commands()) {
+    EXPECT_NE(command.run, nullptr) << command.word;
+    EXPECT_EQ(find_reader_command(command.code), &command) << command.word;
+  }
+  EXPECT_EQ(find_reader_command(cmd_area_tag), nullptr);
+  EXPECT_EQ(find_reader_command('a'), nullptr);
 }
 
 }  // namespace

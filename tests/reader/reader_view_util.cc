@@ -1,5 +1,6 @@
 #include "reader/reader_view_util.h"
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
@@ -86,7 +87,7 @@ void ReaderViewTest::open_area(uint16_t format, uint16_t kind) {
   set_active_console(console_.get());
   screen_init();
   ui_settings().clock = false;
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   config().names = {NameEntry{"Other Name"}, NameEntry{kReaderUser}};
   own_addresses().list[0] = kReaderOwn;
   own_addresses().count = 1;

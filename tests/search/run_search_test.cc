@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/area.h"
@@ -428,7 +429,7 @@ TEST_F(SearchRunSquish, PrivateMessagesHiddenFromTheUserAreNotFound) {
 // Read: the view shows each message found with the matching line highlighted and which hit it
 // is; the view's "next" goes on to the next one, and Esc ends the search.
 TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   post_three();
   search_for("apple");
   scope(kScopeCurrentArea, kScopeAllMessages);
@@ -452,7 +453,7 @@ TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
 // From the reader: the search command opens the manager on the profile "default", Ctrl-Enter
 // runs it, and a search that deleted every message of the area leaves the area.
 TEST_F(SearchRunSquish, TheReadersSearchThatEmptiesTheAreaLeavesIt) {
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   post("One", "apple\r");
   post("Two", "apple\r");
   area_close(area_);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "config/user_menu.h"
@@ -41,7 +42,7 @@ std::string message_text(const TextLines& lines) {
 void EditorTest::SetUp() {
   ScreenTest::SetUp();
   reset_user_menu();
-  ASSERT_EQ(read_key_file(KETLO_SOURCE_DIR "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(KETLO_SOURCE_DIR "/share", nullptr, command_words()), 0);
   saved_options_ = config().option_flags;
   config().option_flags &= ~(opt_save_menu | opt_confirm_abort | opt_show_paragraph_marks);
   area_.tag = "LOCAL.TEST";
