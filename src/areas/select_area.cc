@@ -5,6 +5,7 @@
 
 #include "areas/area_line.h"
 #include "areas/listing_mode.h"
+#include "areas/live_counts.h"
 #include "areas/scan.h"
 #include "areas/speed_search.h"
 #include "areas/tagsets.h"
@@ -355,6 +356,47 @@ void redraw_after_resize() {
   draw_lines(*g_shown);
 }
 
+// Mail that arrived while the list waits for a key: the areas whose files changed are counted
+// again and the screen drawn anew, the highlight kept on its area and on its row of the page.
+// A listing that would be left empty (another program removed the last unread mail) stays as
+// it is until the next command builds it.
+bool follow_bases() {
+  if (!live_counts_update()) return false;
+  AreaScreen& s = *g_shown;
+  AreaRecord* at = s.listed[s.pos.highlight];
+  const int row = s.pos.highlight - s.pos.top;
+  std::vector<AreaRecord*> shown = s.listed;
+  build_listing(s);
+  if (s.listed.empty()) s.listed = std::move(shown);
+  if (const auto it = std::find(s.listed.begin(), s.listed.end(), at); it != s.listed.end()) {
+    s.pos.highlight = static_cast<int>(it - s.listed.begin());
+    s.pos.top = s.pos.highlight - row;
+  }
+  keep_in_view(s);
+  draw_frame(s);
+  draw_lines(s);
+  return true;
+}
+
+// The list follows the bases while it waits for a key.
+class FollowingBases {
+ public:
+  FollowingBases() : previous_(set_idle_hook(follow_bases)) {}
+  ~FollowingBases() { set_idle_hook(previous_); }
+  FollowingBases(const FollowingBases&) = delete;
+  FollowingBases& operator=(const FollowingBases&) = delete;
+
+ private:
+  IdleHook previous_;
+};
+
+// The list's own wait for a key; the boxes and dialogs of its commands wait without the hook,
+// so that no redraw of the list covers them.
+int key_following_bases() {
+  const FollowingBases following;
+  return get_key(true, kContextAreaSelection);
+}
+
 // Steps 5 to 8 until the listing must be built again (rebuild or relist) or the screen is done.
 Next run_listing(AreaScreen& s) {
   InFront in_front(g_shown, s, redraw_after_resize);
@@ -364,7 +406,7 @@ Next run_listing(AreaScreen& s) {
     keep_in_view(s);
     if (next == Next::screen) draw_frame(s);
     draw_lines(s);
-    const int code = get_key(true, kContextAreaSelection);
+    const int code = key_following_bases();
     next = Next::lines;
     if (const AreaCommand* command = find_row(area_commands(), code)) {
       if (!(s.pick && (command->flags & kAreaHomeOnly))) next = command->run(s);
@@ -384,7 +426,9 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
   s.pos = g_home;
   bool first_pass = true;
   Next next = Next::rebuild;
+  live_counts_start(head);
   while (!s.done) {
+    live_counts_update();  // what changed while another screen was in front
     if (!pick &&
         (config().startup_view == kListUnread || config().startup_view == kListTaggedUnread))
       scan_areas(head, 0, 1);
@@ -427,6 +471,7 @@ void reset_area_selection() {
   g_home = {};
   set_scan_done(false);
   reset_speed_search();
+  reset_live_counts();
 }
 
 }  // namespace ketlo

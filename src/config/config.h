@@ -141,6 +141,7 @@ struct Config {
   std::string hudson_path;        // path, never cut; empty = no Hudson base
   std::string jam_list_dir;       // path, never cut
   std::string netmail_semaphore;  // path, never cut
+  std::string rescan_semaphore;   // path, never cut; every area is counted again when it changes
   uint32_t option_flags = kDefaultOptionFlags;
   uint8_t kill_original = 0;  // 0 no, 1 yes, 2 ask
   uint8_t zonegate = 0;       // 0 no, 1 yes, 2 ask

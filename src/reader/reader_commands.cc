@@ -14,7 +14,6 @@
 #include "reader/bookmark.h"
 #include "reader/choose_charset.h"
 #include "reader/delete_messages.h"
-#include "reader/end_of_area_box.h"
 #include "reader/find_in_text.h"
 #include "reader/info_screen.h"
 #include "reader/mark_thread.h"
@@ -49,10 +48,9 @@ int32_t scroll(Reading& r) {
 }
 
 int32_t next_message(Reading& r) {
+  // At the end the area loop looks at the base again before it says so (readarea).
   if (r.mode == kReaderPersonal || has_next_visible(r.record, r.area)) return kReaderNext;
-  if (option_set(opt_end_of_area_box)) return end_of_area_box();
-  beep();
-  return kReaderStay;
+  return kReaderEndOfArea;
 }
 
 int32_t page_or_next(Reading& r) {

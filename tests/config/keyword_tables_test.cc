@@ -68,7 +68,7 @@ TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
                                 KeywordKind::string,      KeywordKind::option,
                                 KeywordKind::colour,      KeywordKind::v7_kind};
   // The import table holds the seven tosser files and our own FIDOCONFIG.
-  const size_t kSizes[] = {8, 10, 16, 30, 35, 3};
+  const size_t kSizes[] = {8, 10, 17, 30, 35, 3};
   size_t at = 0;
   for (size_t t = 0; t < 6; ++t) {
     for (size_t i = 0; i < kSizes[t]; ++i, ++at) {

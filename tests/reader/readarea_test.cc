@@ -252,6 +252,35 @@ TEST_F(ReadAreaTest, DeletedLastReadMessageStartsOnItsSuccessorElseOnTheLast) {
   }
 }
 
+// Next at the last message with nothing new in the base: a beep, or the end-of-area box,
+// whose keys choose where to go; any other key removes it. The box drops the keys typed ahead,
+// so its key comes after a pause (a resize) in the script.
+TEST_F(ReadAreaTest, NothingNewAtTheEndBeepsOrShowsTheEndOfAreaBox) {
+  const auto at_the_end = [&](std::initializer_list<int> box_keys) {
+    console_->add_keys({kKeyRight, 'z'});
+    console_->add_resize(80, 25);
+    return read(box_keys);
+  };
+  make_area(kAreaSquish, {"Only"});
+  config().option_flags &= ~opt_end_of_area_box;
+  EXPECT_EQ(read({kKeyRight, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(console_->beep_count(), 1);
+  EXPECT_FALSE(console_->showed("End of messages"));
+
+  config().option_flags |= opt_end_of_area_box;
+  struct Case {
+    int box_key;
+    int result;
+  };
+  for (Case c : {Case{'+', kReaderNextAreaUnread}, Case{kKeyEnter, kReaderNextAreaUnread},
+                 Case{kKeyRight, kReaderNextAreaUnread}, Case{kKeyEsc, kReaderLeaveArea}})
+    EXPECT_EQ(at_the_end({c.box_key}), c.result) << c.box_key;
+  EXPECT_TRUE(console_->showed("           End of messages in this area!"));
+  EXPECT_EQ(at_the_end({'q', kKeyEsc}), kReaderLeaveArea);
+  EXPECT_FALSE(console_->at_key().back().contains("End of messages"));
+  EXPECT_TRUE(console_->at_key().back().contains("Only"));
+}
+
 // Ctrl-Enter queues the message list for the visit; when the area cannot be opened the visit
 // does not happen and the queued command is dropped, not read by the area list.
 TEST_F(ReadAreaTest, AFailedOpenSaysWhyOnceAndDropsWhatWasQueuedForTheVisit) {
