@@ -13,4 +13,9 @@
 //   first_run.h/.cc       the places looked in and the ways to start when there is no ketlo.cfg
 //   starter_config.h/.cc  ket386 --init: a commented starter ketlo.cfg and the key file
 //   default_keys.h        the shipped key file, built into the program
+//   command_words.h/.cc   the key-file words of every screen's command table, for the key file
+//   crash_rescue.h/.cc    on a fatal signal: the last-read pointer kept, the exit code of what
+//                         was written
+//   program_state.h/.cc   reset_program_state: the one list of the process-wide records, each
+//                         put back by its own room's reset (what tests start from)
 #pragma once

@@ -35,7 +35,13 @@ void run_program_loop() {
   install_outside();
   MainLoopSteps steps;
   steps.select_area = [](AreaRecord* last) { return select_area(area_list().head, 0, last); };
-  steps.readarea = [](AreaRecord* area) { return readarea(*area); };
+  // The area is counted again on leaving it: the last-read pointer moved, and mail may have
+  // arrived while it was read.
+  steps.readarea = [](AreaRecord* area) {
+    const int result = readarea(*area);
+    scan_area(*area);
+    return result;
+  };
   steps.listed = [](const AreaRecord& area) { return area_listed(area, 0); };
   steps.count = count_area;
   steps.escape_pressed = escape_pressed;

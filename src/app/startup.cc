@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "app/command_words.h"
 #include "app/nodelist_refresh.h"
 #include "app/startup_screen.h"
 #include "areas/tagsets.h"
@@ -80,7 +81,7 @@ void start_up(const CommandLine& command_line, const std::string& config_dir) {
   StartupScreenChecklist checklist;
   read_config(config_dir, &checklist);
   std::string default_keys;
-  if (read_key_file(config_dir, &checklist, &default_keys) != 0)
+  if (read_key_file(config_dir, &checklist, command_words(), &default_keys) != 0)
     fatal_box("Can't read keyboard definition file!");
   if (!default_keys.empty()) set_status_notice("No ketkeys.cfg: default keys from " + default_keys);
   if (option_set(opt_bios_keyboard)) probe_enhanced_keyboard();

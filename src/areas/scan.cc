@@ -142,6 +142,14 @@ int scan_areas(AreaRecord* head, int personal, int only_unscanned) {
   return 0;
 }
 
+void scan_area(AreaRecord& area) {
+  if (format_ops(area.base_type).path_is_board) {
+    analyse_hudson(area_list().head);
+    return;
+  }
+  scan_one(area, 0, {});
+}
+
 int run_scan_command(int command) {
   AreaRecord* head = area_list().head;
   switch (command) {

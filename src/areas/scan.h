@@ -5,6 +5,7 @@
 //   scan.h/.cc            the walk over the list (scan_areas) and the scan commands
 //   scan_index.h/.cc      areas counted from their index files, where their format can
 //   scan_hudson.h/.cc     every Hudson board counted in one pass; the Hudson personal hits
+//   live_counts.h/.cc     counting again the areas whose files change while the list is shown
 //   open_and_count.h/.cc  areas counted by opening them through the layer
 //   personal.h/.cc        the personal searches (the view they show each hit in is the
 //                         reader's: reader/personal_view.h)
@@ -25,6 +26,10 @@ namespace ketlo {
 // Areas the listing mode hides for not being tagged (modes 1 and 3) are left alone. ESC ends
 // the walk early; a walk that reached the end of the list sets scan_done. Returns 0.
 int scan_areas(AreaRecord* head, int personal, int only_unscanned);
+
+// Counts one area again as the scan counts it, without a window: after its files changed or
+// when the reader left it. A board of the shared Hudson base counts every board (one pass).
+void scan_area(AreaRecord& area);
 
 // The " Scanning.. " window, open, for the scan and for other work of that kind at start-up;
 // its first inside row (window_text row 0) is for the step under way.

@@ -5,6 +5,7 @@
 
 #include "areas/area_line.h"
 #include "areas/listing_mode.h"
+#include "areas/live_counts.h"
 #include "areas/scan.h"
 #include "areas/speed_search.h"
 #include "areas/tagsets.h"
@@ -35,9 +36,11 @@ constexpr int kCtrlL = 12;
 
 AreaListPosition g_home;
 
+}  // namespace
+
 // Where the command loop goes next: build the listing again (with the highlight on the first
 // line, or where it is), draw the whole screen, or draw the lines.
-enum class Next { rebuild, relist, screen, lines };
+enum class AreaNext : uint8_t { rebuild, relist, screen, lines };
 
 // One call of select_area.
 struct AreaScreen {
@@ -51,6 +54,10 @@ struct AreaScreen {
   AreaRecord* chosen = nullptr;
   bool done = false;
 };
+
+namespace {
+
+using Next = AreaNext;
 
 int count(const AreaScreen& s) {
   return static_cast<int>(s.listed.size());
@@ -211,7 +218,7 @@ Next choose(AreaScreen& s) {
   return Next::lines;
 }
 
-Next load_tags() {
+Next load_tags(AreaScreen&) {
   tagset_load_dialog();
   set_scan_done(false);
   return tagged_listing() ? Next::rebuild : Next::screen;
@@ -223,88 +230,102 @@ Next rescan(AreaScreen& s) {
   return mode == kListUnread || mode == kListTaggedUnread ? Next::rebuild : Next::screen;
 }
 
-// The commands of pick mode and those the home screen has beside them.
-Next home_command(AreaScreen& s, int code) {
-  switch (code) {
-    case cmd_area_view_mode:
-      if (choose_listing_mode() != 0) return Next::screen;
-      set_scan_done(false);
-      return Next::rebuild;
-    case cmd_area_personal_scan:
-      scan_areas(s.head, 1, 0);
-      return Next::relist;
-    case cmd_area_quit:
-      return quit(s);
-    case cmd_area_cancel:
-      return Next::lines;
-    default:
-      break;
-  }
-  show_help(0);
+Next view_mode(AreaScreen&) {
+  if (choose_listing_mode() != 0) return Next::screen;
+  set_scan_done(false);
+  return Next::rebuild;
+}
+
+// Runs a dialog of another room; the whole screen is drawn again.
+template <auto dialog>
+Next dialog_then_screen(AreaScreen&) {
+  dialog();
   return Next::screen;
 }
 
-Next pick_command(AreaScreen& s, int code) {
-  switch (code) {
-    case cmd_area_view_mode:
-    case cmd_area_personal_scan:
-    case cmd_area_quit:
-      return Next::lines;
-    case cmd_area_cancel:
-      s.done = true;
-      return Next::lines;
-    default:
-      break;
-  }
+void area_help() {
   show_help(0);
-  return Next::screen;
 }
 
-Next command(AreaScreen& s, int code) {
-  switch (code) {
-    case cmd_area_tag:
-      return tag(s);
-    case cmd_area_up:
-      move_up(s);
-      return Next::lines;
-    case cmd_area_down:
-      move_down(s);
-      return Next::lines;
-    case cmd_area_first:
-      s.pos = {0, 0};
-      return Next::lines;
-    case cmd_area_last:
-      s.pos = {count(s) - 1, last_top(s)};
-      return Next::lines;
-    case cmd_area_page_up:
-      page_up(s);
-      return Next::lines;
-    case cmd_area_page_down:
-      page_down(s);
-      return Next::lines;
-    case cmd_area_shell:
-      os_shell();
-      return Next::screen;
-    case cmd_area_rescan:
-      return rescan(s);
-    case cmd_area_scan_rest:
-      scan_areas(s.head, 0, 1);
-      return Next::screen;
-    case cmd_area_save_tags:
-      tagset_save_dialog();
-      return Next::screen;
-    case cmd_area_load_tags:
-      return load_tags();
-    case cmd_area_enter_list:
-      push_key(cmd_read_list);
-      return choose(s);
-    case cmd_area_select:
-      return choose(s);
-    default:
-      break;
-  }
-  return s.pick ? pick_command(s, code) : home_command(s, code);
-}
+// The flag of the rows that pick mode ignores.
+constexpr uint8_t kAreaHomeOnly = 1;
+
+constexpr AreaCommand kAreaCommands[] = {
+    {cmd_area_tag, "ASTAG",
+     "toggle the tag of the highlighted area; when only tagged areas are listed the list is "
+     "rebuilt, otherwise the cursor then moves one line in the direction of the last move",
+     tag},
+    {cmd_area_view_mode, "ASSETVIEW",
+     "choose which areas are listed (all, tagged, with unread messages, tagged with unread "
+     "messages) from a pick menu; ignored when the screen is used to pick a target area",
+     view_mode, kAreaHomeOnly},
+    {cmd_area_up, "ASUP", "highlight the previous area; from the first area wrap to the last",
+     [](AreaScreen& s) {
+       move_up(s);
+       return Next::lines;
+     }},
+    {cmd_area_down, "ASDOWN", "highlight the next area; from the last area wrap to the first",
+     [](AreaScreen& s) {
+       move_down(s);
+       return Next::lines;
+     }},
+    {cmd_area_first, "ASHOME", "highlight the first area",
+     [](AreaScreen& s) {
+       s.pos = {0, 0};
+       return Next::lines;
+     }},
+    {cmd_area_last, "ASEND", "highlight the last area",
+     [](AreaScreen& s) {
+       s.pos = {count(s) - 1, last_top(s)};
+       return Next::lines;
+     }},
+    {cmd_area_page_up, "ASPAGEUP", "one screen of areas up",
+     [](AreaScreen& s) {
+       page_up(s);
+       return Next::lines;
+     }},
+    {cmd_area_page_down, "ASPAGEDOWN", "one screen of areas down",
+     [](AreaScreen& s) {
+       page_down(s);
+       return Next::lines;
+     }},
+    {cmd_area_shell, "ASSHELL", "start the operating-system shell", dialog_then_screen<os_shell>},
+    {cmd_area_rescan, "ASRESCAN", "forget all counts and scan every area again", rescan},
+    {cmd_area_scan_rest, "ASSCAN", "scan the areas that have not been scanned yet",
+     [](AreaScreen& s) {
+       scan_areas(s.head, 0, 1);
+       return Next::screen;
+     }},
+    {cmd_area_personal_scan, "ASSCANPERSONAL",
+     "scan the areas for personal mail; ignored when picking a target area",
+     [](AreaScreen& s) {
+       scan_areas(s.head, 1, 0);
+       return Next::relist;
+     },
+     kAreaHomeOnly},
+    {cmd_area_save_tags, "ASTAGSETWRITE", "save the current area tags as a numbered tag set",
+     dialog_then_screen<tagset_save_dialog>},
+    {cmd_area_load_tags, "ASTAGSETREAD", "load a saved tag set", load_tags},
+    {cmd_area_quit, "ASEXIT",
+     "leave the program (asks \"Sure you want to leave Ketlo? [y/N]\" when confirmation is "
+     "configured); ignored when picking a target area",
+     quit, kAreaHomeOnly},
+    {cmd_area_enter_list, "ASLIST",
+     "enter the highlighted area and open the message list at once (queues `READLIST`)",
+     [](AreaScreen& s) {
+       push_key(cmd_read_list);
+       return choose(s);
+     }},
+    {cmd_area_select, "ASENTER",
+     "enter the highlighted area (or, when picking, take it as the target)", choose},
+    {cmd_area_cancel, "ASQUIT",
+     "when picking a target area: give up and return nothing; otherwise ignored",
+     [](AreaScreen& s) {
+       if (s.pick) s.done = true;
+       return Next::lines;
+     }},
+    {cmd_area_help, "ASHELP", "show help page 0 (area selection)", dialog_then_screen<area_help>},
+};
 
 bool speed_search_key(int code) {
   return (code >= kKeySpace && code <= 255) || code == kKeyBackspace || code == kCtrlL;
@@ -335,6 +356,47 @@ void redraw_after_resize() {
   draw_lines(*g_shown);
 }
 
+// Mail that arrived while the list waits for a key: the areas whose files changed are counted
+// again and the screen drawn anew, the highlight kept on its area and on its row of the page.
+// A listing that would be left empty (another program removed the last unread mail) stays as
+// it is until the next command builds it.
+bool follow_bases() {
+  if (!live_counts_update()) return false;
+  AreaScreen& s = *g_shown;
+  AreaRecord* at = s.listed[s.pos.highlight];
+  const int row = s.pos.highlight - s.pos.top;
+  std::vector<AreaRecord*> shown = s.listed;
+  build_listing(s);
+  if (s.listed.empty()) s.listed = std::move(shown);
+  if (const auto it = std::find(s.listed.begin(), s.listed.end(), at); it != s.listed.end()) {
+    s.pos.highlight = static_cast<int>(it - s.listed.begin());
+    s.pos.top = s.pos.highlight - row;
+  }
+  keep_in_view(s);
+  draw_frame(s);
+  draw_lines(s);
+  return true;
+}
+
+// The list follows the bases while it waits for a key.
+class FollowingBases {
+ public:
+  FollowingBases() : previous_(set_idle_hook(follow_bases)) {}
+  ~FollowingBases() { set_idle_hook(previous_); }
+  FollowingBases(const FollowingBases&) = delete;
+  FollowingBases& operator=(const FollowingBases&) = delete;
+
+ private:
+  IdleHook previous_;
+};
+
+// The list's own wait for a key; the boxes and dialogs of its commands wait without the hook,
+// so that no redraw of the list covers them.
+int key_following_bases() {
+  const FollowingBases following;
+  return get_key(true, kContextAreaSelection);
+}
+
 // Steps 5 to 8 until the listing must be built again (rebuild or relist) or the screen is done.
 Next run_listing(AreaScreen& s) {
   InFront in_front(g_shown, s, redraw_after_resize);
@@ -344,10 +406,10 @@ Next run_listing(AreaScreen& s) {
     keep_in_view(s);
     if (next == Next::screen) draw_frame(s);
     draw_lines(s);
-    const int code = get_key(true, kContextAreaSelection);
+    const int code = key_following_bases();
     next = Next::lines;
-    if (code < 0) {
-      next = command(s, code);
+    if (const AreaCommand* command = find_row(area_commands(), code)) {
+      if (!(s.pick && (command->flags & kAreaHomeOnly))) next = command->run(s);
     } else if (speed_search_key(code)) {
       speed_search_step(s, code);
     }
@@ -364,7 +426,9 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
   s.pos = g_home;
   bool first_pass = true;
   Next next = Next::rebuild;
+  live_counts_start(head);
   while (!s.done) {
+    live_counts_update();  // what changed while another screen was in front
     if (!pick &&
         (config().startup_view == kListUnread || config().startup_view == kListTaggedUnread))
       scan_areas(head, 0, 1);
@@ -391,6 +455,10 @@ AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current) {
   return s.chosen;
 }
 
+std::span<const AreaCommand> area_commands() {
+  return kAreaCommands;
+}
+
 AreaListPosition& area_list_home() {
   return g_home;
 }
@@ -403,6 +471,7 @@ void reset_area_selection() {
   g_home = {};
   set_scan_done(false);
   reset_speed_search();
+  reset_live_counts();
 }
 
 }  // namespace ketlo

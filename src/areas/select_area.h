@@ -4,7 +4,10 @@
 // screen; in pick mode other commands use it to choose a target area, the commands that only
 // make sense at home are ignored, and the home screen's position is left as it was.
 #pragma once
+#include <cstdint>
+#include <span>
 
+#include "config/commands.h"
 #include "core/area.h"
 
 namespace ketlo {
@@ -20,6 +23,16 @@ struct AreaListPosition {
 // in pick mode, pick 1), the highlight first on `current`. Returns the area chosen, or none
 // when the user leaves the program (normal mode) or cancels (pick mode).
 AreaRecord* select_area(AreaRecord* head, int pick, AreaRecord* current);
+
+struct AreaScreen;
+enum class AreaNext : uint8_t;
+
+// The screen's command rows: each row's handler says what is built or drawn again afterwards.
+using AreaCommand = CommandRow<AreaScreen, AreaNext>;
+
+// Every command of the screen, by code from cmd_area_tag down. A code of no row is ignored,
+// as the codes of the other screens' commands are.
+std::span<const AreaCommand> area_commands();
 
 // The position the home screen keeps from call to call.
 AreaListPosition& area_list_home();

@@ -1,13 +1,29 @@
 // Command codes: what a bound key stands for in the screen of its context.
 //
-// Every bindable command is a negative code in the range of its context: -1 to -19 area
-// selection, -100 to -147 internal editor, -200 to -264 message reader, -300 to -322 message
-// list. A code has an effect only in the screen of its context; elsewhere it is ignored like an
-// unknown key. The key file names commands by words; the words are found through their
-// keyword_crc (core/crc32.h), as the table below holds them.
+// Every bindable command is a negative code, numbered within its context: from -1 area
+// selection, from -100 internal editor, from -200 message reader, from -300 message list. A
+// code has an effect only in the screen of its context; elsewhere it is ignored like an unknown
+// key. The key file names commands by words; the words are found through their keyword_crc
+// (core/crc32.h).
+//
+// Each screen keeps its commands in a table of its own, one row per command with its code, its
+// word, its line of help and its handler: area selection (areas/select_area.h), the message
+// reader (reader/reader_commands.h), the message list (reader/message_list.h) and the internal
+// editor (writer/internal_editor.h). The program gathers their words (app/command_words.h) for
+// the key-file reader; this file names the codes, which screens also queue for each other.
+//
+// A new command is: its code below, its row and handler in its screen's table, a key in
+// share/ketkeys.cfg (and in examples/demo/ketkeys.cfg, the demo's copy), a line on its screen's
+// help page (help/ketlo-help.txt) and its row in docs/configuration.md with the row's help line;
+// then `cmake --build build --target readme-keys` writes README.md's key map again. Tests fail
+// while the key file, the demo's copy, the document or the README miss it.
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "core/crc32.h"
+#include "ui/keys.h"
 
 namespace ketlo {
 
@@ -177,18 +193,47 @@ enum CommandCode : int16_t {
   cmd_list_unmark_all = -322,
 };
 
-// One entry of the command table: the code, the keyword_crc of its word, and the word itself
-// (what the documentation and the default key file use; a test holds the two together).
+// One command of a screen, everything the program knows of it in one row. Each screen names
+// its own Screen (what its commands work on), Result (what a command tells the screen's loop)
+// and flags (what the loop does around a command); a screen without flags leaves them 0.
+template <class Screen, class Result>
+struct CommandRow {
+  int16_t code;            // a code of CommandCode
+  const char* word;        // the key file's word
+  const char* help;        // what the command does, in one line (as docs/configuration.md says)
+  Result (*run)(Screen&);  // does it
+  uint8_t flags = 0;
+};
+
+// A command as the key file knows it: the code, the keyword_crc of its word, the word itself
+// (what the documentation and the shipped key file use), the context whose screen acts on it
+// and the row's line of help.
 struct CommandWord {
   int16_t code;
   uint32_t crc;
   const char* word;
+  KeyContext context;
+  const char* help;
 };
 
-// All 153 commands, by context and code.
-std::span<const CommandWord> command_words();
+// The key file's entries of a screen's rows, their keyword_crc made from the words.
+template <class Screen, class Result>
+void add_command_words(std::vector<CommandWord>& words,
+                       std::span<const CommandRow<Screen, Result>> rows, KeyContext context) {
+  for (const CommandRow<Screen, Result>& row : rows)
+    words.push_back({row.code, keyword_crc(row.word), row.word, context, row.help});
+}
+
+// The row of a screen's command table that has this code, or null when there is none.
+template <class Screen, class Result>
+const CommandRow<Screen, Result>* find_row(std::span<const CommandRow<Screen, Result>> rows,
+                                           int code) {
+  for (const CommandRow<Screen, Result>& row : rows)
+    if (row.code == code) return &row;
+  return nullptr;
+}
 
 // The code of the command whose word has this keyword_crc, or 0 when there is none.
-int16_t find_command(uint32_t crc);
+int16_t find_command(std::span<const CommandWord> commands, uint32_t crc);
 
 }  // namespace ketlo

@@ -10,7 +10,8 @@
 //   config.h/.cc            the settings record (this file)
 //   config_reader.h/.cc     reading ketlo.cfg and its includes; config_keywords the tables
 //   config_report.h/.cc     the readers' messages; line_scan.h/.cc taking lines apart
-//   keyfile.h/.cc           ketkeys.cfg: bindings (commands, key_names), macros, user_menu
+//   keyfile.h/.cc           ketkeys.cfg: bindings (key_names), macros, user_menu
+//   commands.h/.cc          the command codes and the word lookup (the rows are the screens')
 //   startup_checklist.h     what the readers draw on the start-up screen
 //   charset_maps.h/.cc      readmaps.dat and writmaps.dat: records, caches, miss lists
 //   charset_table.h/.cc     the FidoNet character-set names and their maps built by iconv
@@ -140,6 +141,7 @@ struct Config {
   std::string hudson_path;        // path, never cut; empty = no Hudson base
   std::string jam_list_dir;       // path, never cut
   std::string netmail_semaphore;  // path, never cut
+  std::string rescan_semaphore;   // path, never cut; every area is counted again when it changes
   uint32_t option_flags = kDefaultOptionFlags;
   uint8_t kill_original = 0;  // 0 no, 1 yes, 2 ask
   uint8_t zonegate = 0;       // 0 no, 1 yes, 2 ask

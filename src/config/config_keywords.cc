@@ -42,6 +42,8 @@ constexpr ConfigKeyword kKeywords[] = {
     {0x936FB851, "LOCALFILES", KeywordKind::string, 13},
     {0x76735116, "DEFAULTOUTPUT", KeywordKind::string, 14},
     {0xAA31CF25, "DEFAULTINPUT", KeywordKind::string, 15},
+    // Our own: a file the tosser touches after a toss, for setups that rescan then.
+    {0xC13F18AC, "RESCAN_SEMAPHORE", KeywordKind::string, 16},
     {0x762BC065, "SHOWKLUDGES", KeywordKind::option, opt_show_kludges},
     {0xD9432BA7, "CCVERBOSE", KeywordKind::option, opt_cc_list_names},
     {0xBAD06F6D, "SWAP_ON_EDIT", KeywordKind::option, 0x00000004},
@@ -129,6 +131,7 @@ const StringSetting kStringSettings[] = {
     {&Config::attach_copy_dir, 99, true},
     {&Config::default_output_charset, 7},
     {&Config::default_assume_charset, 7},
+    {&Config::rescan_semaphore, 99, true},
 };
 
 const TextKeywordEntry kTextKeywords[] = {

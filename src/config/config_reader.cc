@@ -33,25 +33,6 @@ constexpr int kMaxIncludeDepth = 16;
 
 constexpr int kIncludeNameWidth = 36;
 
-struct ReaderState {
-  int line_number = 0;
-  StartupChecklist* checklist = nullptr;
-  int include_depth = 0;
-};
-ReaderState g_reader;
-
-void draw(int row, int column, uint8_t attribute, const std::string& text) {
-  if (g_reader.checklist) g_reader.checklist->write(row, column, attribute, text);
-}
-
-void spin(int row) {
-  if (g_reader.checklist) g_reader.checklist->spin(row, kChecklistMarkColumn, 0x07);
-}
-
-void tick(int row) {
-  draw(row, kChecklistMarkColumn, kCheckMarkAttribute, std::string(1, kCheckMark));
-}
-
 // "(" path ")" in exactly 36 columns: padded with blanks, or cut so that it ends in "..)".
 std::string include_label(const std::string& path) {
   std::string label = "(" + path + ")";
@@ -133,7 +114,7 @@ uint32_t attribute_bit(char letter) {
   }
 }
 
-void area_attribute_options(AreaRecord& area, std::string_view options) {
+void area_attribute_options(AreaRecord& area, std::string_view options, int line_number) {
   std::optional<std::string_view> letters = option_argument(options, 'A');
   if (!letters) return;
   for (char c : *letters) {
@@ -145,19 +126,19 @@ void area_attribute_options(AreaRecord& area, std::string_view options) {
       area.default_attr |= bit;
     else
       report_formatted("Junk attribute in %.*s (line %d)", int(options.size()), options.data(),
-                       g_reader.line_number);
+                       line_number);
   }
 }
 
 // Paths are as long as the system allows and never cut: a cut path names another file, and a
 // later open could create a base there. One the system cannot take is reported.
-bool path_fits(std::string_view path) {
+bool path_fits(std::string_view path, int line_number) {
   if (path.size() < PATH_MAX) return true;
-  report_formatted("Path too long on line %d!", g_reader.line_number);
+  report_formatted("Path too long on line %d!", line_number);
   return false;
 }
 
-void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
+void area_line(const std::string& line, std::string_view rest, uint16_t kind, int line_number) {
   const Config& settings = config();
   std::unique_ptr<AreaRecord> area = area_new();
   area->charset_in = settings.default_assume_charset;
@@ -166,7 +147,7 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   size_t open = rest.find('"');
   size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
   if (close == std::string_view::npos) {
-    report_formatted("Illegal line format in %.30s (line %d)", line.c_str(), g_reader.line_number);
+    report_formatted("Illegal line format in %.30s (line %d)", line.c_str(), line_number);
     return;
   }
   area->description = cut(rest.substr(open + 1, close - open - 1), 59);
@@ -176,7 +157,7 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
   std::string_view path = words.next();
   if (tag.empty() || path.empty()) {
     // Dropping the area without a word would leave the user guessing why it is missing.
-    report_formatted("Illegal line format in %.30s (line %d)", line.c_str(), g_reader.line_number);
+    report_formatted("Illegal line format in %.30s (line %d)", line.c_str(), line_number);
     return;
   }
   area->tag = std::string(tag);
@@ -187,16 +168,16 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
     const std::string_view cut_off = options.substr(0, options.find(" -"));
     report_formatted("Blank in the path \"%.*s %.*s\" (line %d)! The area is left out.",
                      int(path.size()), path.data(), int(cut_off.size()), cut_off.data(),
-                     g_reader.line_number);
+                     line_number);
     return;
   }
   const uint16_t format = format_from_options(options);
   // A Hudson area's "path" is its board number.
-  if (!path_fits(path)) return;
+  if (!path_fits(path, line_number)) return;
   const std::string area_path = without_trailing_separator(path);
   area->path = format_ops(format).path_is_board ? area_path : from_config_dir(area_path);
-  area_attribute_options(*area, options);
-  area_option_string(*area, options);
+  area_attribute_options(*area, options, line_number);
+  area_option_string(*area, options, line_number);
   area->kind = kind;
   area->base_type = static_cast<uint16_t>(format | kind_base_bit(kind));
   area_insert(std::move(area));
@@ -204,7 +185,7 @@ void area_line(const std::string& line, std::string_view rest, uint16_t kind) {
 
 // ---- Address macros ------------------------------------------------------------------------
 
-void macro_line(const std::string& line, std::string_view rest, bool usenet) {
+void macro_line(const std::string& line, std::string_view rest, bool usenet, int line_number) {
   LineScanner pieces(rest);
   AddressMacro macro;
   macro.key = cut(pieces.next(" ,\t"), 19);
@@ -218,7 +199,7 @@ void macro_line(const std::string& line, std::string_view rest, bool usenet) {
   }
   macro.name = cut(pieces.next(",\n\t\r"), 99);
   if (macro.key.empty() || macro.name.empty()) {
-    report_formatted("Illegal macro format in %s (line %d)", line.c_str(), g_reader.line_number);
+    report_formatted("Illegal macro format in %s (line %d)", line.c_str(), line_number);
     return;
   }
   std::string_view address = pieces.next(",\n\t\r");
@@ -262,11 +243,10 @@ NetAddress parse_pattern(std::string_view text) {
   return address;
 }
 
-void akaforce_line(std::string_view rest) {
+void akaforce_line(std::string_view rest, int line) {
   LineScanner words(rest);
   std::string_view pattern = words.next();
   std::string_view own = words.next();
-  const int line = g_reader.line_number;
   if (pattern.empty() || own.empty()) {
     report_formatted("Error in AKAFORCE statement (line %d)!", line);
     return;
@@ -318,10 +298,10 @@ void startup_mode_line(std::string_view word) {
   report_formatted("Unknow startup mode: %.*s", int(word.size()), word.data());
 }
 
-void write_name_line(std::string_view word) {
+void write_name_line(std::string_view word, int line_number) {
   if (word.empty()) return;
   Config& settings = config();
-  if (!path_fits(word)) return;
+  if (!path_fits(word, line_number)) return;
   const std::string file = from_config_dir(word);
   if (settings.output_files.empty()) settings.print_file = file;
   settings.output_files.push_back(file);
@@ -346,12 +326,12 @@ void charset_words_line(std::string_view rest) {
     config().charset_words.push_back(upper_ascii(word));
 }
 
-void v7_flag_line(std::string_view rest, uint8_t kind) {
+void v7_flag_line(std::string_view rest, uint8_t kind, int line_number) {
   LineScanner words(rest);
   std::string_view number = words.next();
   std::string_view name = words.next();
   if (name.empty() || number[0] < '0' || number[0] > '9') {
-    report_formatted("Incorrect V7 flag definition on line %d!", g_reader.line_number);
+    report_formatted("Incorrect V7 flag definition on line %d!", line_number);
     return;
   }
   std::vector<V7FlagDef>& flags = config().v7_flags;
@@ -362,7 +342,7 @@ void v7_flag_line(std::string_view rest, uint8_t kind) {
   flags.push_back({static_cast<int16_t>(decimal_value(number)), cut(name, 9), kind});
 }
 
-void drive_replace_line(std::string_view rest) {
+void drive_replace_line(std::string_view rest, int line_number) {
   LineScanner parts(rest);
   std::string_view drive = parts.next(" :\t\r\n");
   std::string_view replacement = parts.next(" :\t\r\n");
@@ -371,37 +351,26 @@ void drive_replace_line(std::string_view rest) {
            ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
   };
   if (!letter(drive) || !letter(replacement)) {
-    report_formatted("Incorrect 'DriveReplace' format on line %d!", g_reader.line_number);
+    report_formatted("Incorrect 'DriveReplace' format on line %d!", line_number);
     return;
   }
   int index = (drive[0] | 0x20) - 'a';
   config().drive_replace[index] = replacement[0];
 }
 
-void display_code_page_line(std::string_view word) {
+void display_code_page_line(std::string_view word, int line_number) {
   CodePageId page;
   if (!code_page_from_name(word, &page)) {
     report_formatted("Unknown code page: %.*s (line %d)!", int(word.size()), word.data(),
-                     g_reader.line_number);
+                     line_number);
     return;
   }
   config().display_code_page = page;
 }
 
-void include_line(std::string_view word) {
-  if (word.empty()) return;
-  const std::string path = from_config_dir(word);
-  if (g_reader.include_depth >= kMaxIncludeDepth) {
-    report_formatted("Includes nested too deeply: %.*s (line %d)!", int(word.size()), word.data(),
-                     g_reader.line_number);
-    return;
-  }
-  read_config_file(path, true);
-}
-
 // ---- The keyword tables --------------------------------------------------------------------
 
-void handler_line(Handler handler, LineScanner& value) {
+void handler_line(Handler handler, LineScanner& value, int line_number) {
   switch (handler) {
     case Handler::address:
       address_line(value.next());
@@ -413,7 +382,7 @@ void handler_line(Handler handler, LineScanner& value) {
       config().frq_attributes |= request_attributes(value.next());
       return;
     case Handler::akaforce:
-      akaforce_line(value.rest_of_line());
+      akaforce_line(value.rest_of_line(), line_number);
       return;
     case Handler::startup_scan:
       startup_scan_line(value.next());
@@ -422,7 +391,7 @@ void handler_line(Handler handler, LineScanner& value) {
       startup_mode_line(value.next());
       return;
     case Handler::write_name:
-      write_name_line(value.next());
+      write_name_line(value.next(), line_number);
       return;
     case Handler::convert_output:
       charset_rule_line(value.rest_of_line(), config().convert_output_rules,
@@ -438,7 +407,7 @@ void handler_line(Handler handler, LineScanner& value) {
   }
 }
 
-void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
+void table_keyword(const ConfigKeyword& keyword, LineScanner& value, int line_number) {
   Config& settings = config();
   switch (keyword.kind) {
     case KeywordKind::import_path:
@@ -446,7 +415,7 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
       settings.import_paths[keyword.value] = std::string(value.next());
       return;
     case KeywordKind::handler:
-      handler_line(static_cast<Handler>(keyword.value), value);
+      handler_line(static_cast<Handler>(keyword.value), value, line_number);
       return;
     case KeywordKind::string: {
       const StringSetting& setting = string_setting(keyword.value);
@@ -455,7 +424,7 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
       word = word.substr(0, word.find_last_not_of(" \t") + 1);
       if (!setting.is_path)
         field = cut(without_trailing_separator(word), setting.max);
-      else if (path_fits(word))
+      else if (path_fits(word, line_number))
         field = from_config_dir(without_trailing_separator(word));
       return;
     }
@@ -469,7 +438,7 @@ void table_keyword(const ConfigKeyword& keyword, LineScanner& value) {
       colours()[keyword.value] = static_cast<uint16_t>(decimal_value(value.rest_of_line()));
       return;
     case KeywordKind::v7_kind:
-      v7_flag_line(value.rest_of_line(), static_cast<uint8_t>(keyword.value));
+      v7_flag_line(value.rest_of_line(), static_cast<uint8_t>(keyword.value), line_number);
       return;
   }
 }
@@ -486,17 +455,19 @@ std::string text_value(TextForm form, LineScanner& value) {
   return {};
 }
 
-void text_keyword(const TextKeywordEntry& entry, const std::string& line, LineScanner& value) {
+void text_keyword(ConfigReader& reader, const TextKeywordEntry& entry, const std::string& line,
+                  LineScanner& value) {
   Config& settings = config();
+  const int line_number = reader.line_number();
   switch (entry.keyword) {
     case TextKeyword::area:
-      area_line(line, value.remaining(), entry.area_kind);
+      area_line(line, value.remaining(), entry.area_kind, line_number);
       return;
     case TextKeyword::macro:
-      macro_line(line, value.remaining(), false);
+      macro_line(line, value.remaining(), false, line_number);
       return;
     case TextKeyword::usenet_macro:
-      macro_line(line, value.remaining(), true);
+      macro_line(line, value.remaining(), true, line_number);
       return;
     case TextKeyword::name:
       name_line(value.remaining());
@@ -505,16 +476,16 @@ void text_keyword(const TextKeywordEntry& entry, const std::string& line, LineSc
       settings.*entry.text = cut(text_value(entry.form, value), entry.max);
       return;
     case TextKeyword::include:
-      include_line(value.next());
+      reader.read_include(value.next());
       return;
     case TextKeyword::startup_lines:
       settings.startup_lines = static_cast<uint8_t>(decimal_value(value.next()));
       return;
     case TextKeyword::kill_original:
-      settings.kill_original = static_cast<uint8_t>(parse_yes_no_ask(value.next()));
+      settings.kill_original = static_cast<uint8_t>(parse_yes_no_ask(value.next(), line_number));
       return;
     case TextKeyword::zonegate:
-      settings.zonegate = static_cast<uint8_t>(parse_yes_no_ask(value.next()));
+      settings.zonegate = static_cast<uint8_t>(parse_yes_no_ask(value.next(), line_number));
       return;
     case TextKeyword::squish_offset:
       settings.squish_lastread_offset = static_cast<uint16_t>(decimal_value(value.next()));
@@ -523,10 +494,10 @@ void text_keyword(const TextKeywordEntry& entry, const std::string& line, LineSc
       settings.hudson_lastread_offset = static_cast<uint16_t>(decimal_value(value.next()));
       return;
     case TextKeyword::drive_replace:
-      drive_replace_line(value.rest_of_line());
+      drive_replace_line(value.rest_of_line(), line_number);
       return;
     case TextKeyword::display_code_page:
-      display_code_page_line(value.next());
+      display_code_page_line(value.next(), line_number);
       return;
   }
 }
@@ -550,12 +521,12 @@ void publish_ui_settings() {
 
 }  // namespace
 
-int parse_yes_no_ask(std::string_view word) {
+int parse_yes_no_ask(std::string_view word, int line_number) {
   if (equals_nocase(word, "no")) return 0;
   if (equals_nocase(word, "yes")) return 1;
   if (equals_nocase(word, "ask")) return 2;
   report_formatted("Error: %.*s should be 'Yes', 'No' or 'Ask' (line %d)!", int(word.size()),
-                   word.data(), g_reader.line_number);
+                   word.data(), line_number);
   return 0;
 }
 
@@ -575,26 +546,26 @@ void add_own_name(std::string_view text) {
   settings.names.push_back(std::move(entry));
 }
 
-void area_option_string(AreaRecord& area, std::string_view options) {
+void area_option_string(AreaRecord& area, std::string_view options, int line_number) {
   std::optional<std::string_view> argument = option_argument(options, 'P');
   if (!argument) return;
   std::string_view text = argument->substr(0, argument->find_first_of(kWordDelimiters));
   if (text.empty()) {
-    report_formatted("Can't figure out -P switch in line %d!", g_reader.line_number);
+    report_formatted("Can't figure out -P switch in line %d!", line_number);
     return;
   }
   NetAddress address = parse_address(text);
   int aka = find_own_address(address);
   if (aka < 0) {
     report_formatted("Unknown AKA (%hu:%hu/%hu.%hu) referenced (line %d)!", address.zone,
-                     address.net, address.node, address.point, g_reader.line_number);
+                     address.net, address.node, address.point, line_number);
     return;
   }
   area.aka = static_cast<uint8_t>(aka);
 }
 
-void config_line(std::string& line, int line_number) {
-  g_reader.line_number = line_number;
+void ConfigReader::read_line(std::string& line, int line_number) {
+  line_number_ = line_number;
   LineScanner scanner(line);
   std::string_view word = scanner.next();
   if (word.empty() || word[0] == ';') return;
@@ -606,19 +577,30 @@ void config_line(std::string& line, int line_number) {
   upper_case_in_line(line, word);
 
   if (const ConfigKeyword* keyword = find_config_keyword(keyword_crc(word))) {
-    table_keyword(*keyword, scanner);
+    table_keyword(*keyword, scanner, line_number);
     return;
   }
   for (const TextKeywordEntry& entry : text_keywords()) {
     if (word == entry.word) {
-      text_keyword(entry, line, scanner);
+      text_keyword(*this, entry, line, scanner);
       return;
     }
   }
   report_formatted("Unknown keyword: %.30s on line %d!", std::string(word).c_str(), line_number);
 }
 
-void read_config_file(const std::string& path, bool is_include) {
+void ConfigReader::read_include(std::string_view word) {
+  if (word.empty()) return;
+  const std::string path = from_config_dir(word);
+  if (include_depth_ >= kMaxIncludeDepth) {
+    report_formatted("Includes nested too deeply: %.*s (line %d)!", int(word.size()), word.data(),
+                     line_number_);
+    return;
+  }
+  read_file(path, true);
+}
+
+void ConfigReader::read_file(const std::string& path, bool is_include) {
   if (is_include) {
     tick(kChecklistIncludeRow);
     draw(kChecklistIncludeRow, 30, 0x07, include_label(path));
@@ -628,7 +610,7 @@ void read_config_file(const std::string& path, bool is_include) {
   TextFile* file = is_regular_file(path) ? text_open(path) : nullptr;
   if (!file) fatal_box(" Darn! I can't open " + path + "! ");
 
-  ++g_reader.include_depth;
+  ++include_depth_;
   int line_number = 0;
   for (char* text = text_read_line(file); text; text = text_read_line(file)) {
     ++line_number;
@@ -636,16 +618,14 @@ void read_config_file(const std::string& path, bool is_include) {
     if (text[0] == ';') continue;
     std::string line(text);
     if (line.size() < 5) continue;
-    config_line(line, line_number);
+    read_line(line, line_number);
   }
-  --g_reader.include_depth;
+  --include_depth_;
   text_close(file);
   if (is_include) tick(kChecklistIncludeRow);
 }
 
-void read_config(const std::string& config_dir, StartupChecklist* checklist) {
-  g_reader = ReaderState{};
-  g_reader.checklist = checklist;
+void ConfigReader::read(const std::string& config_dir) {
   Config& settings = config();
   settings.config_dir = config_dir;
   reset_colours();
@@ -656,16 +636,31 @@ void read_config(const std::string& config_dir, StartupChecklist* checklist) {
 
   tick(kChecklistConfigRow);
   draw(kChecklistConfigRow, 35, 0x07, "(Ketlo.cfg)");
-  read_config_file(in_config_dir(config_dir, "ketlo.cfg"), false);
+  read_file(in_config_dir(config_dir, "ketlo.cfg"), false);
 
-  run_tosser_imports(checklist);
+  run_tosser_imports(checklist_, line_number_);
   apply_charset_rules();
   if (!area_list().head) fatal_box("No areas defined!");
   free_excluded_tags();
   if (equals_nocase(settings.editor, "INTERNAL")) settings.internal_editor = 1;
   if (settings.startup_command != 0) push_key(settings.startup_command);
   publish_ui_settings();
-  g_reader.checklist = nullptr;
+}
+
+void ConfigReader::draw(int row, int column, uint8_t attribute, const std::string& text) const {
+  if (checklist_) checklist_->write(row, column, attribute, text);
+}
+
+void ConfigReader::spin(int row) const {
+  if (checklist_) checklist_->spin(row, kChecklistMarkColumn, 0x07);
+}
+
+void ConfigReader::tick(int row) const {
+  draw(row, kChecklistMarkColumn, kCheckMarkAttribute, std::string(1, kCheckMark));
+}
+
+void read_config(const std::string& config_dir, StartupChecklist* checklist) {
+  ConfigReader(checklist).read(config_dir);
 }
 
 }  // namespace ketlo

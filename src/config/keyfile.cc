@@ -48,7 +48,8 @@ std::optional<Section> section_named(std::string_view name) {
 }
 
 // A menu entry: its text in single or double quotes, then its command list.
-void menu_line(int16_t kind, std::string_view value, int line_number) {
+void menu_line(int16_t kind, std::string_view value, int line_number,
+               std::span<const CommandWord> commands) {
   std::vector<MenuEntry>& entries = user_menu_entries();
   if (entries.size() >= kMaxMenuEntries) {
     report_formatted("Can't have more than %d menu entries!", int(kMaxMenuEntries));
@@ -60,7 +61,8 @@ void menu_line(int16_t kind, std::string_view value, int line_number) {
     report_formatted("Invalid menu entry in line %d (ketkeys.cfg)!", line_number);
     return;
   }
-  std::optional<int16_t> command = parse_command_list(value.substr(close + 1), line_number);
+  std::optional<int16_t> command =
+      parse_command_list(value.substr(close + 1), line_number, commands);
   if (!command) {
     report_formatted("Unknown command: %.*s (ketkeys.cfg, line %d)", int(value.size()),
                      value.data(), line_number);
@@ -69,8 +71,9 @@ void menu_line(int16_t kind, std::string_view value, int line_number) {
   entries.push_back({kind, std::string(value.substr(1, close - 1)), *command});
 }
 
-void binding_line(Section section, int key, std::string_view value, int line_number) {
-  std::optional<int16_t> code = parse_command_list(value, line_number);
+void binding_line(Section section, int key, std::string_view value, int line_number,
+                  std::span<const CommandWord> commands) {
+  std::optional<int16_t> code = parse_command_list(value, line_number, commands);
   if (!code) {
     report_formatted("Unknown command: %.*s (ketkeys.cfg, line %d)", int(value.size()),
                      value.data(), line_number);
@@ -82,6 +85,7 @@ void binding_line(Section section, int key, std::string_view value, int line_num
 }
 
 struct KeyFileReader {
+  std::span<const CommandWord> commands;
   Section section = section_global;
 
   void line(std::string_view text, int line_number) {
@@ -108,9 +112,9 @@ struct KeyFileReader {
       if (section != section_menu)
         report_formatted("Menu item in non-menu section! (ketkey.cfg, line %d)", line_number);
       else
-        menu_line(static_cast<int16_t>(key), value, line_number);
+        menu_line(static_cast<int16_t>(key), value, line_number, commands);
     } else {
-      binding_line(section, key, value, line_number);
+      binding_line(section, key, value, line_number, commands);
     }
   }
 };
@@ -133,9 +137,9 @@ int add_macro(std::vector<int16_t> codes) {
   return macro_table().add(std::move(codes));
 }
 
-std::optional<int16_t> command_code(std::string_view word) {
+std::optional<int16_t> command_code(std::string_view word, std::span<const CommandWord> commands) {
   std::string upper = upper_ascii(word.substr(0, kMaxWordLength));
-  if (int16_t command = find_command(keyword_crc(upper))) return command;
+  if (int16_t command = find_command(commands, keyword_crc(upper))) return command;
   int key = key_code(upper);
   // Menu words are not keys: their kinds would read as area-selection commands.
   if (key != kNoKey && !is_menu_kind(key)) return static_cast<int16_t>(key);
@@ -143,7 +147,8 @@ std::optional<int16_t> command_code(std::string_view word) {
   return std::nullopt;
 }
 
-std::optional<int16_t> parse_command_list(std::string_view text, int line_number) {
+std::optional<int16_t> parse_command_list(std::string_view text, int line_number,
+                                          std::span<const CommandWord> commands) {
   CommandList list;
   size_t i = 0;
   while (true) {
@@ -163,7 +168,7 @@ std::optional<int16_t> parse_command_list(std::string_view text, int line_number
     }
     size_t end = text.find_first_of(kWordDelimiters, i);
     std::string_view word = text.substr(i, end == std::string_view::npos ? end : end - i);
-    std::optional<int16_t> code = command_code(word);
+    std::optional<int16_t> code = command_code(word, commands);
     if (!code) break;
     list.codes.push_back(*code);
     i += word.size();
@@ -172,7 +177,7 @@ std::optional<int16_t> parse_command_list(std::string_view text, int line_number
 }
 
 int read_key_file(const std::string& config_dir, StartupChecklist* checklist,
-                  std::string* default_used) {
+                  std::span<const CommandWord> commands, std::string* default_used) {
   std::string path = config_dir.empty() ? "ketkeys.cfg" : config_dir + "/ketkeys.cfg";
   // A configuration written by hand needs no key file of its own: the installed default keys
   // stand in for a missing one. A key file that is there but cannot be read stays an error,
@@ -188,7 +193,7 @@ int read_key_file(const std::string& config_dir, StartupChecklist* checklist,
   if (!file) return -1;
   if (checklist) checklist->write(kChecklistKeyFileRow, 42, 0x07, shown_path(path));
 
-  KeyFileReader reader;
+  KeyFileReader reader{commands};
   int line_number = 0;
   for (char* text = text_read_line(file); text; text = text_read_line(file)) {
     ++line_number;

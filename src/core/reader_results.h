@@ -29,6 +29,7 @@ enum ReaderResult : int32_t {
   kReaderRenumber = -42,          // renumber (*.MSG areas)
   kReaderReplaceBodyKeep = -43,   // replace the body, keep tear and origin lines
   kReaderChooseCharset = -44,     // a character set was chosen: load the message again
+  kReaderEndOfArea = -45,         // next asked at the last message: look at the base again
 };
 
 // Modes of the message view.

@@ -132,6 +132,10 @@ struct FormatOps {
   // inside an area directory (none for a board: its texts live in the base directory).
   const char* texts_file;
   const char* origin_file;
+  // The file that changes with every message added or removed, for those who watch the base:
+  // its suffix beside a base path, the suffix of the message files inside an area directory,
+  // or the name of the shared base's file inside its directory.
+  const char* news_file;
 
   // The last-read record lives in a file other readers of the base share, and is written under
   // the area's lock (JAM).

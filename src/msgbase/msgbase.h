@@ -17,6 +17,8 @@
 //   exact_io.h/.cc  whole reads and writes of records and texts for the format units
 //   uid_list.h/.cc  the identifiers of every message of an open area, in message order
 //   jam_records.h/.cc  the JAM base header, index record size and last-read record layout
+//   squish_records.h/.cc  the Squish base header, frame header, message header and index
+//                   record layout
 //   jam_scan.h/.cc  a JAM base's counts and last-read record read without opening it (the
 //                   count_from_index slot)
 //   squish_index.h/.cc  the Squish index cut to the messages there are, base closed

@@ -1,7 +1,7 @@
 #include "msgbase/squish_index.h"
 
 #include "msgbase/msgbase.h"
-#include "msgbase/squish.h"
+#include "msgbase/squish_records.h"
 #include "platform/file.h"
 
 namespace ketlo {

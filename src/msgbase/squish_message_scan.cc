@@ -10,6 +10,7 @@
 #include "msgbase/message_scan.h"
 #include "msgbase/read_window.h"
 #include "msgbase/squish.h"
+#include "msgbase/squish_records.h"
 #include "platform/file.h"
 
 namespace ketlo {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "msgbase/msgbase.h"
-#include "msgbase/squish.h"
+#include "msgbase/squish_records.h"
 #include "platform/file.h"
 
 namespace ketlo {

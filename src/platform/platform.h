@@ -9,6 +9,7 @@
 //   name_cache.h/.cc       the directory listings behind case-insensitive look-ups
 //   directory.h/.cc        directory listings with DOS-style masks
 //   lock.h/.cc             one-byte open-file-description locks on shared base files
+//   file_watch.h/.cc       files other programs change: inotify, else a poll of size and time
 //   data_dir.h/.cc         where the installed program's shared files are
 //   process.h/.cc          child programs, through the shell or directly
 //   clock.h/.cc            the local clock of message dates, and a monotonic clock

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ void detail_view(MsgArea* handle, AreaRecord& area, uint32_t number, int line_ro
   window_close(window);
 }
 
+}  // namespace
+
 class ListScreen {
  public:
   ListScreen(MsgArea* handle, AreaRecord& area, bool brief)
@@ -112,6 +115,10 @@ class ListScreen {
   size_t bar() const { return bar_; }
 
  private:
+  // The rows' handlers work on the screen's state as member code would.
+  static const ListCommand kCommands[];
+  friend std::span<const ListCommand> list_commands();
+
   bool open(uint32_t uid);
   void draw_line(size_t index);
   uint32_t shown_number(size_t index) const;
@@ -121,10 +128,14 @@ class ListScreen {
   void move_to(size_t index, bool down);
   void page(bool down);
   void flip_mark();
-  bool delete_marked();
-  bool move_copy_marked(bool move);
+  // The commands that may end the list: a value is the list's result.
+  std::optional<int32_t> delete_marked();
+  std::optional<int32_t> move_copy_marked(bool move);
+  std::optional<int32_t> print_or_write_marked(bool print);
+  std::optional<int32_t> mark_range(bool mark);
+  int32_t back_to_opened() const;
   bool has_marks() const;
-  bool reopen_near(uint32_t uid);
+  std::optional<int32_t> reopen_near(uint32_t uid);
   uint32_t uid_at_bar() const { return uids_[bar_]; }
   // Hiding builds the list from the visible set once the area's recount has made it.
   bool from_visible() const { return layout_.masked && area_.visible; }
@@ -141,6 +152,7 @@ class ListScreen {
   bool redraw_all_ = true;
   size_t drawn_top_ = 0;
   size_t drawn_bar_ = 0;
+  uint32_t opened_uid_ = 0;  // the message shown before the list
 };
 
 // Builds the identifier list with the bar on uid and draws the empty window; false when the
@@ -172,6 +184,8 @@ void ListScreen::lay_out(size_t bar) {
   window_title(window, kTitleCentre, " Area: " + area_.tag + " ", 0);
 }
 
+namespace {
+
 // The list in front, which lays itself out again when the terminal changes its size.
 ListScreen* g_shown = nullptr;
 
@@ -180,6 +194,8 @@ void redraw_after_resize() {
   g_shown->lay_out(g_shown->bar());
   g_shown->draw();
 }
+
+}  // namespace
 
 // Some formats number their messages by position, the others by identifier. The
 // visible set of hiding mode skips messages, so there the number is looked up.
@@ -257,8 +273,7 @@ void ListScreen::flip_mark() {
   push_key(moved_down_ ? cmd_list_down : cmd_list_up);
 }
 
-// Deletes the marked messages and lists the area again with the bar on the message that was
-// highlighted, or its successor, or its predecessor; false when the area became empty.
+// True when messages are marked; otherwise the user is told so.
 bool ListScreen::has_marks() const {
   if (area_.marks && !area_.marks->empty()) return true;
   message_box("No messages are currently marked!");
@@ -266,112 +281,168 @@ bool ListScreen::has_marks() const {
 }
 
 // After messages went: the area recounted and the list built again with the bar on uid, or on
-// its next higher, else next lower, neighbour; false when the area is empty.
-bool ListScreen::reopen_near(uint32_t uid) {
+// its next higher, else next lower, neighbour; the list ends with 0 when the area is empty.
+std::optional<int32_t> ListScreen::reopen_near(uint32_t uid) {
   if (reader_hooks().recount) reader_hooks().recount(area_, handle_);
   const uint32_t place = number_near(handle_, uid);
-  return place != 0 && open(number_to_uid(handle_, place));
+  if (place != 0 && open(number_to_uid(handle_, place))) return std::nullopt;
+  return 0;
 }
 
-bool ListScreen::delete_marked() {
-  if (!has_marks()) return true;
+// Deletes the marked messages and lists the area again with the bar on the message that was
+// highlighted, or its successor, or its predecessor.
+std::optional<int32_t> ListScreen::delete_marked() {
+  if (!has_marks()) return std::nullopt;
   if (option_set(opt_confirm_delete) && !confirm("Really delete all tagged messages? [y/N]"))
-    return true;
+    return std::nullopt;
   const uint32_t kept = uid_at_bar();
   mass_delete(area_, handle_);
   return reopen_near(kept);
 }
 
-bool ListScreen::move_copy_marked(bool move) {
-  if (!has_marks()) return true;
+std::optional<int32_t> ListScreen::move_copy_marked(bool move) {
+  if (!has_marks()) return std::nullopt;
   const uint32_t kept = uid_at_bar();
-  if (ketlo::move_copy_marked(area_, handle_, move) != 0) return true;
+  if (ketlo::move_copy_marked(area_, handle_, move) != 0) return std::nullopt;
   return reopen_near(kept);
 }
 
+std::optional<int32_t> ListScreen::print_or_write_marked(bool print) {
+  print_or_write(nullptr, area_, handle_, print, true, kOutputWhole);
+  return std::nullopt;
+}
+
+std::optional<int32_t> ListScreen::mark_range(bool mark) {
+  ketlo::mark_range(area_, uids_, shown_numbers(0, uids_.size()), mark);
+  return std::nullopt;
+}
+
+int32_t ListScreen::back_to_opened() const {
+  return static_cast<int32_t>(number_near(handle_, opened_uid_));
+}
+
+// The flag of the rows after which the whole page is drawn again.
+constexpr uint8_t kListRedraws = 1;
+
+// The list lists on after a command; leaving it ends with the message to read next.
+constexpr std::optional<int32_t> kListOn;
+
+const ListCommand ListScreen::kCommands[] = {
+    {cmd_list_up, "LISTUP", "previous message in the list",
+     [](ListScreen& s) {
+       s.move_to(s.bar_ > 0 ? s.bar_ - 1 : 0, false);
+       return kListOn;
+     }},
+    {cmd_list_down, "LISTDOWN", "next message in the list",
+     [](ListScreen& s) {
+       s.move_to(s.bar_ + 1, true);
+       return kListOn;
+     }},
+    {cmd_list_page_up, "LISTPAGEUP", "one screen up",
+     [](ListScreen& s) {
+       s.page(false);
+       return kListOn;
+     }},
+    {cmd_list_page_down, "LISTPAGEDOWN", "one screen down",
+     [](ListScreen& s) {
+       s.page(true);
+       return kListOn;
+     }},
+    {cmd_list_first, "LISTHOME", "first message",
+     [](ListScreen& s) {
+       s.move_to(0, false);
+       return kListOn;
+     }},
+    {cmd_list_last, "LISTEND", "last message",
+     [](ListScreen& s) {
+       s.move_to(s.last(), true);
+       return kListOn;
+     }},
+    {cmd_list_move_marked, "LISTMOVE", "move the marked messages to another area",
+     [](ListScreen& s) { return s.move_copy_marked(true); }, kListRedraws},
+    {cmd_list_copy_marked, "LISTCOPY", "copy the marked messages to another area",
+     [](ListScreen& s) { return s.move_copy_marked(false); }, kListRedraws},
+    {cmd_list_delete_marked, "LISTDELETE", "delete the marked messages",
+     [](ListScreen& s) { return s.delete_marked(); }},
+    {cmd_list_write_marked, "LISTWRITE", "write the marked messages to a file",
+     [](ListScreen& s) { return s.print_or_write_marked(false); }, kListRedraws},
+    {cmd_list_quit, "LISTEXIT", "leave the list and the program (queues `READEXIT`)",
+     [](ListScreen& s) -> std::optional<int32_t> {
+       push_key(cmd_read_quit);
+       return s.back_to_opened();
+     }},
+    {cmd_list_toggle_columns, "LISTSWITCH",
+     "switch between the layouts with and without the To column",
+     [](ListScreen& s) {
+       s.layout_.brief = !s.layout_.brief;
+       s.cache_.clear();
+       return kListOn;
+     },
+     kListRedraws},
+    {cmd_list_print_marked, "LISTPRINT", "print the marked messages",
+     [](ListScreen& s) { return s.print_or_write_marked(true); }, kListRedraws},
+    {cmd_list_help, "LISTHELP", "show help page 2 (list)",
+     [](ListScreen&) {
+       show_help(kListHelpPage);
+       return kListOn;
+     }},
+    {cmd_list_leave, "LISTABORT", "leave the list, back to the message shown before",
+     [](ListScreen& s) -> std::optional<int32_t> { return s.back_to_opened(); }},
+    {cmd_list_detail, "LISTDETAILS", "show the header of the highlighted message in a box",
+     [](ListScreen& s) {
+       detail_view(s.handle_, s.area_, s.shown_number(s.bar_), static_cast<int>(s.bar_ - s.top_));
+       return kListOn;
+     },
+     kListRedraws},
+    {cmd_list_shell, "LISTSHELL", "start the operating-system shell",
+     [](ListScreen&) {
+       os_shell();
+       return kListOn;
+     },
+     kListRedraws},
+    {cmd_list_select, "LISTREADMSG", "leave the list and read the highlighted message",
+     [](ListScreen& s) -> std::optional<int32_t> {
+       return static_cast<int32_t>(number_near(s.handle_, s.uid_at_bar()));
+     }},
+    {cmd_list_mark, "LISTTAG",
+     "mark or unmark the highlighted message, then move on in the last direction",
+     [](ListScreen& s) {
+       s.flip_mark();
+       return kListOn;
+     }},
+    {cmd_list_mark_range, "LISTTAGRANGE", "mark the messages of a range of numbers (\"Tag:\")",
+     [](ListScreen& s) { return s.mark_range(true); }, kListRedraws},
+    {cmd_list_unmark_range, "LISTUNTAGRANGE", "unmark a range (\"Untag:\")",
+     [](ListScreen& s) { return s.mark_range(false); }, kListRedraws},
+    {cmd_list_mark_all, "LISTTAGALL", "mark all messages in the list",
+     [](ListScreen& s) {
+       mark_all(s.area_, s.uids_.uids);
+       return kListOn;
+     },
+     kListRedraws},
+    {cmd_list_unmark_all, "LISTUNTAGALL", "remove all marks",
+     [](ListScreen& s) {
+       unmark_all(s.area_);
+       return kListOn;
+     },
+     kListRedraws},
+};
+
 int32_t ListScreen::run(uint32_t opened_uid) {
+  opened_uid_ = opened_uid;
   if (!open(opened_uid)) return 0;
   for (;;) {
     draw();
-    const int code = get_key(true, kContextList);
-    switch (code) {
-      case cmd_list_up:
-        move_to(bar_ > 0 ? bar_ - 1 : 0, false);
-        break;
-      case cmd_list_down:
-        move_to(bar_ + 1, true);
-        break;
-      case cmd_list_page_up:
-        page(false);
-        break;
-      case cmd_list_page_down:
-        page(true);
-        break;
-      case cmd_list_first:
-        move_to(0, false);
-        break;
-      case cmd_list_last:
-        move_to(last(), true);
-        break;
-      case cmd_list_mark:
-        flip_mark();
-        break;
-      case cmd_list_mark_all:
-        mark_all(area_, uids_.uids);
-        redraw_all_ = true;
-        break;
-      case cmd_list_unmark_all:
-        unmark_all(area_);
-        redraw_all_ = true;
-        break;
-      case cmd_list_mark_range:
-      case cmd_list_unmark_range:
-        mark_range(area_, uids_, shown_numbers(0, uids_.size()), code == cmd_list_mark_range);
-        redraw_all_ = true;
-        break;
-      case cmd_list_detail:
-        detail_view(handle_, area_, shown_number(bar_), static_cast<int>(bar_ - top_));
-        redraw_all_ = true;
-        break;
-      case cmd_list_toggle_columns:
-        layout_.brief = !layout_.brief;
-        cache_.clear();
-        redraw_all_ = true;
-        break;
-      case cmd_list_delete_marked:
-        if (!delete_marked()) return 0;
-        break;
-      case cmd_list_help:
-        show_help(kListHelpPage);
-        break;
-      case cmd_list_select:
-        return static_cast<int32_t>(number_near(handle_, uid_at_bar()));
-      case cmd_list_quit:
-        push_key(cmd_read_quit);
-        [[fallthrough]];
-      case cmd_list_leave:
-        return static_cast<int32_t>(number_near(handle_, opened_uid));
-      case cmd_list_shell:
-        os_shell();
-        redraw_all_ = true;
-        break;
-      case cmd_list_write_marked:
-      case cmd_list_print_marked:
-        print_or_write(nullptr, area_, handle_, code == cmd_list_print_marked, true, kOutputWhole);
-        redraw_all_ = true;
-        break;
-      case cmd_list_move_marked:
-      case cmd_list_copy_marked:
-        if (!move_copy_marked(code == cmd_list_move_marked)) return 0;
-        redraw_all_ = true;
-        break;
-      default:
-        break;
-    }
+    const ListCommand* command = find_row(list_commands(), get_key(true, kContextList));
+    if (!command) continue;
+    if (const std::optional<int32_t> end = command->run(*this)) return *end;
+    if (command->flags & kListRedraws) redraw_all_ = true;
   }
 }
 
-}  // namespace
+std::span<const ListCommand> list_commands() {
+  return ListScreen::kCommands;
+}
 
 int32_t message_list(MsgArea* handle, AreaRecord& area, int32_t number, bool brief) {
   const uint32_t uid = number > 0 ? number_to_uid(handle, static_cast<uint32_t>(number)) : 0;

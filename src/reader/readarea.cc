@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/commands.h"
+#include "config/config.h"
 #include "config/user_menu.h"
 #include "core/reader_results.h"
 #include "core/report.h"
@@ -23,6 +24,7 @@
 #include "reader/anchor.h"
 #include "reader/area_lock_retry.h"
 #include "reader/bookmark.h"
+#include "reader/end_of_area_box.h"
 #include "reader/info_screen.h"
 #include "reader/message_list.h"
 #include "reader/message_view.h"
@@ -358,6 +360,26 @@ bool empty_area_screen(Visit& v) {
   return true;
 }
 
+// Next was asked at the last message: the base is opened again, since a tosser may have added
+// messages after it was opened, and the reader goes on to the first that arrived; else the end
+// of the area is said. False when the area could not be opened again (the visit ends; the
+// layer's box said why).
+bool look_again(Visit& v, int32_t& result) {
+  const uint32_t shown = v.handle->cur_msg;
+  const int reopened = area_reopen(v.area, v.handle, v.last_uid, v.max_uid);
+  if (reopened == -2) return false;
+  restore_current(v.handle, shown);
+  if (reopened == 0 && has_next_visible(v.area, v.handle)) {
+    result = kReaderNext;
+  } else if (option_set(opt_end_of_area_box)) {
+    result = end_of_area_box();
+  } else {
+    beep();
+    result = kReaderStay;
+  }
+  return true;
+}
+
 // Shows messages until the view asks to leave; the result for the main loop.
 int32_t read_messages(Visit& v) {
   v.current = v.area.lastread;
@@ -386,6 +408,7 @@ int32_t read_messages(Visit& v) {
     v.current = static_cast<int32_t>(shown);
     int32_t result = message_view(*message, v.area, v.handle, kReaderNormal);
     restore_current(v.handle, shown);
+    if (result == kReaderEndOfArea && !look_again(v, result)) return 0;
     if (result == kReaderList || result == kReaderListBrief) result = run_message_list(v, result);
     if (result == kReaderSearch) result = search_here(v);
     if (result == kReaderReplaceBody || result == kReaderReplaceBodyKeep) {

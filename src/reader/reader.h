@@ -11,6 +11,7 @@
 //   message_view.h/.cc      message_view: one message drawn and its command loop;
 //                           search_found_view, the view as the search reads messages in it
 //   reader_loop.h/.cc       the command loop: one command read with the reader key map and done
+//   reader_commands.h/.cc   the reader's command table: one row per command and its handler
 //   personal_view.h/.cc     the view in personal mode, as the scans show personal mail
 //   draw_header.h/.cc       the four header rows, the attributes, the "[Marked]" sign
 //   body_view.h/.cc         the scrolling body and how far down the page reaches

@@ -10,9 +10,8 @@
 namespace ketlo {
 
 // Runs the loop on the message shown (whose number is the area's current message) and
-// returns a reader result (core/reader_results.h). Commands whose screens are not part of
-// the program yet say so in a box that closes by itself. mode is kReaderNormal or
-// kReaderPersonal.
+// returns a reader result (core/reader_results.h). A key that is no reader command beeps.
+// mode is kReaderNormal or kReaderPersonal.
 int32_t reader_loop(MessageRecord& message, MsgArea* area, AreaRecord& record, int mode);
 
 // Draws what stays while the body scrolls: the header rows, the reply links, the "[Marked]"

@@ -24,6 +24,7 @@ struct KeyboardState {
 };
 
 KeyboardState g_keyboard;
+IdleHook g_idle_hook = nullptr;
 
 Console& console() {
   if (!active_console()) screen_init();
@@ -52,7 +53,8 @@ bool begin_macro(int number) {
 
 // Draws the clock at once (it is due whenever its row was drawn afresh), then gives time
 // slices back until a key arrives, looking at the clock between rounds. A resize ends a round
-// at once, so that the screen is drawn anew while the user still drags the window.
+// at once, so that the screen is drawn anew while the user still drags the window; so does the
+// idle hook when it drew.
 void wait_for_key(Console& c) {
   for (;;) {
     screen_check_resize();
@@ -64,6 +66,7 @@ void wait_for_key(Console& c) {
     for (int i = 0; i < rounds && !c.key_waiting(); ++i) {
       if (screen_check_resize()) break;
       release_time_slice();
+      if (g_idle_hook && !c.key_waiting() && g_idle_hook()) break;
     }
   }
 }
@@ -112,6 +115,12 @@ int get_key(bool use_pending, int context) {
     if (code <= kMacroCodeBase) return code;
     if (begin_macro(code - kMacroCodeBase)) return next_macro_code();
   }
+}
+
+IdleHook set_idle_hook(IdleHook hook) {
+  const IdleHook previous = g_idle_hook;
+  g_idle_hook = hook;
+  return previous;
 }
 
 int key_waiting() {

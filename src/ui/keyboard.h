@@ -13,6 +13,13 @@ namespace ketlo {
 // A code: a key (1-511), a command code (negative) or a macro's code.
 int get_key(bool use_pending, int context);
 
+// Work to do while the program waits for a key (the area list's look at the bases). The hook
+// runs between two short waits, only while no key is waiting, so that a key being typed is
+// never held up by it; it returns true when it drew on the screen, which is then shown at
+// once. Returns the hook it replaces; null removes it.
+using IdleHook = bool (*)();
+IdleHook set_idle_hook(IdleHook hook);
+
 // Non-zero when a key can be read at once.
 int key_waiting();
 

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "config/commands.h"
@@ -38,9 +39,6 @@
 #include "writer/save_menu.h"
 
 namespace ketlo {
-namespace {
-
-constexpr uint8_t kParagraphMark = 20;
 
 struct Editor {
   EditorText text;
@@ -49,6 +47,12 @@ struct Editor {
   MsgArea* area;
   MessageRecord& record;
 };
+
+enum class EditorOutcome : uint8_t { go_on, save, abort };
+
+namespace {
+
+constexpr uint8_t kParagraphMark = 20;
 
 // One editor runs at a time; the resize and hang-up hooks find it here.
 Editor* g_editor = nullptr;
@@ -205,121 +209,28 @@ class EditorScope {
 
 // ---- Commands.
 
-// The history scope a command needs: the block commands, zapping quotes and imports may
-// change lines anywhere, the others only around the cursor.
-EditHistory::Scope scope_of(int code) {
-  switch (code) {
-    case cmd_edit_block_delete:
-    case cmd_edit_block_copy:
-    case cmd_edit_block_move:
-    case cmd_edit_delete_quote:
-    case cmd_edit_import_file:
-      return EditHistory::Scope::whole;
-    default:
-      return EditHistory::Scope::local;
+using Outcome = EditorOutcome;
+
+// A command that only moves or changes the text, as one step of the history: the block
+// commands, zapping quotes and imports may change lines anywhere (Scope::whole), the others
+// only around the cursor. A command that can be refused beeps then.
+template <auto command, EditHistory::Scope scope = EditHistory::Scope::local>
+Outcome edit(Editor& editor) {
+  editor.history.begin(editor.text, scope);
+  if constexpr (std::is_same_v<decltype((editor.text.*command)()), bool>) {
+    if (!(editor.text.*command)()) beep();
+  } else {
+    (editor.text.*command)();
   }
+  editor.history.end(editor.text);
+  return Outcome::go_on;
 }
 
-// Runs a command that only moves or changes the text. False when the code is none of them.
-bool text_command(EditorText& text, int code) {
-  switch (code) {
-    case cmd_edit_line_start:
-      text.line_start();
-      break;
-    case cmd_edit_line_end:
-      text.line_end();
-      break;
-    case cmd_edit_text_start:
-      text.text_start();
-      break;
-    case cmd_edit_text_end:
-      text.text_end();
-      break;
-    case cmd_edit_screen_top:
-      text.screen_top();
-      break;
-    case cmd_edit_screen_bottom:
-      text.screen_bottom();
-      break;
-    case cmd_edit_up:
-      text.up();
-      break;
-    case cmd_edit_down:
-      text.down();
-      break;
-    case cmd_edit_right:
-      text.right();
-      break;
-    case cmd_edit_left:
-      text.left();
-      break;
-    case cmd_edit_page_up:
-      text.page_up();
-      break;
-    case cmd_edit_page_down:
-      text.page_down();
-      break;
-    case cmd_edit_word_left:
-      text.word_left();
-      break;
-    case cmd_edit_word_right:
-      text.word_right();
-      break;
-    case cmd_edit_newline:
-      text.newline();
-      break;
-    case cmd_edit_delete_char:
-      text.delete_char();
-      break;
-    case cmd_edit_backspace:
-      text.backspace();
-      break;
-    case cmd_edit_tab:
-      text.tab();
-      break;
-    case cmd_edit_insert_toggle:
-      text.toggle_insert();
-      break;
-    case cmd_edit_delete_eol:
-      text.delete_eol();
-      break;
-    case cmd_edit_delete_word_left:
-      text.delete_word_left();
-      break;
-    case cmd_edit_delete_word_right:
-      text.delete_word_right();
-      break;
-    case cmd_edit_delete_line:
-      text.delete_line();
-      break;
-    case cmd_edit_undelete_line:
-      text.undelete_line();
-      break;
-    case cmd_edit_duplicate_line:
-      text.duplicate_line();
-      break;
-    case cmd_edit_delete_quote:
-      text.delete_quote();
-      break;
-    case cmd_edit_block_mark:
-      text.block_mark();
-      break;
-    case cmd_edit_block_unmark:
-      text.block_unmark();
-      break;
-    case cmd_edit_block_delete:
-      text.block_delete();
-      break;
-    case cmd_edit_block_copy:
-      if (!text.block_copy()) beep();
-      break;
-    case cmd_edit_block_move:
-      if (!text.block_move()) beep();
-      break;
-    default:
-      return false;
-  }
-  return true;
+// Runs a dialog of another room; the editor goes on.
+template <auto dialog>
+Outcome dialog_then_go_on(Editor&) {
+  dialog();
+  return Outcome::go_on;
 }
 
 // A paste from the terminal: every key up to the paste's end is text (Enter a paragraph end,
@@ -354,79 +265,173 @@ void edit_header_command(Editor& editor) {
   screen_pop();
 }
 
-enum class Outcome { go_on, save, abort };
-
-Outcome leave_command(Editor& editor, int code) {
-  switch (code) {
-    case cmd_edit_save:
-      if (option_set(opt_save_menu) && save_menu(editor.record, 1) != 0) return Outcome::go_on;
-      return Outcome::save;
-    case cmd_edit_save_menu:
-      return save_menu(editor.record, 1) == 0 ? Outcome::save : Outcome::go_on;
-    case cmd_edit_abort:
-      if (option_set(opt_confirm_abort) &&
-          !confirm("Do you really want to dump this message? [y/N]"))
-        return Outcome::go_on;
-      return Outcome::abort;
-    default:
-      return Outcome::go_on;
-  }
+Outcome save(Editor& editor) {
+  if (option_set(opt_save_menu) && save_menu(editor.record, 1) != 0) return Outcome::go_on;
+  return Outcome::save;
 }
 
-Outcome run_command(Editor& editor, int code) {
-  EditorText& text = editor.text;
-  switch (code) {
-    case cmd_edit_undo:
-      if (!editor.history.undo(text)) beep();
-      return Outcome::go_on;
-    case cmd_edit_redo:
-      if (!editor.history.redo(text)) beep();
-      return Outcome::go_on;
-    case cmd_edit_show_returns:
-      config().option_flags ^= opt_show_paragraph_marks;
-      return Outcome::go_on;
-    case cmd_edit_header:
-      edit_header_command(editor);
-      return Outcome::go_on;
-    case cmd_edit_help:
-      // On a copy line the page that tells how to write one is the help wanted.
-      show_help(is_copy_line(text.current()->text) ? kHelpCopyLines : kHelpEditor);
-      return Outcome::go_on;
-    case cmd_edit_import_file:
-      editor.history.begin(text, EditHistory::Scope::whole);
-      import_file(text);
-      editor.history.end(text);
-      return Outcome::go_on;
-    case cmd_edit_write_text:
-    case cmd_edit_write_text_raw:
-    case cmd_edit_write_block:
-    case cmd_edit_write_block_raw:
-      write_text_to_file(text, code == cmd_edit_write_block || code == cmd_edit_write_block_raw,
-                         code == cmd_edit_write_text_raw || code == cmd_edit_write_block_raw);
-      return Outcome::go_on;
-    case cmd_edit_shell:
-      os_shell();
-      return Outcome::go_on;
-    case cmd_edit_run_program:
-      run_program_command(editor.area_record, editor.area, editor.record);
-      return Outcome::go_on;
-    case cmd_edit_delete_file:
-      delete_file_dialog();
-      return Outcome::go_on;
-    case cmd_edit_save:
-    case cmd_edit_save_menu:
-    case cmd_edit_abort:
-      return leave_command(editor, code);
-    default:
-      break;
-  }
-  editor.history.begin(text, scope_of(code));
-  text_command(text, code);
-  editor.history.end(text);
+Outcome save_from_menu(Editor& editor) {
+  return save_menu(editor.record, 1) == 0 ? Outcome::save : Outcome::go_on;
+}
+
+Outcome abort_message(Editor&) {
+  if (option_set(opt_confirm_abort) && !confirm("Do you really want to dump this message? [y/N]"))
+    return Outcome::go_on;
+  return Outcome::abort;
+}
+
+Outcome undo(Editor& editor) {
+  if (!editor.history.undo(editor.text)) beep();
   return Outcome::go_on;
 }
 
+Outcome redo(Editor& editor) {
+  if (!editor.history.redo(editor.text)) beep();
+  return Outcome::go_on;
+}
+
+Outcome import(Editor& editor) {
+  editor.history.begin(editor.text, EditHistory::Scope::whole);
+  import_file(editor.text);
+  editor.history.end(editor.text);
+  return Outcome::go_on;
+}
+
+template <bool block, bool raw>
+Outcome write_to_file(Editor& editor) {
+  write_text_to_file(editor.text, block, raw);
+  return Outcome::go_on;
+}
+
+void toggle_paragraph_marks() {
+  config().option_flags ^= opt_show_paragraph_marks;
+}
+
+constexpr auto kWhole = EditHistory::Scope::whole;
+
+constexpr EditorCommand kEditorCommands[] = {
+    {cmd_edit_line_start, "EDITBEGLINE", "cursor to the start of the line",
+     edit<&EditorText::line_start>},
+    {cmd_edit_line_end, "EDITENDLINE", "cursor to the end of the line",
+     edit<&EditorText::line_end>},
+    {cmd_edit_text_start, "EDITBEGTEXT", "cursor to the first line of the text",
+     edit<&EditorText::text_start>},
+    {cmd_edit_text_end, "EDITENDTEXT", "cursor to the last line of the text",
+     edit<&EditorText::text_end>},
+    {cmd_edit_screen_top, "EDITBEGPAGE", "cursor to the first line on the screen, column 0",
+     edit<&EditorText::screen_top>},
+    {cmd_edit_screen_bottom, "EDITENDPAGE", "cursor to the last line on the screen, column 0",
+     edit<&EditorText::screen_bottom>},
+    {cmd_edit_up, "EDITUP", "cursor one line up", edit<&EditorText::up>},
+    {cmd_edit_down, "EDITDOWN", "cursor one line down", edit<&EditorText::down>},
+    {cmd_edit_right, "EDITRIGHT",
+     "cursor one character right; past the end of the line to the start of the next line",
+     edit<&EditorText::right>},
+    {cmd_edit_left, "EDITLEFT",
+     "cursor one character left; at column 0 to the end of the previous line",
+     edit<&EditorText::left>},
+    {cmd_edit_newline, "EDITENTER",
+     "end the paragraph here: split the line at the cursor (or add a new line at the end of a "
+     "line)",
+     edit<&EditorText::newline>},
+    {cmd_edit_delete_char, "EDITDEL",
+     "delete the character under the cursor; at the end of the line join the next line",
+     edit<&EditorText::delete_char>},
+    {cmd_edit_backspace, "EDITBACK",
+     "delete the character left of the cursor (join with the previous line at column 0)",
+     edit<&EditorText::backspace>},
+    {cmd_edit_tab, "EDITTAB", "advance to the next tab stop (every 3 columns)",
+     edit<&EditorText::tab>},
+    {cmd_edit_none, "EDITBACKTAB",
+     "no action; the current line and the status line are redrawn as after every command",
+     [](Editor&) { return Outcome::go_on; }},
+    {cmd_edit_page_up, "EDITPAGEUP", "one screen of text up", edit<&EditorText::page_up>},
+    {cmd_edit_page_down, "EDITPAGEDOWN", "one screen of text down", edit<&EditorText::page_down>},
+    {cmd_edit_insert_toggle, "EDITTOGGLEINSERT", "switch between insert and overwrite",
+     edit<&EditorText::toggle_insert>},
+    {cmd_edit_abort, "EDITABORT",
+     "throw the message away (asks \"Do you really want to dump this message? [y/N]\" when "
+     "confirmation is configured)",
+     abort_message},
+    {cmd_edit_save, "EDITSAVE",
+     "end editing and save the message (through the save menu first when that is configured)",
+     save},
+    {cmd_edit_shell, "EDITSHELL", "start the operating-system shell", dialog_then_go_on<os_shell>},
+    {cmd_edit_import_file, "EDITIMPORTFILE",
+     "insert a text file at the cursor (\"Give file to import: \")", import},
+    {cmd_edit_delete_eol, "EDITDELTOEOL", "delete from the cursor to the end of the line",
+     edit<&EditorText::delete_eol>},
+    {cmd_edit_block_mark, "EDITMARKBLOCK", "start or extend the marked block to the current line",
+     edit<&EditorText::block_mark>},
+    {cmd_edit_block_unmark, "EDITUNMARKBLOCK", "remove the block marks",
+     edit<&EditorText::block_unmark>},
+    {cmd_edit_block_delete, "EDITDELBLOCK", "delete the marked block",
+     edit<&EditorText::block_delete, kWhole>},
+    {cmd_edit_block_copy, "EDITCOPYBLOCK", "copy the marked block to the cursor",
+     edit<&EditorText::block_copy, kWhole>},
+    {cmd_edit_block_move, "EDITMOVEBLOCK",
+     "copy the marked block to the cursor, then delete the block at its old place",
+     edit<&EditorText::block_move, kWhole>},
+    {cmd_edit_delete_quote, "EDITZAPQUOTES",
+     "delete the quoted (and empty) lines that follow the cursor line",
+     edit<&EditorText::delete_quote, kWhole>},
+    {cmd_edit_duplicate_line, "EDITDUPLINE", "insert a copy of the current line below it",
+     edit<&EditorText::duplicate_line>},
+    {cmd_edit_header, "EDITEDITHEADER", "edit the message header and return to the text",
+     [](Editor& editor) {
+       edit_header_command(editor);
+       return Outcome::go_on;
+     }},
+    {cmd_edit_delete_word_right, "EDITDELWORDRIGHT", "delete the word right of the cursor",
+     edit<&EditorText::delete_word_right>},
+    {cmd_edit_delete_word_left, "EDITDELWORDLEFT", "delete the word left of the cursor",
+     edit<&EditorText::delete_word_left>},
+    {cmd_edit_undelete_line, "EDITUNERASE", "insert the last deleted line above the cursor line",
+     edit<&EditorText::undelete_line>},
+    {cmd_edit_word_right, "EDITJUMPWORDRIGHT", "cursor to the start of the next word",
+     edit<&EditorText::word_right>},
+    {cmd_edit_word_left, "EDITJUMPWORDLEFT", "cursor to the start of the previous word",
+     edit<&EditorText::word_left>},
+    {cmd_edit_delete_line, "EDITDELLINE", "delete the current line (kept for `EDITUNERASE`)",
+     edit<&EditorText::delete_line>},
+    {cmd_edit_help, "EDITHELP",
+     "show help page 5 (editor), or on a CC:, HC: or XC: line page 8 (copy lines)",
+     [](Editor& editor) {
+       // On a copy line the page that tells how to write one is the help wanted.
+       show_help(is_copy_line(editor.text.current()->text) ? kHelpCopyLines : kHelpEditor);
+       return Outcome::go_on;
+     }},
+    {cmd_edit_show_returns, "EDITTOGGLEHCR",
+     "switch the paragraph-end marker (character 20) on or off",
+     dialog_then_go_on<toggle_paragraph_marks>},
+    {cmd_edit_save_menu, "EDITSAVEMENU",
+     "open the save menu (save, sign, encrypt, spell check, abort)", save_from_menu},
+    {cmd_edit_run_program, "EDITRUNEXTERNAL", "run an outside program given at a prompt",
+     [](Editor& editor) {
+       run_program_command(editor.area_record, editor.area, editor.record);
+       return Outcome::go_on;
+     }},
+    {cmd_edit_write_text_raw, "EDITWRITERAW",
+     "write the whole text to a file in message form (a CR only at paragraph ends)",
+     write_to_file<false, true>},
+    {cmd_edit_write_text, "EDITWRITEFMT", "write the whole text to a file as lines",
+     write_to_file<false, false>},
+    {cmd_edit_write_block_raw, "EDITWRITERAWBLOCK",
+     "write the marked block to a file in message form", write_to_file<true, true>},
+    {cmd_edit_write_block, "EDITWRITEFMTBLOCK", "write the marked block to a file as lines",
+     write_to_file<true, false>},
+    {cmd_edit_delete_file, "EDITFILEDELETE", "delete a file given at a prompt",
+     dialog_then_go_on<delete_file_dialog>},
+    {cmd_edit_undo, "EDITUNDO",
+     "take back the last edit (typing a word at a time; a paste or a block command at once)", undo},
+    {cmd_edit_redo, "EDITREDO", "do again what `EDITUNDO` took back", redo},
+};
+
 }  // namespace
+
+std::span<const EditorCommand> editor_commands() {
+  return kEditorCommands;
+}
 
 std::optional<TextLines> edit_text(TextLines lines, AreaRecord& area_record, MsgArea* area,
                                    MessageRecord& record, int start_line) {
@@ -445,10 +450,10 @@ std::optional<TextLines> edit_text(TextLines lines, AreaRecord& area_record, Msg
       paste(editor);
     } else if (key >= 32 && key <= 255) {
       type(editor, key);
-    } else if (key < 0) {
-      Outcome outcome = run_command(editor, key);
-      if (outcome == Outcome::save) return std::move(editor.text.lines());
-      if (outcome == Outcome::abort) return std::nullopt;
+    } else if (const EditorCommand* command = find_row(editor_commands(), key)) {
+      const EditorOutcome outcome = command->run(editor);
+      if (outcome == EditorOutcome::save) return std::move(editor.text.lines());
+      if (outcome == EditorOutcome::abort) return std::nullopt;
     }
   }
 }

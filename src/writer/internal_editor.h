@@ -8,8 +8,11 @@
 // editing writes the text to the rescue file (msgtxt.ket in the configuration directory)
 // before the program ends.
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 
+#include "config/commands.h"
 #include "core/area.h"
 #include "message/message.h"
 #include "message/text_lines.h"
@@ -36,5 +39,15 @@ std::optional<TextBlocks> run_internal_editor(TextLines lines, AreaRecord& area_
 
 // The same joining alone (used by run_internal_editor; lines are consumed).
 TextBlocks editor_lines_to_text(TextLines& lines);
+
+struct Editor;
+enum class EditorOutcome : uint8_t;
+
+// The editor's command rows: each row's handler says whether the editor goes on, saves or
+// aborts.
+using EditorCommand = CommandRow<Editor, EditorOutcome>;
+
+// Every editor command, by code from cmd_edit_line_start down. A code of no row is ignored.
+std::span<const EditorCommand> editor_commands();
 
 }  // namespace ketlo

@@ -12,8 +12,8 @@
 //   recipient_macros.h/.cc  recipient macros: expand_macro, pick_macro
 //   recipient_lookup.h/.cc  lookup_recipient: the recipient from the nodelist
 //   internal_editor.h/.cc   edit_text, run_internal_editor: the full-screen text editor, its
-//                           screen and key loop, the hang-up rescue (its text, commands, undo
-//                           and paragraph rules are the editor/ room)
+//                           screen, key loop and command table, the hang-up rescue (its
+//                           text, commands, undo and paragraph rules are the editor/ room)
 //   save_menu.h/.cc         save_menu: save, sign, encrypt, spellcheck, quit or abort
 //   run_editor.h/.cc        run_editor: the configured editor, internal or outside
 //   outside_editor.h/.cc    run_outside_editor: EDITOR on ketlo.msg, read back as paragraphs

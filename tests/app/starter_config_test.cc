@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_words.h"
+#include "app/program_state.h"
 #include "config/config_reader.h"
 #include "config/config_test_util.h"
 #include "config/import/fidoconfig.h"
@@ -38,7 +40,7 @@ class StarterConfigTest : public testing::ConfigFixture {
     const int code = write_starter_config(options, out_, out_);
     if (code == 0) {
       read_config(options.dir, nullptr);
-      EXPECT_EQ(read_key_file(options.dir, nullptr), 0);
+      EXPECT_EQ(read_key_file(options.dir, nullptr, command_words()), 0);
     }
     return code;
   }
@@ -214,7 +216,7 @@ TEST_F(StarterConfigTest, OriginComesFromTheFirstSourceThatHasOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    config_reset();
+    reset_program_state();
     TempDir other;
     if (c.fidoconfig) {
       other.write("config", std::string(c.fidoconfig) + kAddressAndArea);
@@ -229,7 +231,7 @@ TEST_F(StarterConfigTest, OriginComesFromTheFirstSourceThatHasOne) {
     EXPECT_EQ(config().origin, c.expected);
   }
   // Without --name the fidoconfig's Sysop is the name in use.
-  config_reset();
+  reset_program_state();
   TempDir sysop;
   sysop.write("config", std::string("Sysop Anna Sysop\n") + kAddressAndArea);
   setenv("FIDOCONFIG", sysop.file("config").c_str(), 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "areas/open_and_count.h"
 #include "config/config.h"
 #include "core/bytes.h"
@@ -25,8 +26,11 @@ std::string index_bytes(const std::vector<std::pair<int16_t, uint8_t>>& records)
 
 class HudsonScan : public ::testing::Test {
  protected:
-  void SetUp() override { reset_scan_state(dir_.path()); }
-  void TearDown() override { config_reset(); }
+  void SetUp() override {
+    reset_program_state();
+    reset_scan_state(dir_.path());
+  }
+  void TearDown() override { reset_program_state(); }
   TempDir dir_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/program_state.h"
 #include "areas/open_and_count.h"
 #include "config/config.h"
 #include "msgbase/squish.h"
@@ -38,8 +39,11 @@ std::vector<IndexEntry> numbered(uint32_t first, uint32_t last) {
 
 class SquishScan : public ::testing::Test {
  protected:
-  void SetUp() override { reset_scan_state(dir_.path()); }
-  void TearDown() override { config_reset(); }
+  void SetUp() override {
+    reset_program_state();
+    reset_scan_state(dir_.path());
+  }
+  void TearDown() override { reset_program_state(); }
 
   AreaRecord scan(const std::vector<IndexEntry>& entries, uint32_t lastread) {
     dir_.write("area.sqi", index_bytes(entries));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/command_words.h"
 #include "areas/listing_mode.h"
 #include "config/config.h"
 #include "config/keyfile.h"
@@ -94,13 +95,11 @@ void ScanScreenTest::SetUp() {
   ScreenTest::SetUp();
   reset_scan_state(dir_.path());
   ui_settings().clock = false;
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
 }
 
 void ScanScreenTest::TearDown() {
   set_report_handler(nullptr);
-  reset_screen_stack();
-  config_reset();
   ScreenTest::TearDown();
 }
 

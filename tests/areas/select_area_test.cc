@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "areas/area_line.h"
 #include "areas/listing_mode.h"
 #include "areas/speed_search.h"
+#include "config/commands.h"
 #include "config/config.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "platform/key_codes.h"
 #include "scoped_env.h"
 #include "screen_test_util.h"
 #include "temp_dir.h"
 #include "ui/area_picker.h"
 #include "ui/colours.h"
+#include "ui/keys.h"
 
 namespace ketlo {
 namespace {
@@ -43,15 +45,9 @@ class SelectAreaTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
-    reset_user_menu();
-    reset_area_selection();
-    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   }
-  void TearDown() override {
-    config_reset();
-    ScreenTest::TearDown();
-  }
+  void TearDown() override { ScreenTest::TearDown(); }
 
   AreaRecord* add(const AreaSpec& spec) {
     std::unique_ptr<AreaRecord> area = area_new();
@@ -299,6 +295,15 @@ TEST_F(SelectAreaTest, WiredPickerIsPickModeWithItsTitleAndHint) {
   EXPECT_EQ(pick_area(area("C"), "Copy to which area?"), nullptr);
   EXPECT_EQ(area_list_home().highlight, 0);
   set_area_picker({});
+}
+
+// A key bound to a command of another screen (here the reader's help) does nothing here: the
+// next keys still move and choose.
+TEST_F(SelectAreaTest, CommandsOfOtherScreensAreIgnored) {
+  add_all({{"A"}, {"B"}});
+  key_maps().at(kContextAreaSelection, kKeyF12) = cmd_read_help;
+  EXPECT_EQ(select({kKeyF12, kKeyDown, kKeyEnter}), area("B"));
+  EXPECT_FALSE(console().showed("help"));
 }
 
 // In pick mode a list longer than the screen leaves the bottom row to the hint.

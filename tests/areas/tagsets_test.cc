@@ -17,9 +17,7 @@ class TagSetTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     config().config_dir = dir_.path();
-    area_list_reset();
     for (const char* tag : {"NETMAIL", "FIDO.TALK", "LINUX", "LOCAL"}) {
       auto record = area_new();
       record->tag = tag;
@@ -27,11 +25,7 @@ class TagSetTest : public ScreenTest {
       area_insert(std::move(record));
     }
   }
-  void TearDown() override {
-    area_list_reset();
-    config_reset();
-    ScreenTest::TearDown();
-  }
+  void TearDown() override { ScreenTest::TearDown(); }
   std::string tagged() {
     std::string tags;
     for (AreaRecord* a = area_list().head; a; a = a->next)

@@ -30,7 +30,7 @@ AreaRecord* tagged(const std::string& tag) {
 
 class ConfigLineTest : public testing::ConfigFixture {
  protected:
-  void line(std::string text, int number = 7) { config_line(text, number); }
+  void line(std::string text, int number = 7) { ConfigReader().read_line(text, number); }
   void own(const char* address) {
     OwnAddresses& own = own_addresses();
     address_from_text(address, own.list[own.count++], -1);

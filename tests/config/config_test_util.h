@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "config/startup_checklist.h"
 #include "config/user_menu.h"
@@ -19,16 +20,12 @@ namespace ketlo::testing {
 class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
-    reset_key_tables();
-    reset_user_menu();
+    reset_program_state();
     capture_reports();
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    config_reset();
-    reset_key_tables();
-    reset_user_menu();
+    reset_program_state();
   }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/commands.h"
 #include "config/config_test_util.h"
 #include "config/key_names.h"
@@ -95,7 +96,7 @@ class KeyFileTest : public testing::ConfigFixture {
 
   int read(const std::string& text) {
     dir.write("ketkeys.cfg", text);
-    return read_key_file(dir.path(), nullptr);
+    return read_key_file(dir.path(), nullptr, command_words());
   }
   int16_t bound(KeyContext table, int key) { return key_maps().at(table, key); }
   const std::vector<int16_t>& macro_at(int16_t code) {
@@ -302,13 +303,13 @@ TEST_F(KeyFileTest, UserMenuIsAsWideAsItsTextsShow) {
 }
 
 TEST_F(KeyFileTest, MissingFileFails) {
-  EXPECT_EQ(read_key_file(dir.path(), nullptr), -1);
+  EXPECT_EQ(read_key_file(dir.path(), nullptr, command_words()), -1);
 }
 
 TEST_F(KeyFileTest, ChecklistShowsTheShortenedPath) {
   dir.write("ketkeys.cfg", std::string(6, '\n'));
   testing::RecordingChecklist checklist;
-  ASSERT_EQ(read_key_file(dir.path(), &checklist), 0);
+  ASSERT_EQ(read_key_file(dir.path(), &checklist, command_words()), 0);
   using Call = testing::RecordingChecklist::Call;
   std::string path = dir.file("ketkeys.cfg");
   ASSERT_GT(path.size(), 25u);
@@ -353,12 +354,6 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommandToADeliveredKey) {
   EXPECT_TRUE(captured_reports().empty()) << captured_reports()[0];
   for (int key : undelivered_keys()) ASSERT_GT(key, 0);  // every word names a key
 
-  auto context_of = [](int16_t code) {
-    return code >= -19    ? kContextAreaSelection
-           : code >= -147 ? kContextEditor
-           : code >= -264 ? kContextMessageReader
-                          : kContextList;
-  };
   // Whether a key of the table runs the command (alone or in a macro); with `delivered`, a key
   // that every one of the three terminals delivers.
   auto reaches = [&](KeyContext table, int16_t command, bool delivered) {
@@ -376,7 +371,7 @@ TEST_F(KeyFileTest, ShippedKeyFileBindsEveryCommandToADeliveredKey) {
   };
   for (const CommandWord& command : command_words()) {
     for (bool delivered : {false, true})
-      EXPECT_TRUE(reaches(context_of(command.code), command.code, delivered) ||
+      EXPECT_TRUE(reaches(command.context, command.code, delivered) ||
                   reaches(kContextNone, command.code, delivered))
           << command.word << (delivered ? " by a delivered key" : "");
   }

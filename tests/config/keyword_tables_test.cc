@@ -2,10 +2,13 @@
 // tests keep the two in agreement and keep the documentation and the shipped files in step.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/command_words.h"
 #include "config/commands.h"
 #include "config/config_keywords.h"
 #include "config/config_reader.h"
@@ -58,8 +61,6 @@ std::set<std::string> line_keywords(const std::string& text) {
 TEST(KeywordTables, EveryWordHashesToItsCrc) {
   for (const ConfigKeyword& keyword : config_keywords())
     EXPECT_EQ(keyword_crc(keyword.word), keyword.crc) << keyword.word;
-  for (const CommandWord& command : command_words())
-    EXPECT_EQ(keyword_crc(command.word), command.crc) << command.word;
 }
 
 TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
@@ -67,7 +68,7 @@ TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
                                 KeywordKind::string,      KeywordKind::option,
                                 KeywordKind::colour,      KeywordKind::v7_kind};
   // The import table holds the seven tosser files and our own FIDOCONFIG.
-  const size_t kSizes[] = {8, 10, 16, 30, 35, 3};
+  const size_t kSizes[] = {8, 10, 17, 30, 35, 3};
   size_t at = 0;
   for (size_t t = 0; t < 6; ++t) {
     for (size_t i = 0; i < kSizes[t]; ++i, ++at) {
@@ -97,20 +98,18 @@ TEST(KeywordTables, SixTablesInTheirOrderAndNoCrcTwice) {
   EXPECT_EQ(colour_slots.size(), 35u);
 }
 
-TEST(KeywordTables, CommandsFillTheirFourRanges) {
-  std::map<int, int> per_range;
+// Each command has a word of its own and a code of its own, and the list runs in code order: the
+// key file finds every word, and no two commands answer to one code or one CRC.
+TEST(KeywordTables, CommandsAreFoundByTheirWords) {
   std::set<uint32_t> crcs;
   int previous = 0;
   for (const CommandWord& command : command_words()) {
-    EXPECT_TRUE(crcs.insert(command.crc).second) << command.word;
-    EXPECT_LT(command.code, previous) << command.word;
+    EXPECT_LT(command.code, previous) << command.word;  // in order, so each code only once
     previous = command.code;
-    EXPECT_EQ(find_command(command.crc), command.code) << command.word;
-    ++per_range[-command.code / 100];
+    EXPECT_TRUE(crcs.insert(command.crc).second) << command.word;
+    EXPECT_EQ(find_command(command_words(), command.crc), command.code) << command.word;
   }
-  EXPECT_EQ(per_range, (std::map<int, int>{{0, 19}, {1, 48}, {2, 65}, {3, 23}}));
-  EXPECT_EQ(command_words().size(), 155u);
-  EXPECT_EQ(find_command(keyword_crc("NOSUCHCOMMAND")), 0);
+  EXPECT_EQ(find_command(command_words(), keyword_crc("NOSUCHCOMMAND")), 0);
 }
 
 TEST(KeywordTables, DocumentationNamesEveryWord) {
@@ -123,6 +122,22 @@ TEST(KeywordTables, DocumentationNamesEveryWord) {
     EXPECT_TRUE(documented.count(text.word)) << text.word;
   for (const CommandWord& command : command_words())
     EXPECT_TRUE(documented.count(command.word)) << command.word;
+}
+
+// A command's help line is what the document's row says (a word that is also an option of
+// ketlo.cfg has a row in each table).
+TEST(KeywordTables, DocumentationGivesEachCommandItsHelpLine) {
+  const std::string doc = source_file("docs/configuration.md");
+  for (const CommandWord& command : command_words()) {
+    const std::string start = std::string("| `") + command.word + "` |";
+    const std::string end = std::string("| ") + command.help + " |";
+    std::vector<std::string> rows;
+    for (size_t at = doc.find(start); at != std::string::npos; at = doc.find(start, at + 1))
+      rows.push_back(doc.substr(at, doc.find('\n', at) - at));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [&](const std::string& row) { return row.ends_with(end); }))
+        << command.word << ": " << ::testing::PrintToString(rows);
+  }
 }
 
 TEST(KeywordTables, SampleConfigurationShowsEveryKeyword) {
@@ -161,7 +176,7 @@ TEST_F(SampleConfiguration, CommentedLinesAreValid) {
     std::string line = commented.substr(1);
     if (line.rfind("INCLUDE", 0) == 0) continue;  // names a file the sample does not ship
     testing::captured_reports().clear();
-    config_line(line, 1);
+    ConfigReader().read_line(line, 1);
     EXPECT_TRUE(testing::captured_reports().empty())
         << line << ": " << testing::captured_reports()[0];
     ++checked;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "areas/personal.h"
 #include "message/visibility.h"
 #include "msgbase/msgbase.h"
@@ -16,8 +17,8 @@ namespace {
 
 class UserNamesTest : public ::testing::Test {
  protected:
-  void SetUp() override { config_reset(); }
-  void TearDown() override { config_reset(); }
+  void SetUp() override { reset_program_state(); }
+  void TearDown() override { reset_program_state(); }
   void set_names(const std::vector<std::string>& names) {
     for (const std::string& name : names) config().names.push_back({name, 0});
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "core/address.h"
 #include "core/exit_code.h"
 #include "core/report.h"
@@ -16,11 +17,8 @@ void capture(const std::string& text) {
 
 class AreaListTest : public ::testing::Test {
  protected:
-  void SetUp() override { area_list_reset(); }
-  void TearDown() override {
-    area_list_reset();
-    own_addresses() = OwnAddresses{};
-  }
+  void SetUp() override { reset_program_state(); }
+  void TearDown() override { reset_program_state(); }
 
   AreaRecord* add(const char* tag, uint16_t kind, uint16_t format = kAreaMsg,
                   const char* path = "") {

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "app/program_state.h"
 #include "core/multitasker.h"
 
 namespace ketlo {
@@ -13,7 +14,7 @@ namespace {
 class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    area_list_reset();
+    reset_program_state();
     for (const char* tag : {"A", "B", "C", "D"}) {
       auto record = area_new();
       record->tag = tag;
@@ -41,7 +42,7 @@ class MainLoopTest : public ::testing::Test {
     steps_.escape_pressed = [this] { return escape_; };
     steps_.status = [this](const std::string& text) { status_.push_back(text); };
   }
-  void TearDown() override { area_list_reset(); }
+  void TearDown() override { reset_program_state(); }
 
   AreaRecord* find(const std::string& tag) {
     for (AreaRecord* a = area_list().head; a; a = a->next)

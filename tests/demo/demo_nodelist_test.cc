@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "platform/process.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 const std::string kDemoDir = std::string(KETLO_SOURCE_DIR) + "/examples/demo";
 
 TEST(DemoNodelist, TheCompiledDemoNodelistFindsTheCorrespondents) {
-  config_reset();
+  reset_program_state();
   capture_reports();
   read_config(kDemoDir, nullptr);
   EXPECT_EQ(config().fd_nodelist_dir, kDemoDir + "/nodelist");
@@ -57,7 +58,7 @@ TEST(DemoNodelist, TheCompiledDemoNodelistFindsTheCorrespondents) {
   }
   set_report_handler(nullptr);
   EXPECT_EQ(captured_reports(), std::vector<std::string>{});
-  config_reset();
+  reset_program_state();
 }
 
 }  // namespace

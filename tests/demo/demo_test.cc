@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
+#include "app/program_state.h"
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/keyfile.h"
@@ -184,11 +186,11 @@ void keep_box(const std::string& text) {
 // of the description, with the bases where mkdemo put them.
 TEST(Demo, ConfigurationDefinesTheDescribedAreas) {
   const Description d = demo_description();
-  config_reset();
+  reset_program_state();
   boxes().clear();
   set_report_handler(keep_box);
   read_config(kDemoDir, nullptr);
-  EXPECT_EQ(read_key_file(kDemoDir, nullptr), 0);
+  EXPECT_EQ(read_key_file(kDemoDir, nullptr, command_words()), 0);
   set_report_handler(nullptr);
   EXPECT_THAT(boxes(), ::testing::IsEmpty());
 
@@ -207,7 +209,7 @@ TEST(Demo, ConfigurationDefinesTheDescribedAreas) {
     EXPECT_EQ(area->path, board ? d.areas[i].path : in_demo(d.areas[i].path));
   }
   EXPECT_EQ(i, d.areas.size());
-  config_reset();
+  reset_program_state();
 }
 
 // Switched to its fidoconfig as README.md says, the demo reaches the same bases: every area of
@@ -218,7 +220,7 @@ TEST(Demo, TheFidoconfigReachesTheSameBases) {
   for (const char* name : {"ketkeys.cfg", "fidoconfig"})
     fs::copy_file(kDemoDir + "/" + name, dir.file(name));
   dir.write("ketlo.cfg", demo_through_fidoconfig(read_file(kDemoDir + "/ketlo.cfg"), true));
-  config_reset();
+  reset_program_state();
   boxes().clear();
   set_report_handler(keep_box);
   read_config(dir.path(), nullptr);
@@ -240,7 +242,7 @@ TEST(Demo, TheFidoconfigReachesTheSameBases) {
   EXPECT_EQ(listed, found);
   EXPECT_EQ(own_addresses().count, 1);
   EXPECT_EQ(config().names.size(), 1u);
-  config_reset();
+  reset_program_state();
 }
 
 TEST(Demo, KeyFileIsTheShippedOne) {

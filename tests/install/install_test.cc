@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "app/command_words.h"
 #include "config/commands.h"
 #include "config/config_keywords.h"
 #include "install_util.h"

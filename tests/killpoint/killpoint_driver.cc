@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "core/area.h"
 #include "killpoint_formats.h"
@@ -38,7 +39,7 @@ int move(const KillFormat& format, const std::string& dir, AreaRecord& source_re
 }
 
 int run(const KillFormat& format, const std::string& dir, const std::string& operation) {
-  config_reset();
+  reset_program_state();
   config().config_dir = dir;
   open_layer_with_locks(dir, dir);
   ScriptConsole console(80, 25);

@@ -4,7 +4,8 @@
 // of every format. After each kill: the area opens, ketmsg lists it without an error, every
 // message the operation does not take is there byte for byte, each message it takes or makes
 // is whole or absent (never twice), and the area takes a new post that leaves all of it there.
-// The counts of kill points and the time of each run go to the test's output.
+// For JAM and *.MSG a real tosser, crashmail, reads the killed bases too and must see the same
+// messages. The counts of kill points and the time of each run go to the test's output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,12 +14,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "crashmail_util.h"
+#include "ftn_packet_util.h"
 #include "killpoint_formats.h"
 #include "layer_util.h"
 #include "msgbase/dates.h"
@@ -160,14 +165,15 @@ class KillPoints : public ::testing::TestWithParam<std::tuple<KillFormat, OpInfo
 
   void open_layer(const std::string& dir) const { open_layer_with_locks(dir, dir); }
 
-  Contents contents(const std::string& dir, int which) const {
+  // The messages from number `first` on (from 2, the counts compare nothing).
+  Contents contents(const std::string& dir, int which, uint32_t first = 1) const {
     Contents out;
     open_layer(dir);
     const AreaRecord record = area_record_of(format(), dir, which);
     MsgArea* area = area_open(record.path, kAreaOpenExisting, record.base_type);
     if (!area) return out;
     uint32_t read = 0;
-    for (uint32_t n = 1; n <= area->high_msg; ++n) {
+    for (uint32_t n = first; n <= area->high_msg; ++n) {
       if (std::optional<StoredMessage> m = load(area, n)) {
         out.messages.emplace(m->header.subject, as_compared(*m));
         ++read;
@@ -264,6 +270,79 @@ class KillPoints : public ::testing::TestWithParam<std::tuple<KillFormat, OpInfo
     return "";
   }
 
+  // Kills the operation before the Nth call of each file-changing call in turn, for every N
+  // until it runs through, and runs check after each kill on the killed base in work_; each
+  // failing check is a failure of the test. The count of points and the time go to the output.
+  void kill_at_every_point(const char* what, const std::function<std::string()>& check) const {
+    const auto start = std::chrono::steady_clock::now();
+    int points = 0;
+    std::vector<std::string> failures;
+    for (const char* call : kSyscalls) {
+      for (int n = 1; n <= kMaxPoints; ++n) {
+        copy_dir(seed_, work_);
+        std::vector<std::string> argv = {
+            kStrace,
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-e",
+            std::string("trace=") + call,
+            "-e",
+            std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n)};
+        const std::vector<std::string> op = command(work_);
+        argv.insert(argv.end(), op.begin(), op.end());
+        const int status = run(argv);
+        const bool killed =
+            WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 137);
+        if (!killed) {
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << call << " #" << n;
+          break;
+        }
+        ++points;
+        const std::string failure = check();
+        if (!failure.empty())
+          failures.push_back(std::string(call) + " #" + std::to_string(n) + ": " + failure);
+      }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("kill points %s %s %s: %d, failures %zu, %.1f s\n", format().name,
+                std::get<1>(GetParam()).name, what, points, failures.size(), seconds);
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+  }
+
+  // crashmail scans the killed area, one of its echo areas, for local mail to send: it must
+  // export one message for each the layer reads there (every message of the run is local and
+  // unsent), none more, none less. In a *.MSG echo area a tosser never sends 1.msg, the place
+  // of the high-water mark; in this local area it is the first message, read by Ketlo only.
+  std::string check_with_crashmail() const {
+    const uint32_t first = format().format == kAreaMsg ? 2 : 1;
+    std::multiset<std::string> read;
+    for (const auto& [subject, bytes] : contents(work_, kSourceArea, first).messages)
+      read.insert(subject);
+    const std::string site = (fs::path(dir_.path()) / "crashmail").string();
+    fs::remove_all(site);
+    fs::create_directories(site);
+    CrashmailSite crashmail(site, {{"KILL.AREA", format().format == kAreaJam ? "JAM" : "MSG",
+                                    area_record_of(format(), work_, kSourceArea).path}});
+    crashmail.run("SCAN");
+    std::multiset<std::string> exported;
+    for (const std::string& bytes : crashmail.exported_packets()) {
+      const std::optional<Packet> packet = packet_parse(bytes);
+      if (!packet) return "crashmail writes an unreadable packet";
+      for (const PacketMessage& m : packet->messages) exported.insert(m.subject);
+    }
+    if (exported == read) return "";
+    return "crashmail exports [" + joined(exported) + "], Ketlo reads [" + joined(read) + "]";
+  }
+
+  static std::string joined(const std::multiset<std::string>& subjects) {
+    std::string out;
+    for (const std::string& s : subjects) out += (out.empty() ? "" : ", ") + s;
+    return out;
+  }
+
   TempDir dir_;
   std::string seed_, work_, clean_;
 };
@@ -277,42 +356,7 @@ TEST_P(KillPoints, EveryKillLeavesABaseThatOpensWithNothingLost) {
   const Contents done = both(clean_);
   ASSERT_NE(contents(clean_, kSourceArea).messages, contents(seed_, kSourceArea).messages)
       << "the operation changes nothing";
-
-  const auto start = std::chrono::steady_clock::now();
-  int points = 0;
-  std::vector<std::string> failures;
-  for (const char* call : kSyscalls) {
-    for (int n = 1; n <= kMaxPoints; ++n) {
-      copy_dir(seed_, work_);
-      std::vector<std::string> argv = {
-          kStrace,
-          "-f",
-          "-qq",
-          "-o",
-          "/dev/null",
-          "-e",
-          std::string("trace=") + call,
-          "-e",
-          std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n)};
-      const std::vector<std::string> op = command(work_);
-      argv.insert(argv.end(), op.begin(), op.end());
-      const int status = run(argv);
-      const bool killed = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 137);
-      if (!killed) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << call << " #" << n;
-        break;
-      }
-      ++points;
-      const std::string failure = check_after_kill(before, done);
-      if (!failure.empty())
-        failures.push_back(std::string(call) + " #" + std::to_string(n) + ": " + failure);
-    }
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("kill points %s %s: %d, failures %zu, %.1f s\n", format().name,
-              std::get<1>(GetParam()).name, points, failures.size(), seconds);
-  for (const std::string& f : failures) ADD_FAILURE() << f;
+  kill_at_every_point("checked", [&] { return check_after_kill(before, done); });
 }
 
 std::string case_name(const ::testing::TestParamInfo<std::tuple<KillFormat, OpInfo>>& info) {
@@ -325,6 +369,25 @@ std::string case_name(const ::testing::TestParamInfo<std::tuple<KillFormat, OpIn
 INSTANTIATE_TEST_SUITE_P(AllFormats, KillPoints,
                          ::testing::Combine(::testing::ValuesIn(kKillFormats),
                                             ::testing::ValuesIn(kOps)),
+                         case_name);
+
+// A real tosser reads each killed base as the layer does: crashmail's scan for local mail to
+// send exports exactly the messages Ketlo reads there. crashmail runs under an emulator (a
+// scan takes a good part of a second), so this takes the two formats it reads and the two
+// operations every other one is built from, at every kill point.
+using KillPointsSeenByCrashmail = KillPoints;
+
+TEST_P(KillPointsSeenByCrashmail, ItsScanExportsTheMessagesKetloReads) {
+  if (crashmail_root().empty()) GTEST_SKIP() << crashmail_missing();
+  kill_at_every_point("seen by crashmail", [&] { return check_with_crashmail(); });
+}
+
+const KillFormat kCrashmailFormats[] = {kKillFormats[1], kKillFormats[2]};  // JAM and *.MSG
+const OpInfo kCrashmailOps[] = {kOps[0], kOps[1]};                          // post and delete
+
+INSTANTIATE_TEST_SUITE_P(CrashmailFormats, KillPointsSeenByCrashmail,
+                         ::testing::Combine(::testing::ValuesIn(kCrashmailFormats),
+                                            ::testing::ValuesIn(kCrashmailOps)),
                          case_name);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "layer_util.h"
 #include "message/lastread.h"
@@ -20,8 +21,7 @@ namespace {
 class AreaRecountTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
-    lastread_reset();
+    reset_program_state();
     config().names = {NameEntry{"Joe User", jam_crc("Joe User")}};
     capture_reports();
     open_layer_with_locks(dir_.path());
@@ -29,8 +29,7 @@ class AreaRecountTest : public ::testing::Test {
   void TearDown() override {
     if (handle_) area_close(handle_);
     set_report_handler(nullptr);
-    config_reset();
-    lastread_reset();
+    reset_program_state();
   }
 
   void open(uint16_t format, uint16_t kind) {

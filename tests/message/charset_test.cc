@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "charset_file_util.h"
 #include "config/charset_maps.h"
 #include "config/charset_table.h"
@@ -21,15 +22,13 @@ namespace {
 class CharsetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     config().config_dir = dir.path();
     capture_reports();
-    charset_reset();
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    config_reset();
-    charset_reset();
+    reset_program_state();
   }
   static std::string chrs(const std::string& name, int level) {
     return "\x01"

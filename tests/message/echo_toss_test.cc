@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "layer_util.h"
 #include "report_capture.h"
@@ -16,14 +17,14 @@ namespace {
 class EchoTossTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     config().echotoss_log = dir.file("echotoss.log");
     open_layer_with_locks(dir.path(), dir.path());
     capture_reports();
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    config_reset();
+    reset_program_state();
   }
   AreaRecord area(uint16_t kind, uint16_t format, const std::string& tag) {
     AreaRecord a;

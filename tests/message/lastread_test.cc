@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "core/area.h"
 #include "core/bytes.h"
@@ -59,8 +60,7 @@ constexpr uint32_t kSysopCrc = 0x31f2f536;
 class LastreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
-    lastread_reset();
+    reset_program_state();
     set_user_name("Sysop Test");
     capture_reports();
     MsgBaseInit init;
@@ -71,8 +71,7 @@ class LastreadTest : public ::testing::Test {
   void TearDown() override {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
-    config_reset();
-    lastread_reset();
+    reset_program_state();
     msgbase_settings().hudson_path.clear();
   }
 

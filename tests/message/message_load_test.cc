@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "core/report.h"
 #include "message/charset.h"
@@ -64,9 +65,7 @@ struct Format {
 class AreaFixture : public ::testing::Test {
  protected:
   void SetUpArea(uint16_t format, uint16_t kind, uint16_t kind_bit) {
-    config_reset();
-    reset_load_hooks();
-    charset_reset();
+    reset_program_state();
     capture_reports();
     config().names = {NameEntry{"Other Name"}, NameEntry{kUser}};
     own_addresses().list[0] = kOwn;
@@ -84,8 +83,7 @@ class AreaFixture : public ::testing::Test {
   void TearDown() override {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
-    reset_load_hooks();
-    config_reset();
+    reset_program_state();
   }
 
   uint32_t post(const MsgHeader& header, const std::string& text, const std::string& control = "") {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "layer_util.h"
 #include "temp_dir.h"
@@ -12,7 +13,7 @@ namespace {
 class VisibilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     config().option_flags |= opt_private_visibility;
     for (int i = 1; i <= 11; ++i) config().names.push_back({"Name " + std::to_string(i), 0});
     area_.kind = kKindNetmail;
@@ -21,7 +22,7 @@ class VisibilityTest : public ::testing::Test {
   }
   void TearDown() override {
     if (handle_) area_close(handle_);
-    config_reset();
+    reset_program_state();
   }
 
   uint32_t post(const char* from, const char* to, bool is_private) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "core/bytes.h"
 #include "nodelist/fdx.h"
@@ -28,7 +29,7 @@ const fs::path kFixture = fs::path(KETLO_TEST_DATA) / "nodelist";
 class FdxCompileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     capture_reports();
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "nodelist/fdx.h"
 #include "report_capture.h"
@@ -82,7 +83,7 @@ std::string fda_record(uint32_t capabilities, uint8_t speed, const std::string& 
 class FdxFormatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     config().fd_nodelist_dir = dir_.path();
     capture_reports();
   }

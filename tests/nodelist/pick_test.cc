@@ -38,7 +38,6 @@ class PickTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     capture_reports();
   }
   void TearDown() override {

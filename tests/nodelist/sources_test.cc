@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "core/address.h"
 #include "nodelist/fdx_compile.h"
@@ -43,7 +44,7 @@ TEST(NameKey, FdxKeysAreCutAndUpperCasedByTheCodePageTable) {
 class SourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     own_addresses().list[0] = {2, 280, 1, 0};
     own_addresses().count = 1;
     capture_reports();

@@ -31,7 +31,6 @@ class PrintWriteTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     install_screen_handlers();
-    config_reset();
     bin_ = dir_.file("bin");
     fs::create_directory(bin_);
     const char* path = std::getenv("PATH");

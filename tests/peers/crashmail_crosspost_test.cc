@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "crashmail_util.h"
 #include "ftn_packet_util.h"
@@ -31,8 +32,7 @@ class CrashmailCrosspost : public ::testing::Test {
  protected:
   void SetUp() override {
     if (crashmail_root().empty()) GTEST_SKIP() << crashmail_missing();
-    config_reset();
-    area_list_reset();
+    reset_program_state();
     config().names.push_back({"Sysop Test"});
     config().origin = "Written by Ketlo";
     own_addresses().list[0] = {2, 5020, 9999, 0};
@@ -57,11 +57,7 @@ class CrashmailCrosspost : public ::testing::Test {
       return std::optional<TextBlocks>(editor_lines_to_text(lines));
     };
   }
-  void TearDown() override {
-    reset_compose_steps();
-    area_list_reset();
-    config_reset();
-  }
+  void TearDown() override { reset_program_state(); }
   static AreaRecord* add_area(const std::string& tag, uint16_t format, const std::string& path) {
     std::unique_ptr<AreaRecord> a = area_new();
     a->kind = kKindEchomail;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "crashmail_util.h"
 #include "ftn_packet_util.h"
@@ -40,7 +41,7 @@ class CrashmailWriter : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     if (crashmail_root().empty()) GTEST_SKIP() << crashmail_missing();
-    config_reset();
+    reset_program_state();
     config().names.push_back({"Sysop Test"});
     config().editor.clear();
     own_addresses().list[0] = {2, 5020, 9999, 0};
@@ -64,10 +65,7 @@ class CrashmailWriter : public ::testing::TestWithParam<Case> {
       return std::optional<TextBlocks>(editor_lines_to_text(lines));
     };
   }
-  void TearDown() override {
-    reset_compose_steps();
-    config_reset();
-  }
+  void TearDown() override { reset_program_state(); }
   bool msg() const { return GetParam().type == kAreaMsg; }
   std::unique_ptr<CrashmailSite> site(const std::string& side) {
     return std::make_unique<CrashmailSite>(

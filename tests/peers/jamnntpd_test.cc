@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "ketlo_side_util.h"
 #include "layer_util.h"
@@ -350,7 +351,7 @@ TEST(JamNntpd, ServesAReplyKetloWrote) {
     GTEST_SKIP() << "no private network namespace (needs root): jamnntpd would listen on "
                     "every interface";
   TempDir dir;
-  config_reset();
+  reset_program_state();
   config().names.push_back({"Ketlo Replier"});
   own_addresses().list[0] = {2, 5020, 9999, 0};
   own_addresses().count = 1;
@@ -400,7 +401,7 @@ TEST(JamNntpd, ServesAReplyKetloWrote) {
   EXPECT_TRUE(has_line(article, "The answer, typed.")) << shown;
   EXPECT_TRUE(has_line(article, " * Origin: Ketlo test origin (2:5020/9999)")) << shown;
   nntp.command("QUIT");
-  config_reset();
+  reset_program_state();
   EXPECT_EQ(own_network(), own);
 }
 

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
+#include "app/program_state.h"
 #include "areas/open_and_count.h"
 #include "config/commands.h"
 #include "config/config.h"
 #include "config/key_names.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "core/memory.h"
 #include "core/reader_results.h"
 #include "core/report.h"
@@ -38,7 +39,6 @@
 #include "ui/colours.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/status.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
 
@@ -52,31 +52,16 @@ constexpr int kKeyCtrlU = 21;
 const int kKeyMark = function_key(5);
 const int kKeyQuit = alt_key('x');
 
-void reset_reader_state() {
-  config_reset();
-  reset_screen();
-  reset_ui_settings();
-  reset_key_tables();
-  reset_status();
-  reset_load_hooks();
-  charset_reset();
-  reset_reader_hooks();
-  reset_bookmark();
-  reset_anchors();
-  reset_user_menu();
-  lastread_reset();
-}
-
 class ReadAreaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_reader_state();
+    reset_program_state();
     console_ = std::make_unique<ScriptConsole>(80, 25);
     set_active_console(console_.get());
     screen_init();
     install_screen_handlers();
     ui_settings().clock = false;
-    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+    ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
     config().names = {NameEntry{"Joe Sysop"}};
     MsgBaseInit init;
     init.default_zone = 2;
@@ -88,7 +73,7 @@ class ReadAreaTest : public ::testing::Test {
     set_fatal_handler(nullptr);
     set_out_of_memory_screen({});
     set_active_console(nullptr);
-    reset_reader_state();
+    reset_program_state();
   }
 
   // An area of the format and kind with messages whose subjects are the texts given, at path
@@ -265,6 +250,35 @@ TEST_F(ReadAreaTest, DeletedLastReadMessageStartsOnItsSuccessorElseOnTheLast) {
     EXPECT_EQ(read({kKeyEsc}), kReaderLeaveArea);
     EXPECT_TRUE(console_->at_key().back().contains(c.shown)) << c.deleted;
   }
+}
+
+// Next at the last message with nothing new in the base: a beep, or the end-of-area box,
+// whose keys choose where to go; any other key removes it. The box drops the keys typed ahead,
+// so its key comes after a pause (a resize) in the script.
+TEST_F(ReadAreaTest, NothingNewAtTheEndBeepsOrShowsTheEndOfAreaBox) {
+  const auto at_the_end = [&](std::initializer_list<int> box_keys) {
+    console_->add_keys({kKeyRight, 'z'});
+    console_->add_resize(80, 25);
+    return read(box_keys);
+  };
+  make_area(kAreaSquish, {"Only"});
+  config().option_flags &= ~opt_end_of_area_box;
+  EXPECT_EQ(read({kKeyRight, kKeyEsc}), kReaderLeaveArea);
+  EXPECT_EQ(console_->beep_count(), 1);
+  EXPECT_FALSE(console_->showed("End of messages"));
+
+  config().option_flags |= opt_end_of_area_box;
+  struct Case {
+    int box_key;
+    int result;
+  };
+  for (Case c : {Case{'+', kReaderNextAreaUnread}, Case{kKeyEnter, kReaderNextAreaUnread},
+                 Case{kKeyRight, kReaderNextAreaUnread}, Case{kKeyEsc, kReaderLeaveArea}})
+    EXPECT_EQ(at_the_end({c.box_key}), c.result) << c.box_key;
+  EXPECT_TRUE(console_->showed("           End of messages in this area!"));
+  EXPECT_EQ(at_the_end({'q', kKeyEsc}), kReaderLeaveArea);
+  EXPECT_FALSE(console_->at_key().back().contains("End of messages"));
+  EXPECT_TRUE(console_->at_key().back().contains("Only"));
 }
 
 // Ctrl-Enter queues the message list for the visit; when the area cannot be opened the visit

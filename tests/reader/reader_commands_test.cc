@@ -9,6 +9,7 @@
 #include <string>
 
 #include "charset_file_util.h"
+#include "config/commands.h"
 #include "config/config.h"
 #include "core/reader_results.h"
 #include "message/charset.h"
@@ -17,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "reader/bookmark.h"
+#include "reader/reader_commands.h"
 #include "reader/reader_hooks.h"
 #include "reader/reader_view_util.h"
 #include "ui/area_picker.h"
@@ -34,11 +36,6 @@ class ReaderCommands : public ReaderViewTest {
 
   // Next on the last message, then a key typed ahead (which the box drops), a pause (a
   // resize to the same size, during which no key is waiting) and the key for the box.
-  void box_keys(int key) {
-    console().add_keys({kKeyRight, 'z'});
-    console().add_resize(80, 25);
-    console().add_key(key);
-  }
 };
 
 TEST_F(ReaderCommands, MovesAreHandedToTheAreaLoop) {
@@ -133,7 +130,6 @@ TEST_F(ReaderCommands, WritingCommandsWrite) {
   EXPECT_EQ(view(2), static_cast<int32_t>(2));
   EXPECT_TRUE(console().showed("Attached files:"));
   EXPECT_EQ(area_->num_msg, 3u);
-  reset_compose_steps();
 }
 
 // A reply in another area quotes the message shown, which uses its lines up: whether the
@@ -174,7 +170,6 @@ TEST_F(ReaderCommands, ReplyInAnotherAreaShowsTheMessageAnsweredAgain) {
     if (elsewhere) area_close(elsewhere);
   }
   set_area_picker(nullptr);
-  reset_compose_steps();
 }
 
 TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {
@@ -186,35 +181,16 @@ TEST_F(ReaderCommands, QuitAsksWhenExitsAreConfirmed) {
   EXPECT_EQ(console().at_key().size(), 4u);
 }
 
-TEST_F(ReaderCommands, NextOnTheLastMessageBeepsOrShowsTheEndOfAreaBox) {
+// At the last (visible) message, next hands the end of the area to the area loop, which
+// looks at the base again (readarea_test); nothing is said here yet.
+TEST_F(ReaderCommands, NextOnTheLastMessageAsksToLookAgain) {
   post_many(2);
-  config().option_flags &= ~opt_end_of_area_box;
-  console().add_keys({kKeyRight, kKeyEsc});
-  EXPECT_EQ(view(2), kReaderLeaveArea);
-  EXPECT_EQ(console().beep_count(), 1);
-
   config().option_flags |= opt_end_of_area_box;
-  struct Case {
-    int box_key;
-    int32_t result;
-  };
-  for (Case c : {Case{'+', kReaderNextAreaUnread}, Case{kKeyEnter, kReaderNextAreaUnread},
-                 Case{kKeyRight, kReaderNextAreaUnread}, Case{kKeyEsc, kReaderLeaveArea}}) {
-    box_keys(c.box_key);
-    EXPECT_EQ(view(2), c.result) << c.box_key;
-  }
-  const ScreenImage& box = console().at_key().back();
-  EXPECT_EQ(box.line(12).substr(14, 39), "           End of messages in this area");
-  EXPECT_EQ(box.line(14).substr(14, 49), "<right>, <enter> or '+' : next area with new mail");
-  EXPECT_EQ(box.attribute(11, 12), colour(colour_box_frame));
-  // Any other key removes the box and the message is shown again.
-  box_keys('q');
-  console().add_key(kKeyEsc);
-  EXPECT_EQ(view(2), kReaderLeaveArea);
-  EXPECT_EQ(console().at_key().back().line(12).substr(0, 14),
-            console().at_key().front().line(12).substr(0, 14));
-  EXPECT_EQ(console().at_key().back().line(12).find("End of messages"), std::string::npos);
-  // With a next message there is no box.
+  console().add_key(kKeyRight);
+  EXPECT_EQ(view(2), kReaderEndOfArea);
+  EXPECT_EQ(console().beep_count(), 0);
+  EXPECT_FALSE(console().showed("End of messages"));
+  // With a next message the view goes on.
   console().add_key(kKeyRight);
   EXPECT_EQ(view(1), kReaderNext);
 }
@@ -222,16 +198,14 @@ TEST_F(ReaderCommands, NextOnTheLastMessageBeepsOrShowsTheEndOfAreaBox) {
 TEST_F(ReaderCommands, WithHidingTheLastVisibleMessageIsTheEnd) {
   open_area(kAreaMsg, kKindLocal);
   config().option_flags |= opt_private_visibility;
-  config().option_flags &= ~opt_end_of_area_box;
   const uint32_t first = post(reader_header(), "Open\r");
   MsgHeader secret = reader_header("Somebody Else");
   secret.attr = kAttrPrivate;
   post(secret, "Secret\r");
   record_.visible = std::make_unique<MarkList>();
   record_.visible->add(uid_of(first));
-  console().add_keys({kKeyRight, kKeyEsc});
-  EXPECT_EQ(view(first), kReaderLeaveArea);
-  EXPECT_EQ(console().beep_count(), 1);
+  console().add_key(kKeyRight);
+  EXPECT_EQ(view(first), kReaderEndOfArea);
 }
 
 TEST_F(ReaderCommands, SpaceOrEnterPagesThenMovesOn) {
@@ -497,6 +471,16 @@ TEST_F(ReaderCommands, NodelistLookUpsShowTheListForTheSenderAddressAndTheNames)
   EXPECT_EQ(highlighted(5).substr(0, 10), "Otto Under");
   EXPECT_EQ(console().at_key()[6].line(5).substr(0, 4), "Text");
   EXPECT_EQ(load(n)->header.to, "Otto Under");  // what was picked is only shown
+}
+
+// Every row of the table has its handler and is found by its code, and no other code is.
+TEST(ReaderCommandTable, EveryRowIsFoundAndActs) {
+  for (const ReaderCommand& command : reader_commands()) {
+    EXPECT_NE(command.run, nullptr) << command.word;
+    EXPECT_EQ(find_reader_command(command.code), &command) << command.word;
+  }
+  EXPECT_EQ(find_reader_command(cmd_area_tag), nullptr);
+  EXPECT_EQ(find_reader_command('a'), nullptr);
 }
 
 }  // namespace

@@ -1,19 +1,16 @@
 #include "reader/reader_view_util.h"
 
+#include "app/command_words.h"
+#include "app/program_state.h"
 #include "config/config.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "core/report.h"
 #include "layer_util.h"
 #include "message/charset.h"
 #include "message/message_load.h"
 #include "msgbase/dates.h"
-#include "reader/anchor.h"
-#include "reader/bookmark.h"
-#include "reader/find_in_text.h"
 #include "reader/message_view.h"
 #include "reader/reader_hooks.h"
-#include "ui/colours.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
@@ -28,22 +25,6 @@ namespace {
 std::vector<std::string>* g_reports = nullptr;
 void keep_report(const std::string& text) {
   if (g_reports) g_reports->push_back(text);
-}
-
-void reset_reader_state() {
-  config_reset();
-  reset_screen();
-  reset_ui_settings();
-  reset_key_tables();
-  reset_user_menu();
-  reset_status();
-  reset_load_hooks();
-  charset_reset();
-  reset_reader_hooks();
-  reset_bookmark();
-  reset_current_identity();
-  last_keyword().clear();
-  reset_anchors();
 }
 
 }  // namespace
@@ -79,14 +60,14 @@ std::string numbered_lines(int count) {
 void ReaderViewTest::open_area(uint16_t format, uint16_t kind) {
   if (area_) area_close(area_);
   area_ = nullptr;
-  reset_reader_state();
+  reset_program_state();
   g_reports = &reports_;
   set_report_handler(keep_report);
   console_ = std::make_unique<ScriptConsole>(80, 25);
   set_active_console(console_.get());
   screen_init();
   ui_settings().clock = false;
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   config().names = {NameEntry{"Other Name"}, NameEntry{kReaderUser}};
   own_addresses().list[0] = kReaderOwn;
   own_addresses().count = 1;
@@ -109,7 +90,7 @@ void ReaderViewTest::TearDown() {
   set_report_handler(nullptr);
   g_reports = nullptr;
   set_active_console(nullptr);
-  reset_reader_state();
+  reset_program_state();
 }
 
 uint32_t ReaderViewTest::post(const MsgHeader& header, const std::string& text,

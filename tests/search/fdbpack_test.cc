@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "report_capture.h"
 #include "search/find_database.h"
@@ -47,7 +48,7 @@ class Fdbpack : public ::testing::Test {
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    reset_search();
+    reset_program_state();
   }
   void save(const std::string& name, uint16_t scope, const std::string& text) {
     reset_search();

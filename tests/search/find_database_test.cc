@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "core/area.h"
 #include "core/area_type.h"
@@ -71,15 +72,13 @@ std::string read_file(const std::string& path) {
 class FindDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_program_state();
     config().config_dir = dir_.path();
-    reset_search();
-    area_list_reset();
     testing::capture_reports();
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    area_list_reset();
-    reset_search();
+    reset_program_state();
   }
   void add_area(const std::string& tag) {
     auto area = area_new();

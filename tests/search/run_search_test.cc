@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/area.h"
@@ -91,9 +92,6 @@ class SearchRun : public ScreenTest {
   void start(uint16_t format) {
     set_active_console(&console_);
     screen_init();
-    config_reset();
-    area_list_reset();
-    reset_search();
     config().config_dir = dir_.path();
     open_layer_with_locks(dir_.path(), dir_.path());
     install_reader_hooks();
@@ -105,11 +103,6 @@ class SearchRun : public ScreenTest {
   void TearDown() override {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
-    reset_search();
-    reset_search_manager();
-    reset_reader_hooks();
-    area_list_reset();
-    config_reset();
     ScreenTest::TearDown();
   }
 
@@ -428,7 +421,7 @@ TEST_F(SearchRunSquish, PrivateMessagesHiddenFromTheUserAreNotFound) {
 // Read: the view shows each message found with the matching line highlighted and which hit it
 // is; the view's "next" goes on to the next one, and Esc ends the search.
 TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   post_three();
   search_for("apple");
   scope(kScopeCurrentArea, kScopeAllMessages);
@@ -452,7 +445,7 @@ TEST_F(SearchRunSquish, ReadShowsEachMessageFoundUntilEsc) {
 // From the reader: the search command opens the manager on the profile "default", Ctrl-Enter
 // runs it, and a search that deleted every message of the area leaves the area.
 TEST_F(SearchRunSquish, TheReadersSearchThatEmptiesTheAreaLeavesIt) {
-  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(std::string(KETLO_SOURCE_DIR) + "/share", nullptr, command_words()), 0);
   post("One", "apple\r");
   post("Two", "apple\r");
   area_close(area_);

@@ -21,18 +21,12 @@ class SearchScreens : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     config().config_dir = dir_.path();
-    reset_search();
-    reset_search_manager();
     capture_reports();
     record_.tag = "TEST.ECHO";
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    reset_search();
-    reset_search_manager();
-    config_reset();
     ScreenTest::TearDown();
   }
   static SearchItem item(const std::string& text) {

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
-#include "config/user_menu.h"
 #include "editor/paragraph.h"
 #include "writer/internal_editor.h"
 
@@ -40,8 +40,7 @@ std::string message_text(const TextLines& lines) {
 
 void EditorTest::SetUp() {
   ScreenTest::SetUp();
-  reset_user_menu();
-  ASSERT_EQ(read_key_file(KETLO_SOURCE_DIR "/share", nullptr), 0);
+  ASSERT_EQ(read_key_file(KETLO_SOURCE_DIR "/share", nullptr, command_words()), 0);
   saved_options_ = config().option_flags;
   config().option_flags &= ~(opt_save_menu | opt_confirm_abort | opt_show_paragraph_marks);
   area_.tag = "LOCAL.TEST";
@@ -50,7 +49,6 @@ void EditorTest::SetUp() {
 
 void EditorTest::TearDown() {
   config().option_flags = saved_options_;
-  reset_user_menu();
   ScreenTest::TearDown();
 }
 

@@ -1,20 +1,13 @@
 #include "screen_test_util.h"
 
-#include "ui/colours.h"
-#include "ui/keys.h"
+#include "app/program_state.h"
 #include "ui/screen.h"
-#include "ui/status.h"
-#include "ui/ui_settings.h"
 #include "ui/writers.h"
 
 namespace ketlo::testing {
 
 void ScreenTest::SetUp() {
-  reset_screen();
-  reset_colours();
-  reset_ui_settings();
-  reset_key_tables();
-  reset_status();
+  reset_program_state();
   console_ = std::make_unique<ScriptConsole>(80, 25);
   set_active_console(console_.get());
   screen_init();
@@ -22,8 +15,7 @@ void ScreenTest::SetUp() {
 
 void ScreenTest::TearDown() {
   set_active_console(nullptr);
-  reset_screen();
-  reset_key_tables();
+  reset_program_state();
 }
 
 std::string ScreenTest::row_text(int row) {

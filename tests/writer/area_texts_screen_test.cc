@@ -16,15 +16,11 @@ class AreaTextsScreen : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     area.base_type = kAreaJam | kAreaEchomail;
     area.path = dir.file("ECHO");
     area_texts() = {"hello", "rephello", "follow", "bye", "origin"};
   }
-  void TearDown() override {
-    config_reset();
-    ScreenTest::TearDown();
-  }
+  void TearDown() override { ScreenTest::TearDown(); }
   TempDir dir;
   AreaRecord area;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "report_capture.h"
 #include "temp_dir.h"
@@ -15,7 +16,7 @@ namespace {
 class AreaTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_reset();
+    reset_program_state();
     Config& c = config();
     c.hello = "Hello %thisto!";
     c.rephello = "Hi %ffrom!";
@@ -27,7 +28,7 @@ class AreaTextsTest : public ::testing::Test {
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    config_reset();
+    reset_program_state();
   }
   AreaRecord area(uint16_t base_type, const std::string& path) {
     AreaRecord a;

@@ -29,15 +29,11 @@ class FileListScreens : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     capture_reports();
   }
   void TearDown() override {
     set_report_handler(nullptr);
     set_area_picker(nullptr);
-    reset_compose_steps();
-    file_candidates().clear();
-    config_reset();
     ScreenTest::TearDown();
   }
   static std::vector<std::string> texts(const StringList& list) {

@@ -24,7 +24,6 @@ class BodyFromFile : public ScreenTest, public ::testing::WithParamInterface<For
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     open_layer_with_locks(dir.path(), dir.path());
     fill_test_area(echo, GetParam().type, kKindEchomail, "ECHO", dir.path(), 1);
     base = area_open(echo.path, kAreaOpenOrCreate, echo.base_type);
@@ -34,7 +33,6 @@ class BodyFromFile : public ScreenTest, public ::testing::WithParamInterface<For
   void TearDown() override {
     set_report_handler(nullptr);
     if (base) area_close(base);
-    config_reset();
     ScreenTest::TearDown();
   }
   // A message with the old text; loaded for reading as the reader holds it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "msgbase/control.h"
 #include "time_zone.h"
@@ -57,7 +58,7 @@ TEST(MakeControlLines, TableOfCases) {
   ScopedTimeZone zone("CET-1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    config_reset();
+    reset_program_state();
     config().option_flags = c.options;
     MessageRecord original;
     if (c.original_msgid) original.msgid = c.original_msgid;
@@ -65,7 +66,7 @@ TEST(MakeControlLines, TableOfCases) {
         make_control_lines(c.original_msgid ? &original : nullptr, header, c.netmail);
     EXPECT_EQ(without_serial(control), c.expected);
   }
-  config_reset();
+  reset_program_state();
 }
 
 TEST(MakeControlLines, SerialStartsAtTimeTimesSixteenAndCountsUp) {
@@ -87,11 +88,11 @@ TEST(MakeControlLines, SerialStartsAtTimeTimesSixteenAndCountsUp) {
 }
 
 TEST(TearText, EmptyWhenThePidLineNamesTheProgram) {
-  config_reset();
+  reset_program_state();
   EXPECT_EQ(tear_text(), "Ketlo/386 1.12+");
   config().option_flags = opt_pid_line;
   EXPECT_EQ(tear_text(), "");
-  config_reset();
+  reset_program_state();
 }
 
 }  // namespace

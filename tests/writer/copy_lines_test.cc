@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "config/config.h"
 #include "format_param.h"
 #include "layer_util.h"
@@ -16,7 +17,6 @@
 #include "temp_dir.h"
 #include "writer/area_texts.h"
 #include "writer/identity.h"
-#include "writer/match_aka.h"
 #include "writer/send_copies.h"
 #include "writer/starting_text.h"
 
@@ -27,9 +27,6 @@ class CopyLinesTest : public ScreenTest, public ::testing::WithParamInterface<Fo
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
-    area_list_reset();
-    reset_aka_count();
     own_addresses().list[0] = {2, 280, 1, 0};
     own_addresses().list[1] = {2, 280, 9, 0};
     own_addresses().count = 2;
@@ -49,8 +46,6 @@ class CopyLinesTest : public ScreenTest, public ::testing::WithParamInterface<Fo
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    area_list_reset();
-    config_reset();
     ScreenTest::TearDown();
   }
   // JAM keeps the addresses of netmail only.
@@ -238,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CopyLinesTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceTearOrigin, EachKindEndsWithItsOwnLines) {
-  config_reset();
+  reset_program_state();
   own_addresses().list[0] = {2, 280, 1, 0};
   own_addresses().count = 1;
   reset_current_identity();
@@ -267,7 +262,7 @@ TEST(ReplaceTearOrigin, EachKindEndsWithItsOwnLines) {
     replace_tear_origin(body, area);
     EXPECT_EQ(body.text(), "0123456789012345678901234567890123456789\r" + c.result) << c.text;
   }
-  config_reset();
+  reset_program_state();
 }
 
 }  // namespace

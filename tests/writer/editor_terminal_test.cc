@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_words.h"
 #include "config/config.h"
 #include "config/keyfile.h"
 #include "core/area.h"
@@ -61,7 +62,7 @@ int edit_and_hang_up(const TempDir& dir, const std::string& typed, HangUp how, b
     if (!console) std::_Exit(90);
     set_active_console(console.get());
     screen_init();
-    if (read_key_file(KETLO_SOURCE_DIR "/share", nullptr) != 0) std::_Exit(92);
+    if (read_key_file(KETLO_SOURCE_DIR "/share", nullptr, command_words()) != 0) std::_Exit(92);
     AreaRecord area;
     MessageRecord record;
     edit_text(TextLines(), area, nullptr, record, 0);

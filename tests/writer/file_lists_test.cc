@@ -21,7 +21,6 @@ class SplitFileMessages : public ScreenTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     own_addresses().list[0] = {2, 280, 1, 0};
     own_addresses().count = 1;
     open_layer_with_locks(dir.path(), dir.path());
@@ -37,7 +36,6 @@ class SplitFileMessages : public ScreenTest, public ::testing::WithParamInterfac
   }
   void TearDown() override {
     if (base) area_close(base);
-    config_reset();
     ScreenTest::TearDown();
   }
   bool jam() const { return GetParam().type & kAreaJam; }

@@ -69,7 +69,6 @@ class MassMoveCopy : public ScreenTest, public ::testing::WithParamInterface<Pai
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     config().config_dir = dir_.path();
     open_layer_with_locks(dir_.path(), dir_.path());
     capture_reports();
@@ -101,7 +100,6 @@ class MassMoveCopy : public ScreenTest, public ::testing::WithParamInterface<Pai
     if (source_) area_close(source_);
     if (target_) area_close(target_);
     set_report_handler(nullptr);
-    config_reset();
     ScreenTest::TearDown();
   }
 
@@ -203,7 +201,6 @@ class MassMoveFullDisk : public ScreenTest, public ::testing::WithParamInterface
   void SetUp() override {
     if (!disk_.mounted()) GTEST_SKIP() << FullDisk::skip_reason();
     ScreenTest::SetUp();
-    config_reset();
     config().config_dir = dir_.path();
     open_layer_with_locks(dir_.path(), disk_.path());
     capture_reports();
@@ -211,7 +208,6 @@ class MassMoveFullDisk : public ScreenTest, public ::testing::WithParamInterface
   void TearDown() override {
     if (!disk_.mounted()) return;
     set_report_handler(nullptr);
-    config_reset();
     ScreenTest::TearDown();
   }
   FullDisk disk_{2048};

@@ -76,8 +76,6 @@ class MoveCommandTest : public EditorTest {
       if (area) area_close(area);
     set_area_picker(nullptr);
     set_report_handler(nullptr);
-    reset_compose_steps();
-    area_list_reset();
     EditorTest::TearDown();
   }
 

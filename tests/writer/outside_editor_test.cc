@@ -54,7 +54,6 @@ class OutsideEditorTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     install_screen_handlers();
-    config_reset();
     config().config_dir = dir_.path();
   }
   void TearDown() override {

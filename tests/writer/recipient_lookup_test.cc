@@ -20,7 +20,6 @@ class RecipientLookup : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     capture_reports();
     own_addresses().list[0] = {1, 100, 7, 0};
     own_addresses().list[1] = {2, 280, 9, 0};

@@ -45,7 +45,6 @@ class StoreTest : public ScreenTest, public ::testing::WithParamInterface<Format
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
     config().config_dir = dir_.path();
     open_layer_with_locks(dir_.path(), dir_.path());
     capture_reports();
@@ -59,7 +58,6 @@ class StoreTest : public ScreenTest, public ::testing::WithParamInterface<Format
   void TearDown() override {
     if (area_) area_close(area_);
     set_report_handler(nullptr);
-    config_reset();
     ScreenTest::TearDown();
   }
   // Stores a message and returns its number (0 when not stored).
@@ -230,7 +228,6 @@ TEST_P(StoreOnAFullDisk, LeavesNoMessageAndOffersTheRescueFile) {
   FullDisk disk(512);
   if (!disk.mounted()) GTEST_SKIP() << FullDisk::skip_reason();
   TempDir config_dir;
-  config_reset();
   config().config_dir = config_dir.path();
   open_layer_with_locks(disk.path(), disk.path());
   capture_reports();
@@ -266,7 +263,6 @@ TEST_P(StoreOnAFullDisk, LeavesNoMessageAndOffersTheRescueFile) {
   EXPECT_TRUE(console().showed("Save message body to MSGTXT.KET in Ketlo directory? [y/N]"));
   EXPECT_EQ(read_file(rescue_file_path()), text);
   set_report_handler(nullptr);
-  config_reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StoreOnAFullDisk,

@@ -36,9 +36,6 @@ class StartingTextTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    config_reset();
-    reset_current_identity();
-    reset_compose_steps();
     config().option_flags = 0;
     config().editor = "vi";  // the outside editor: no blank before the initials
     config().names.push_back({"Rita Roe"});
@@ -58,11 +55,7 @@ class StartingTextTest : public ScreenTest {
     mine.header.from = "Rita Roe";
     mine.header.to = "John Doe";
   }
-  void TearDown() override {
-    reset_compose_steps();
-    config_reset();
-    ScreenTest::TearDown();
-  }
+  void TearDown() override { ScreenTest::TearDown(); }
   // The original's display lines, as loading cuts them at 80 columns.
   void original_text(std::string text) {
     original.lines = wrap_text(text, 80, true, false);

@@ -24,7 +24,6 @@ class TextToolsTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     install_screen_handlers();
-    config_reset();
     config().config_dir = dir_.path();
     record_.tag = "ECHO";
     message_.header.subject = "it's $(touch " + dir_.file("planted") + ")";

@@ -53,7 +53,6 @@ class WriteMessageTest : public EditorTest, public ::testing::WithParamInterface
   }
   void TearDown() override {
     set_report_handler(nullptr);
-    reset_compose_steps();
     load_hooks().send_receipt = nullptr;
     EditorTest::TearDown();
   }
@@ -277,7 +276,6 @@ TEST_P(WriteMessageTest, ACrosspostToAnUnknownAreaGoesBackToTheEditor) {
   ASSERT_NE(copy_base, nullptr);
   EXPECT_EQ(copy_base->num_msg, 1u);
   area_close(copy_base);
-  area_list_reset();
 }
 
 TEST_P(WriteMessageTest, ReceiptConfirmationOnMarkingReceived) {

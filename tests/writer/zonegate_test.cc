@@ -11,14 +11,8 @@ namespace {
 
 class ZonegateTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    config_reset();
-  }
-  void TearDown() override {
-    config_reset();
-    ScreenTest::TearDown();
-  }
+  void SetUp() override { ScreenTest::SetUp(); }
+  void TearDown() override { ScreenTest::TearDown(); }
   static MsgHeader netmail(uint32_t attr = kAttrLocal) {
     MsgHeader h;
     h.to = "Far Away";

@@ -17,14 +17,20 @@
 namespace ketlo {
 namespace {
 
-StartupChecklist* g_checklist = nullptr;
+// What the running import was handed: the check list it draws on and the last line read from
+// the configuration files, which the reports on an area's -P option name.
+struct ImportContext {
+  StartupChecklist* checklist = nullptr;
+  int config_line = 0;
+};
+ImportContext g_import;
 
 constexpr uint8_t kProgressAttribute = 0x07;
 
 }  // namespace
 
-void set_import_checklist(StartupChecklist* checklist) {
-  g_checklist = checklist;
+void set_import_context(StartupChecklist* checklist, int config_line) {
+  g_import = {checklist, config_line};
 }
 
 // ---- Progress ------------------------------------------------------------------------------
@@ -38,20 +44,21 @@ ImportProgress ImportProgress::areas_bbs_row() {
 }
 
 void ImportProgress::opened(const std::string& text) const {
-  if (!g_checklist) return;
+  if (!g_import.checklist) return;
   std::string shown = text.size() > width_ ? text.substr(0, width_ - 2) + ".." : text;
-  g_checklist->write(row_, column_, kProgressAttribute, "(" + shown + ")");
+  g_import.checklist->write(row_, column_, kProgressAttribute, "(" + shown + ")");
 }
 
 void ImportProgress::step() {
-  if (g_checklist && count_ % 5 == 0)
-    g_checklist->spin(row_, kChecklistMarkColumn, kProgressAttribute);
+  if (g_import.checklist && count_ % 5 == 0)
+    g_import.checklist->spin(row_, kChecklistMarkColumn, kProgressAttribute);
   ++count_;
 }
 
 void ImportProgress::done() const {
-  if (g_checklist)
-    g_checklist->write(row_, kChecklistMarkColumn, kCheckMarkAttribute, std::string(1, kCheckMark));
+  if (g_import.checklist)
+    g_import.checklist->write(row_, kChecklistMarkColumn, kCheckMarkAttribute,
+                              std::string(1, kCheckMark));
 }
 
 // ---- The new area --------------------------------------------------------------------------
@@ -81,12 +88,12 @@ void insert_imported_area(const ImportedArea& found) {
   area->kind = found.kind;
   area->base_type = static_cast<uint16_t>(found.format | kind_base_bit(found.kind));
   if (found.private_mail) area->default_attr |= 0x1;
-  if (!found.options.empty()) area_option_string(*area, found.options);
+  if (!found.options.empty()) area_option_string(*area, found.options, g_import.config_line);
   if (found.aka && !(*found.aka == NetAddress{})) {
     char option[40];
     std::snprintf(option, sizeof option, "-P%hu:%hu/%hu.%hu", found.aka->zone, found.aka->net,
                   found.aka->node, found.aka->point);
-    area_option_string(*area, option);
+    area_option_string(*area, option, g_import.config_line);
   }
   area_insert(std::move(area));
 }

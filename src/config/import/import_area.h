@@ -13,8 +13,9 @@
 
 namespace ketlo {
 
-// The check list the readers draw on while run_tosser_imports runs (null: nothing is drawn).
-void set_import_checklist(StartupChecklist* checklist);
+// What the readers use while run_tosser_imports runs: the check list they draw on (null:
+// nothing is drawn) and the number of the last line read from the configuration files.
+void set_import_context(StartupChecklist* checklist, int config_line);
 
 // One reader's progress: the file's name in brackets once it is open, a spinner step before
 // the 1st, 6th, 11th … line or record, and the check mark when the reader is done.

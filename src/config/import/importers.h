@@ -9,8 +9,8 @@
 
 namespace ketlo {
 
-// squish.cfg (include_path empty) or one of its include files, read at once where named.
-void import_squish_cfg(const std::string& include_path = {});
+// squish.cfg, and each of its include files at once where it is named.
+void import_squish_cfg();
 // One EchoArea, LocalArea, BadArea, DupeArea or NetArea line of squish.cfg, after the keyword.
 void squish_area_line(std::string_view rest, uint16_t kind);
 

@@ -16,12 +16,14 @@ namespace {
 
 // A file that includes itself would never end; real configurations nest one or two levels.
 constexpr int kMaxIncludeDepth = 16;
-int g_include_depth = 0;
 
 // Lines this short cannot hold a keyword and a value worth reading.
 constexpr size_t kShortestLine = 11;
 
-void squish_line(std::string_view line, const std::string& file) {
+void read_squish_file(const std::string& path, bool is_include, int depth);
+
+// depth: that of the file the line is in.
+void squish_line(std::string_view line, const std::string& file, int depth) {
   LineScanner words(line);
   std::string_view keyword = words.next(" \t\r");
   if (equals_nocase(keyword, "EchoArea")) {
@@ -37,7 +39,8 @@ void squish_line(std::string_view line, const std::string& file) {
   } else if (equals_nocase(keyword, "include")) {
     std::string_view name = words.next();
     // An include without a name is a bad line of the tosser's file; it adds nothing.
-    if (!name.empty()) import_squish_cfg(import_file_name(name, directory_of(file)));
+    if (!name.empty())
+      read_squish_file(import_file_name(name, directory_of(file)), true, depth + 1);
   } else if (equals_nocase(keyword, "ArcMailAttach")) {
     config().option_flags |= opt_flags_kludge;
   }
@@ -69,14 +72,14 @@ void squish_area_line(std::string_view rest, uint16_t kind) {
   insert_imported_area(area);
 }
 
-void import_squish_cfg(const std::string& include_path) {
-  const bool is_include = !include_path.empty();
-  const std::string& path = is_include ? include_path : config().squish_cfg;
-  if (g_include_depth >= kMaxIncludeDepth) {
+namespace {
+
+// depth: how many files are open around this one (0 for squish.cfg itself).
+void read_squish_file(const std::string& path, bool is_include, int depth) {
+  if (depth >= kMaxIncludeDepth) {
     report_formatted("Includes nested too deeply: %s!", path.c_str());
     return;
   }
-  // The name is copied: the lines below may replace the Config text it came from.
   const std::string file_name = is_include ? path : config_file_name(path);
   TextFile* file = text_open(file_name);
   if (!file) {
@@ -85,16 +88,21 @@ void import_squish_cfg(const std::string& include_path) {
   }
   ImportProgress progress = ImportProgress::tosser_row();
   if (!is_include) progress.opened(path);
-  ++g_include_depth;
   for (char* text = text_read_line(file); text; text = text_read_line(file)) {
     progress.step();
     std::string_view line(text);
     if (line.empty() || line[0] == ';' || line.size() < kShortestLine) continue;
-    squish_line(line, file_name);
+    squish_line(line, file_name, depth);
   }
-  --g_include_depth;
   text_close(file);
   progress.done();
+}
+
+}  // namespace
+
+void import_squish_cfg() {
+  // A copy: the lines read may replace the Config text it came from.
+  read_squish_file(std::string(config().squish_cfg), false, 0);
 }
 
 }  // namespace ketlo

@@ -55,15 +55,15 @@ void import_from_environment() {
 
 }  // namespace
 
-void run_tosser_imports(StartupChecklist* checklist) {
-  set_import_checklist(checklist);
+void run_tosser_imports(StartupChecklist* checklist, int last_config_line) {
+  set_import_context(checklist, last_config_line);
   if (nothing_named()) import_from_environment();
   for (const TosserReader& reader : kReaders) {
     if (slot_path(reader.slot).empty()) continue;
     reader.read();
     slot_path(reader.slot).clear();
   }
-  set_import_checklist(nullptr);
+  set_import_context(nullptr, 0);
 }
 
 void free_excluded_tags() {

@@ -29,8 +29,9 @@ namespace ketlo {
 // Runs squish.cfg (Config::squish_cfg) and then every import slot that names a file, in slot
 // order, each reader once; each slot is emptied after its reader ran. When nothing at all is
 // named, the FIDOCONFIG environment variable stands in for the FIDOCONFIG keyword. The
-// check list (may be null) shows the progress.
-void run_tosser_imports(StartupChecklist* checklist);
+// check list (may be null) shows the progress; an area's -P option that fails is reported with
+// last_config_line, the number of the last line read from the configuration files.
+void run_tosser_imports(StartupChecklist* checklist, int last_config_line = 0);
 
 // Forgets the tags that squish.cfg excluded (read_config does so after all imports).
 void free_excluded_tags();

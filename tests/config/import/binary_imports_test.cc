@@ -411,9 +411,9 @@ TEST_F(BinaryImportTest, AreaBaseErrors) {
 
 TEST_F(BinaryImportTest, HudsonBoardFree) {
   std::string line = "ECHOAREA \"b\" B12 12 -H";
-  config_line(line, 1);
+  ConfigReader().read_line(line, 1);
   line = "ECHOAREA \"m\" M13 13";
-  config_line(line, 2);
+  ConfigReader().read_line(line, 2);
   EXPECT_FALSE(hudson_board_free(12));
   EXPECT_FALSE(hudson_board_free(256 + 12));
   EXPECT_TRUE(hudson_board_free(13));  // a *.MSG area's path is no board

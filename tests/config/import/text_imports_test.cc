@@ -185,9 +185,9 @@ TEST_F(AreasBbsTest, PrefixesFormatsAndTheHeaderLine) {
 
 TEST_F(AreasBbsTest, SquishPrefixTurnsAnEarlierMsgAreaIntoSquish) {
   std::string line = "ECHOAREA \"Mine\" MINE /home/me/mine";
-  config_line(line, 1);
+  ConfigReader().read_line(line, 1);
   line = "ECHOAREA \"Jam\" JAMMED /home/me/jammed -J";
-  config_line(line, 2);
+  ConfigReader().read_line(line, 2);
   import(
       "header line of the system\n"
       "$/mail/mine mine\n"
