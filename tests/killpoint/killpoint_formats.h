@@ -1,6 +1,9 @@
 // What the kill-point run and its driver agree on: the four formats, where each keeps the
 // area and the move's target in a directory, and the messages the mass operations take.
 #pragma once
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -51,6 +54,28 @@ inline void leak_check_off_for_tracing() {
   const char* options = std::getenv("ASAN_OPTIONS");
   const std::string set = std::string(options ? options : "") + ":detect_leaks=0";
   setenv("ASAN_OPTIONS", set.c_str(), 1);
+}
+
+inline const std::string kStrace = "/usr/bin/strace";
+
+// Starts argv (a full path first) with the file `input` on standard input and no output;
+// returns the process, for waitpid.
+inline pid_t start_quietly(const std::vector<std::string>& argv, const std::string& input) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = ::open(input.c_str(), O_RDONLY);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (argv[0] == kStrace) leak_check_off_for_tracing();
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return child;
 }
 
 }  // namespace ketlo::testing

@@ -39,7 +39,6 @@ const char* const kSyscalls[] = {"openat",    "write", "pwrite64", "ftruncate", 
                                  "renameat2", "link",  "unlink",   "mkdir"};
 constexpr int kMaxPoints = 400;  // per call: far more than any operation here makes
 
-const std::string kStrace = "/usr/bin/strace";
 const std::string kKetmsg = KETLO_BINARY_DIR "/ketmsg";
 const std::string kDriver = KETLO_BINARY_DIR "/tests/killpoint_driver";
 
@@ -144,20 +143,7 @@ class KillPoints : public ::testing::TestWithParam<std::tuple<KillFormat, OpInfo
   // Runs argv with the post's text on standard input and no output; the wait status.
   int run(const std::vector<std::string>& argv) const {
     const std::string input = dir_.write("input", "A new message.\nIts second line.\n");
-    pid_t child = fork();
-    if (child == 0) {
-      int in = ::open(input.c_str(), O_RDONLY);
-      int null = ::open("/dev/null", O_WRONLY);
-      dup2(in, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      if (argv[0] == kStrace) leak_check_off_for_tracing();
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
+    const pid_t child = start_quietly(argv, input);
     int status = 0;
     waitpid(child, &status, 0);
     return status;

@@ -16,7 +16,6 @@
 namespace ketlo::testing {
 namespace {
 
-const std::string kStrace = "/usr/bin/strace";
 const std::string kKetmsg = KETLO_BINARY_DIR "/ketmsg";
 
 struct Case {
@@ -29,25 +28,6 @@ const Case kCases[] = {
     {"jam", "area.jdx"},      {"msg", "area"},        {"hudson", "msginfo.bbs"},
     {"hudson", "msgidx.bbs"},
 };
-
-// Starts argv with `text` on standard input and no output; returns the process.
-pid_t start(const std::vector<std::string>& argv, const std::string& input) {
-  pid_t child = fork();
-  if (child == 0) {
-    int in = ::open(input.c_str(), O_RDONLY);
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (argv[0] == kStrace) leak_check_off_for_tracing();
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  return child;
-}
 
 int exit_code(pid_t child) {
   int status = 0;
@@ -84,9 +64,9 @@ TEST_P(SecondCreator, BothPostsLand) {
                                    "inject=%file:delay_exit=300000"};
   const std::vector<std::string> first = post("First");
   held.insert(held.end(), first.begin(), first.end());
-  const pid_t slow = start(held, input);
+  const pid_t slow = start_quietly(held, input);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_EQ(exit_code(start(post("Second"), input)), 0);
+  EXPECT_EQ(exit_code(start_quietly(post("Second"), input)), 0);
   EXPECT_EQ(exit_code(slow), 0);
 
   std::vector<std::string> list = ketmsg;
